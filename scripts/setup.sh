@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs everything Marlune needs on Debian 12. Safe to run again: apt-get and
+# npm ci only fetch what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-qpa-plugins qt6-image-formats-plugins libqt6sql6-sqlite libqt6svg6 qt6-svg-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-shapes
+  qml6-module-qttest
+  qt6-positioning-dev libqt6positioning6-plugins qml6-module-qtpositioning
+  qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine
+  qt6-webchannel-dev qml6-module-qtwebchannel
+  libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev tzdata
+  libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3
+  nodejs npm fonts-dejavu-core fonts-liberation2
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# A newer Node.js from elsewhere already provides npm; do not fight it.
+if command -v npm >/dev/null 2>&1; then
+  missing=("${missing[@]/#npm/}"); missing=("${missing[@]/#nodejs/}")
+fi
+missing=($(printf '%s\n' "${missing[@]}" | grep -v '^$' || true))
+
+if ((${#missing[@]})); then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f package-lock.json ]; then
+  if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --no-audit --no-fund --ignore-scripts
+  fi
+fi
