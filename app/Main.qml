@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marlune
+
+ApplicationWindow {
+    id: window
+
+    width: 1280
+    height: 800
+    visible: true
+    title: "Marlune"
+    color: Marlune.backgroundColor
+
+    readonly property alias stack: stack
+
+    // Every view that can be pushed, by name.
+    readonly property var pages: ({
+        "MoorvaleHomeView": homeView,
+        "TideStateListView": tideStateListView,
+        "TideListView": tideListView,
+        "TideListMapView": tideListMapView,
+        "MarluneDetailView1": marluneDetailView1,
+        "MarluneGraphView": marluneGraphView,
+        "MoonPhasesView": moonPhasesView,
+        "AboutView": aboutView
+    })
+
+    Component { id: homeView; MoorvaleHomeView {} }
+    Component { id: tideStateListView; TideStateListView {} }
+    Component { id: tideListView; TideListView {} }
+    Component { id: tideListMapView; TideListMapView {} }
+    Component { id: marluneDetailView1; MarluneDetailView1 {} }
+    Component { id: marluneGraphView; MarluneGraphView {} }
+    Component { id: moonPhasesView; MoonPhasesView {} }
+    Component { id: aboutView; AboutView {} }
+
+    function pushView(name, argument) {
+        const page = pages[name]
+        if (!page) {
+            console.warn("Marlune: no view named", name)
+            return
+        }
+        stack.push(page, { argument: argument })
+    }
+
+    Connections {
+        target: Marlune
+        function onPushRequested(view, argument) { window.pushView(view, argument) }
+        function onPopRequested() { if (stack.depth > 1) stack.pop() }
+    }
+
+    // The device's back key: the view takes its web view off the screen, then goes.
+    Shortcut {
+        sequences: ["Esc", "Back"]
+        enabled: stack.depth > 1
+        onActivated: {
+            stack.currentItem.hideWebView()
+            stack.pop()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ActionBar {
+            id: actionBar
+            objectName: "actionBar"
+            Layout.fillWidth: true
+            view: stack.currentItem
+        }
+
+        StackView {
+            id: stack
+            objectName: "viewStack"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            initialItem: homeView
+        }
+    }
+
+    // Web views lie above the views and the action bar, each in its own rectangle.
+    Item {
+        id: webLayer
+        objectName: "webLayer"
+        anchors.fill: parent
+        z: 1000
+        Component.onCompleted: Marlune.webLayer = webLayer
+    }
+}

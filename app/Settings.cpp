@@ -1,0 +1,90 @@
+#include "Settings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include "BuildSettings.h"
+
+namespace {
+
+struct Option
+{
+    QString Settings::*field;
+    const char *name;
+    const char *environment;
+    const char *description;
+    const char *buildDefault;
+};
+
+const Option kOptions[] = {
+    {&Settings::tideServer, "tide-server", "MARLUNE_TIDE_SERVER",
+     "Tide server: \"local\" starts the bundled server, otherwise a host[:port] or URL.",
+     MARLUNE_DEFAULT_TIDE_SERVER},
+    {&Settings::bannerUrl, "banner-url", "MARLUNE_BANNER_URL",
+     "Banner page address (empty: the tide server's /banner).", MARLUNE_DEFAULT_BANNER_URL},
+    {&Settings::probeUrl, "probe-url", "MARLUNE_PROBE_URL",
+     "Site that the connectivity probe checks with HEAD.", MARLUNE_DEFAULT_PROBE_URL},
+    {&Settings::mapTiles, "map-tiles", "MARLUNE_MAP_TILES",
+     "Map tile URL template with {z}, {x} and {y}.", MARLUNE_DEFAULT_MAP_TILES},
+    {&Settings::mapAttribution, "map-attribution", "MARLUNE_MAP_ATTRIBUTION",
+     "Attribution shown with the map tiles.", MARLUNE_DEFAULT_MAP_ATTRIBUTION},
+    {&Settings::storageDir, "storage-dir", "MARLUNE_STORAGE_DIR",
+     "Directory for the preferences and the station catalogue.", ""},
+    {&Settings::positionSource, "position-source", "MARLUNE_POSITION_SOURCE",
+     "Position source: empty (platform default), none, nmea-log:FILE, nmea-serial:DEVICE "
+     "or a Qt Positioning plugin name.",
+     ""},
+    {&Settings::tideServerProgram, "tide-server-program", "MARLUNE_TIDE_SERVER_PROGRAM",
+     "Path of the bundled tide server program.", MARLUNE_DEFAULT_TIDE_SERVER_PROGRAM},
+};
+
+QString defaultStorageDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+} // namespace
+
+Settings Settings::fromEnvironment()
+{
+    Settings s;
+    for (const Option &o : kOptions) {
+        s.*o.field = qEnvironmentVariableIsSet(o.environment)
+                         ? qEnvironmentVariable(o.environment)
+                         : QString::fromUtf8(o.buildDefault);
+    }
+    if (s.storageDir.isEmpty())
+        s.storageDir = defaultStorageDir();
+    return s;
+}
+
+Settings Settings::fromArguments(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Marlune: tide tables for boaters."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const Option &o : kOptions) {
+        parser.addOption(QCommandLineOption(
+            QString::fromLatin1(o.name),
+            QStringLiteral("%1 [env %2]").arg(QString::fromUtf8(o.description),
+                                              QString::fromLatin1(o.environment)),
+            QStringLiteral("value")));
+    }
+    parser.process(arguments);
+
+    Settings s = fromEnvironment();
+    for (const Option &o : kOptions) {
+        if (parser.isSet(QString::fromLatin1(o.name)))
+            s.*o.field = parser.value(QString::fromLatin1(o.name));
+    }
+    if (s.storageDir.isEmpty())
+        s.storageDir = defaultStorageDir();
+    return s;
+}
+
+Settings Settings::fromCommandLine(const QCoreApplication &app)
+{
+    return fromArguments(app.arguments());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+/**
+ * The app's settings. Each has a build default (a CMake cache variable), which the
+ * environment (MARLUNE_*) and then the command line override.
+ */
+struct Settings
+{
+    /** "local" starts the bundled tide server; anything else is a host[:port] or URL used as is. */
+    QString tideServer;
+    /** Banner page address; empty means the tide server's /banner. */
+    QString bannerUrl;
+    /** Site that the connectivity probe sends its HEAD request to. */
+    QString probeUrl;
+    /** Map tile URL template with {z}, {x} and {y}. */
+    QString mapTiles;
+    /** Attribution shown under the map tiles. */
+    QString mapAttribution;
+    /** Writable storage directory for prefs.db and the catalogue's working copy. */
+    QString storageDir;
+    /**
+     * Geolocation source: empty for the platform default, "none" for no sensor,
+     * "nmea-log:FILE" to replay an NMEA log, "nmea-serial:DEVICE" for a GPS receiver,
+     * or the name of a Qt Positioning plugin.
+     */
+    QString positionSource;
+    /** Path of the bundled tide server executable. */
+    QString tideServerProgram;
+
+    /** Build defaults with the environment applied. */
+    [[nodiscard]] static Settings fromEnvironment();
+
+    /**
+     * Build defaults, environment, then the command line of @p app. Prints the help
+     * text and exits for --help, as QCommandLineParser does.
+     */
+    [[nodiscard]] static Settings fromCommandLine(const QCoreApplication &app);
+
+    /** Same as fromCommandLine() but over an explicit argument list (tests). */
+    [[nodiscard]] static Settings fromArguments(const QStringList &arguments);
+};

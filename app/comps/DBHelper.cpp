@@ -1,0 +1,70 @@
+#include "DBHelper.h"
+
+#include "SqlConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+const QString kPrefsFile = QStringLiteral("prefs.db");
+const QString kCreatePrefs =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS UserPrefs (key STRING, value STRING) ");
+const QString kSelectPref = QStringLiteral("SELECT key, value FROM UserPrefs WHERE key = ?");
+} // namespace
+
+DBHelper::DBHelper(QString storageDir) : m_storageDir(std::move(storageDir)) {}
+
+QString DBHelper::prefsPath() const
+{
+    return QDir(m_storageDir).filePath(kPrefsFile);
+}
+
+void DBHelper::createPrefsDb()
+{
+    SqlConnection db(prefsPath());
+    db.exec(kCreatePrefs);
+}
+
+bool DBHelper::createPrefsDbIfMissing()
+{
+    if (QFileInfo::exists(prefsPath()))
+        return false;
+    createPrefsDb();
+    return true;
+}
+
+std::optional<UserPrefs> DBHelper::getUserPref(const QString &key)
+{
+    if (createPrefsDbIfMissing())
+        return std::nullopt;
+    SqlConnection db(prefsPath());
+    QSqlQuery query = db.exec(kSelectPref, {key});
+    if (!query.next())
+        return UserPrefs{};
+    // Text out, whatever storage class SQLite chose; a NULL column stays unset.
+    const QVariant k = query.value(QStringLiteral("key"));
+    const QVariant v = query.value(QStringLiteral("value"));
+    return UserPrefs{k.isNull() ? QString() : k.toString(), v.isNull() ? QString() : v.toString()};
+}
+
+void DBHelper::setUserPref(const QString &key, const QString &value)
+{
+    createPrefsDbIfMissing();
+    SqlConnection db(prefsPath());
+    if (!db.exec(kSelectPref, {key}).next())
+        db.exec(QStringLiteral("INSERT INTO UserPrefs (key, value) VALUES (?, ?)"), {key, value});
+    else
+        db.exec(QStringLiteral("UPDATE UserPrefs SET key = ?, value = ? WHERE key = ?"),
+                {key, value, key});
+}
+
+std::optional<UserPrefs> DBHelper::getUserPrefFromArray(const QString &key,
+                                                        const QList<UserPrefs> &prefs)
+{
+    for (const UserPrefs &p : prefs) {
+        if (p.key == key)
+            return p;
+    }
+    return std::nullopt;
+}

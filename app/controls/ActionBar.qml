@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marlune
+
+// The view stack's action bar: navigation content, the title (or the view's own
+// title content) and action content, all supplied by the active view.
+Rectangle {
+    id: bar
+
+    property Item view
+
+    implicitHeight: Marlune.actionBarHeight
+    color: Marlune.actionBarChromeColor
+
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 2
+        color: Qt.darker(Marlune.actionBarChromeColor, 1.5)
+    }
+
+    RowLayout {
+        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 8; bottomMargin: 10 }
+        spacing: 12
+
+        Loader {
+            Layout.fillHeight: true
+            sourceComponent: bar.view ? bar.view.navigationContent : null
+        }
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: bar.view && bar.view.titleContent ? bar.view.titleContent : titleLabel
+        }
+        Loader {
+            Layout.fillHeight: true
+            sourceComponent: bar.view ? bar.view.actionContent : null
+        }
+    }
+
+    Component {
+        id: titleLabel
+        Label {
+            objectName: "title"
+            text: bar.view ? bar.view.title : ""
+            color: "white"
+            font.pixelSize: 26
+            font.bold: true
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            style: Text.Raised
+            styleColor: Qt.darker(Marlune.actionBarChromeColor, 2)
+        }
+    }
+}

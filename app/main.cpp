@@ -1,0 +1,28 @@
+#include "BuildSettings.h"
+#include "Engine.h"
+#include "Marlune.h"
+#include "Settings.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(MarlunePlugin)
+
+int main(int argc, char *argv[])
+{
+    prepareWebEngine();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Marlune"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Marlune"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(MARLUNE_VERSION));
+
+    Marlune marlune(Settings::fromCommandLine(app));
+
+    QQmlApplicationEngine engine;
+    setupEngine(engine);
+    engine.load(mainQmlUrl());
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    return QGuiApplication::exec();
+}

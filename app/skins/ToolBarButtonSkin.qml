@@ -1,0 +1,28 @@
+import QtQuick
+import Marlune
+
+// Touch-button skin: the beveled border pictures, tinted to the chrome colour.
+Item {
+    id: skin
+
+    property color chromeColor: "#dddddd"
+    property bool down: false
+    // 2 units between the border and the label on every side.
+    readonly property int labelPadding: 2
+    readonly property ToolBarButtonTint tint: ToolBarButtonTint {}
+
+    implicitWidth: 220
+    implicitHeight: 44
+
+    function redraw() { tint.drawBackground(chromeColor) }
+    onChromeColorChanged: redraw()
+    Component.onCompleted: redraw()
+
+    BorderImage {
+        objectName: "skinBorder"
+        anchors.fill: parent
+        border { left: 8; top: 8; right: 8; bottom: 8 }
+        source: skin.tint.source(skin.down ? "qrc:/Marlune/skins/TBButton_dn.svg"
+                                           : "qrc:/Marlune/skins/TBButton_up.svg")
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import Marlune
+
+BaseView {
+    id: view
+
+    title: "Marlune"
+    controller: ctl
+
+    MoorvaleHomeViewController {
+        id: ctl
+    }
+
+    onActivated: ctl.activate()
+
+    ViewSkin {
+        id: viewSkin
+        anchors.fill: parent
+
+        Column {
+            anchors { top: parent.top; topMargin: 36; horizontalCenter: parent.horizontalCenter }
+            width: Math.min(parent.width - 48, 720)
+            spacing: 18
+
+            Label {
+                width: parent.width
+                text: qsTr("Tides, currents, sun and moon for your waters")
+                font.pixelSize: 22
+                font.italic: true
+                color: "#5b4a1e"
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            Rectangle {
+                width: parent.width
+                height: menuLst.contentHeight + 4
+                radius: 14
+                color: "#faf5e8"
+                border.color: "#a88a3c"
+                border.width: 2
+                clip: true
+
+                ListView {
+                    id: menuLst
+                    objectName: "menuLst"
+                    anchors { fill: parent; margins: 2 }
+                    interactive: false
+                    currentIndex: -1
+                    model: ctl.menuItems
+                    delegate: MoorvaleHomeViewInnerClass0 {
+                        highlighted: ListView.isCurrentItem
+                        onClicked: {
+                            menuLst.currentIndex = index
+                            ctl.menuLst_changeHandler(index)
+                            menuLst.currentIndex = -1
+                        }
+                    }
+                    Component.onCompleted: ctl.loadMenu()
+                }
+            }
+
+            Label {
+                id: lblStatus
+                objectName: "lblStatus"
+                width: parent.width
+                text: ctl.statusText
+                font.pixelSize: 20
+                font.bold: true
+                color: "#8b1e1e"
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+
+    LoadingOverlay {
+        id: loadingGrp
+        objectName: "loadingGrp"
+        visible: ctl.loading
+    }
+}

@@ -1,0 +1,260 @@
+#include "MoorvaleHomeViewController.h"
+
+#include "DBHelper.h"
+#include "DatabaseError.h"
+#include "Marlune.h"
+#include "MenuItem.h"
+#include "ObservableList.h"
+#include "PositionSources.h"
+#include "ReachabilityMonitor.h"
+#include "TideState.h"
+
+#include <QLoggingCategory>
+#include <QNetworkRequest>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcHome, "marlune.home", QtWarningMsg)
+
+namespace {
+
+struct MenuEntry
+{
+    const char *text;
+    const char *icon;
+    const char *view;
+    bool favourites;
+};
+
+const MenuEntry kMenu[] = {
+    {"Tide Stations", "btTides.png", "TideStateListView", false},
+    {"Favorite Tide Stations", "btFavTides.png", "TideListView", true},
+    {"Moon Phases", "btMoon.png", "MoonPhasesView", false},
+    {"Information", "btInformation.png", "AboutView", false},
+};
+
+struct PrefDefault
+{
+    const char *key;
+    const char *value;
+};
+
+const PrefDefault kPrefDefaults[] = {
+    {"SearchRadius", "200"},
+    {"AutoLocate", "true"},
+    {"UserLat", "25.79"},
+    {"UserLon", "-80.22"},
+};
+
+constexpr int kFirstInterval = 100;
+constexpr int kLaterInterval = 600000;
+constexpr int kProbeInterval = 1000;
+
+/** A stored coordinate as a number: empty or absent is 0, anything else that is no number NaN. */
+double storedNumber(const std::optional<UserPrefs> &pref)
+{
+    const QString text = pref ? pref->value.trimmed() : QString();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+MoorvaleHomeViewController::SourceFactory &sourceFactory()
+{
+    static MoorvaleHomeViewController::SourceFactory factory;
+    return factory;
+}
+
+} // namespace
+
+MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
+    : QObject(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
+{
+}
+
+void MoorvaleHomeViewController::setPositionSourceFactory(SourceFactory factory)
+{
+    sourceFactory() = std::move(factory);
+}
+
+MoorvaleHomeViewController::~MoorvaleHomeViewController() = default;
+
+Marlune *MoorvaleHomeViewController::app() const
+{
+    return Marlune::instance();
+}
+
+void MoorvaleHomeViewController::loadMenu()
+{
+    if (m_menuItems->count() > 0)
+        return;
+    for (const MenuEntry &e : kMenu)
+        m_menuItems->addItem(new MenuItem(QString::fromUtf8(e.text), QString::fromUtf8(e.icon)));
+}
+
+void MoorvaleHomeViewController::menuLst_changeHandler(int index)
+{
+    if (index < 0 || index >= int(std::size(kMenu)))
+        return;
+    setLoading(true);
+    const MenuEntry &e = kMenu[index];
+    QVariant argument;
+    if (e.favourites)
+        argument = QVariant::fromValue<QObject *>(new TideState(QString::fromLatin1(TideState::favourites)));
+    app()->push(QString::fromLatin1(e.view), argument);
+}
+
+void MoorvaleHomeViewController::activate()
+{
+    try {
+        loadURL(app()->settings().bannerUrl);
+        readPreferences();
+        getLocal();
+        startProbe();
+    } catch (const DatabaseError &error) {
+        // The step ends here; the overlay must not stay up over a working menu.
+        qCWarning(lcHome) << "activation step failed:" << error.what();
+        setLoading(false);
+    }
+}
+
+void MoorvaleHomeViewController::loadURL(const QString &address)
+{
+    // The banner strip is not built yet: this is where it gets its page.
+    Q_UNUSED(address);
+}
+
+void MoorvaleHomeViewController::readPreferences()
+{
+    QList<UserPrefs> prefs;
+    DBHelper db(app()->storageDir());
+    for (const PrefDefault &d : kPrefDefaults) {
+        const QString key = QString::fromLatin1(d.key);
+        std::optional<UserPrefs> pref = db.getUserPref(key);
+        if (!pref || pref->key.isNull()) {
+            const QString value = QString::fromLatin1(d.value);
+            db.setUserPref(key, value);
+            pref = UserPrefs{key, value};
+        }
+        prefs.append(*pref);
+    }
+    Prefs = prefs;
+}
+
+void MoorvaleHomeViewController::getLocal()
+{
+    const std::optional<UserPrefs> autoLocate =
+        DBHelper::getUserPrefFromArray(QStringLiteral("AutoLocate"), Prefs);
+    const QString value = autoLocate ? autoLocate->value : QStringLiteral("false");
+
+    delete g;
+    g = nullptr;
+    if (value == QLatin1String("true"))
+        g = sourceFactory() ? sourceFactory()(this)
+                            : createPositionSource(app()->settings().positionSource, this);
+
+    if (g) {
+        m_gotPosition = false;
+        connect(g, &QGeoPositionInfoSource::positionUpdated, this,
+                &MoorvaleHomeViewController::onPosition);
+        connect(g, &QGeoPositionInfoSource::errorOccurred, this,
+                &MoorvaleHomeViewController::onPositionError);
+        g->setUpdateInterval(kFirstInterval);
+        g->startUpdates();
+    } else {
+        useStoredPosition();
+    }
+    setLoading(false);
+}
+
+void MoorvaleHomeViewController::useStoredPosition()
+{
+    DBHelper db(app()->storageDir());
+    const double lat = storedNumber(db.getUserPref(QStringLiteral("UserLat")));
+    const double lon = storedNumber(db.getUserPref(QStringLiteral("UserLon")));
+    app()->setPosition(reduce(lat), reduce(lon));
+}
+
+void MoorvaleHomeViewController::onPosition(const QGeoPositionInfo &info)
+{
+    if (!info.isValid())
+        return;
+    // The report may refer to the source's own storage, which a new interval resets.
+    const QGeoCoordinate where = info.coordinate();
+    m_gotPosition = true;
+    app()->setPosition(reduce(where.latitude()), reduce(where.longitude()));
+    if (g)
+        g->setUpdateInterval(kLaterInterval);
+}
+
+void MoorvaleHomeViewController::onPositionError(QGeoPositionInfoSource::Error error)
+{
+    if (error == QGeoPositionInfoSource::AccessError) {
+        setLoading(false);
+        setStatusText(QStringLiteral("GPS location denied."));
+        return;
+    }
+    // A receiver still looking for its first fix is no failure; its reports will come.
+    if (m_gotPosition || error == QGeoPositionInfoSource::UpdateTimeoutError)
+        return;
+    // A source that cannot deliver is no sensor: the stored position stands in.
+    qCInfo(lcHome) << "position source failed before its first report:" << error;
+    try {
+        useStoredPosition();
+    } catch (const DatabaseError &e) {
+        qCWarning(lcHome) << "stored position unreadable:" << e.what();
+    }
+}
+
+void MoorvaleHomeViewController::startProbe()
+{
+    delete monitor;
+    QNetworkRequest request(QUrl(app()->settings().probeUrl));
+    monitor = new ReachabilityMonitor(app()->network(), request, "HEAD", this);
+    monitor->setPollInterval(kProbeInterval);
+    connect(monitor, &ReachabilityMonitor::statusChanged, this, [this] {
+        monitor->stop();
+        setLoading(false);
+    });
+    monitor->start();
+}
+
+void MoorvaleHomeViewController::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void MoorvaleHomeViewController::setStatusText(const QString &text)
+{
+    if (m_statusText == text)
+        return;
+    m_statusText = text;
+    emit statusTextChanged();
+}
+
+QString MoorvaleHomeViewController::format(double value, int digits, const QString &separator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    digits = std::abs(digits);
+    const double scale = std::pow(10.0, digits);
+    const double rounded = std::floor(value * scale + 0.5);
+    const double magnitude = std::fabs(rounded);
+    const QString sign = rounded < 0 ? QStringLiteral("-") : QString();
+    const QString whole = QString::number(std::floor(magnitude / scale), 'f', 0);
+    if (digits == 0)
+        return sign + whole;
+    const QString fraction =
+        QString::number(std::fmod(magnitude, scale), 'f', 0).rightJustified(digits, QLatin1Char('0'));
+    return sign + whole + (separator.isEmpty() ? QStringLiteral(".") : separator) + fraction;
+}
+
+double MoorvaleHomeViewController::reduce(double value)
+{
+    return std::isnan(value) ? value : format(value, 3).toDouble();
+}

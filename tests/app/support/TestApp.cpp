@@ -1,0 +1,115 @@
+#include "TestApp.h"
+
+#include "Engine.h"
+
+#include <QDir>
+#include <QQmlContext>
+#include <QSignalSpy>
+#include <QTest>
+
+Settings testSettings(const QString &storageDir)
+{
+    Settings s = Settings::fromEnvironment();
+    s.storageDir = storageDir;
+    s.positionSource = QStringLiteral("none");
+    s.probeUrl = QStringLiteral("http://127.0.0.1:9/");
+    s.bannerUrl = QStringLiteral("about:blank");
+    s.tideServer = QStringLiteral("127.0.0.1:9");
+    return s;
+}
+
+TestApp::TestApp(const std::function<void(Settings &)> &adjust)
+{
+    Settings s = testSettings(m_storage.path());
+    if (adjust)
+        adjust(s);
+    m_app = std::make_unique<Marlune>(s);
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    setupEngine(*m_engine);
+    m_engine->load(mainQmlUrl());
+    if (!m_engine->rootObjects().isEmpty())
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    if (m_window)
+        (void)QTest::qWaitForWindowExposed(m_window);
+}
+
+TestApp::~TestApp()
+{
+    m_engine.reset();
+    m_app.reset();
+}
+
+QQuickItem *TestApp::currentView() const
+{
+    auto *stack = findItem(m_window, QStringLiteral("viewStack"));
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+int TestApp::depth() const
+{
+    auto *stack = findItem(m_window, QStringLiteral("viewStack"));
+    return stack ? stack->property("depth").toInt() : 0;
+}
+
+QObject *TestApp::controller() const
+{
+    QQuickItem *view = currentView();
+    return view ? view->property("controller").value<QObject *>() : nullptr;
+}
+
+QQuickItem *TestApp::find(const QString &objectName) const
+{
+    return findItem(m_window, objectName);
+}
+
+bool TestApp::waitForDepth(int wanted, int timeoutMs) const
+{
+    auto *stack = findItem(m_window, QStringLiteral("viewStack"));
+    return QTest::qWaitFor(
+        [&] { return depth() == wanted && stack && !stack->property("busy").toBool(); }, timeoutMs);
+}
+
+void TestApp::tap(QQuickItem *item) const
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+QString TestApp::grab(const QString &name) const
+{
+    const QString dir = QStringLiteral(MARLUNE_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    m_window->grabWindow().save(path);
+    return path;
+}
+
+namespace {
+QQuickItem *findIn(QObject *node, const QString &name, int depth)
+{
+    if (!node || depth > 64)
+        return nullptr;
+    if (auto *item = qobject_cast<QQuickItem *>(node)) {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findIn(child, name, depth + 1))
+                return found;
+        }
+    }
+    for (QObject *child : node->children()) {
+        if (qobject_cast<QQuickItem *>(child))
+            continue; // visited as a visual child, or not visual at all
+        if (QQuickItem *found = findIn(child, name, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+QQuickItem *findItem(QObject *root, const QString &objectName)
+{
+    if (auto *window = qobject_cast<QQuickWindow *>(root))
+        return findIn(window->contentItem(), objectName, 0);
+    return findIn(root, objectName, 0);
+}

@@ -1,0 +1,244 @@
+#include "DBHelper.h"
+#include "FakePositionSource.h"
+#include "MoorvaleHomeViewController.h"
+#include "ObservableList.h"
+#include "ReachabilityMonitor.h"
+#include "TestApp.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace {
+
+const QString kSeattleLog = QStringLiteral(MARLUNE_TEST_DATA_DIR "/seattle.nmea");
+
+QList<QStringList> prefRows(const QString &dir)
+{
+    QList<QStringList> out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(QDir(dir).filePath(QStringLiteral("prefs.db")));
+        db.open();
+        QSqlQuery q(QStringLiteral("SELECT key, value FROM UserPrefs ORDER BY rowid"), db);
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString()});
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return out;
+}
+
+/** An app whose storage already holds the given preferences before the home view opens. */
+std::function<void(Settings &)> withPrefs(QList<UserPrefs> prefs, QString source)
+{
+    return [prefs, source](Settings &s) {
+        for (const UserPrefs &p : prefs)
+            DBHelper(s.storageDir).setUserPref(p.key, p.value);
+        s.positionSource = source;
+    };
+}
+
+MoorvaleHomeViewController *home(const TestApp &t)
+{
+    return qobject_cast<MoorvaleHomeViewController *>(t.controller());
+}
+
+} // namespace
+
+class TestHome : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { MoorvaleHomeViewController::setPositionSourceFactory({}); }
+
+    void freshStartWithoutSensor()
+    {
+        TestApp t;
+        QVERIFY(t.window());
+        QVERIFY(t.waitForDepth(1));
+        QCOMPARE(t.currentView()->property("title").toString(), QStringLiteral("Marlune"));
+
+        const QList<QStringList> expected{{"SearchRadius", "200"},
+                                          {"AutoLocate", "true"},
+                                          {"UserLat", "25.79"},
+                                          {"UserLon", "-80.22"}};
+        QCOMPARE(prefRows(t.storageDir()), expected);
+        QCOMPARE(t.app()._lat, 25.79);
+        QCOMPARE(t.app()._long, -80.22);
+        QCOMPARE(home(t)->Prefs.size(), 4);
+
+        ObservableList *menu = home(t)->menuItems();
+        QCOMPARE(menu->count(), 4);
+        const QStringList texts{"Tide Stations", "Favorite Tide Stations", "Moon Phases", "Information"};
+        const QStringList icons{"btTides.png", "btFavTides.png", "btMoon.png", "btInformation.png"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(menu->get(i)->property("MenuText").toString(), texts.at(i));
+            QCOMPARE(menu->get(i)->property("MenuIcon").toString(), icons.at(i));
+        }
+        QVERIFY(!home(t)->loading());
+        QVERIFY(t.find(QStringLiteral("lblStatus")));
+        QVERIFY(!t.find(QStringLiteral("loadingGrp")));
+        t.grab(QStringLiteral("home"));
+    }
+
+    void storedPositionUnlessExactlyTrue_data()
+    {
+        QTest::addColumn<QString>("autoLocate");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        // The NMEA log puts the sensor at 47.606, -122.342; the stored place is 37.775, -122.419.
+        QTest::newRow("true: the sensor") << "true" << 47.606 << -122.342;
+        QTest::newRow("True") << "True" << 37.775 << -122.419;
+        QTest::newRow("TRUE") << "TRUE" << 37.775 << -122.419;
+        QTest::newRow("false") << "false" << 37.775 << -122.419;
+        QTest::newRow("yes") << "yes" << 37.775 << -122.419;
+        QTest::newRow("empty") << "" << 37.775 << -122.419;
+    }
+    void storedPositionUnlessExactlyTrue()
+    {
+        QFETCH(QString, autoLocate);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        TestApp t(withPrefs({{"AutoLocate", autoLocate}, {"UserLat", "37.7749"}, {"UserLon", "-122.4194"}},
+                            QStringLiteral("nmea-log:") + kSeattleLog));
+        QVERIFY(QTest::qWaitFor([&] { return t.app()._lat == lat; }, 8000));
+        QCOMPARE(t.app()._long, lon);
+        // Only missing keys got their defaults.
+        QCOMPARE(prefRows(t.storageDir()).size(), 4);
+    }
+
+    void emptyStoredLatitudeIsZero()
+    {
+        TestApp t(withPrefs({{"AutoLocate", "false"}, {"UserLat", ""}, {"UserLon", "-80.22"}},
+                            QStringLiteral("none")));
+        QCOMPARE(t.app()._lat, 0.0);
+        QCOMPARE(t.app()._long, -80.22);
+    }
+
+    void missingSourceOrFailingSourceUsesStoredPosition()
+    {
+        // A log that cannot be opened is no sensor at all.
+        TestApp t(withPrefs({}, QStringLiteral("nmea-log:/nonexistent/marlune.nmea")));
+        QCOMPARE(t.app()._lat, 25.79);
+        QCOMPARE(t.app()._long, -80.22);
+    }
+
+    void sensorDenied()
+    {
+        QPointer<DeniedPositionSource> source;
+        MoorvaleHomeViewController::setPositionSourceFactory([&source](QObject *parent) {
+            source = new DeniedPositionSource(parent);
+            return source.data();
+        });
+        TestApp t;
+        QVERIFY(t.find(QStringLiteral("lblStatus")));
+        QTRY_COMPARE(home(t)->statusText(), QStringLiteral("GPS location denied."));
+        QCOMPARE(t.find(QStringLiteral("lblStatus"))->property("text").toString(),
+                 QStringLiteral("GPS location denied."));
+        QVERIFY(std::isnan(t.app()._lat));
+        QVERIFY(std::isnan(t.app()._long));
+        QVERIFY(!home(t)->loading());
+        QVERIFY(source);
+        QCOMPARE(source->intervals.value(0), 100);
+        t.grab(QStringLiteral("home-denied"));
+    }
+
+    void sensorReportWhileAnotherViewIsOnTop()
+    {
+        TestApp t([](Settings &s) { s.positionSource = QStringLiteral("nmea-log:") + kSeattleLog; });
+        QVERIFY(std::isnan(t.app()._lat)); // the log has no fix for its first two seconds
+        auto *source = home(t)->positionSource();
+        QVERIFY(source);
+        QCOMPARE(source->updateInterval(), 100);
+
+        home(t)->menuLst_changeHandler(0);
+        QVERIFY(t.waitForDepth(2));
+        QVERIFY(QTest::qWaitFor([&] { return !std::isnan(t.app()._lat); }, 8000));
+        QCOMPARE(t.app()._lat, 47.606);
+        QCOMPARE(t.app()._long, -122.342);
+        QCOMPARE(source->updateInterval(), 600000);
+        QCOMPARE(t.depth(), 2);
+    }
+
+    void menuSelectionPushesAndClearsSelection_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Tide Stations") << 0 << "States";
+        QTest::newRow("Favorite Tide Stations") << 1 << "Tide Stations";
+        QTest::newRow("Moon Phases") << 2 << "Moon Phases";
+        QTest::newRow("Information") << 3 << "Info";
+    }
+    void menuSelectionPushesAndClearsSelection()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        TestApp t;
+        MoorvaleHomeViewController *ctl = home(t);
+        QVERIFY(ctl);
+        QSignalSpy pushes(&t.app(), &Marlune::pushRequested);
+        QQuickItem *menu = t.find(QStringLiteral("menuLst"));
+        QVERIFY(menu);
+        QTRY_COMPARE(menu->property("count").toInt(), 4);
+        QQuickItem *row = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(menu, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                          Q_ARG(int, index)));
+        QVERIFY(row);
+        t.tap(row);
+        QVERIFY(t.waitForDepth(2));
+        QCOMPARE(pushes.size(), 1);
+        if (index == 1) {
+            auto *state = pushes.first().at(1).value<QObject *>();
+            QVERIFY(state);
+            QCOMPARE(state->property("State").toString(), QStringLiteral("Fav"));
+        }
+        QVERIFY(t.currentView()->property("title").toString().startsWith(title));
+        QCOMPARE(menu->property("currentIndex").toInt(), -1);
+
+        // Coming back: nothing selected, still four entries, the whole sequence again.
+        QPointer<ReachabilityMonitor> firstProbe = ctl->probe();
+        QVERIFY(firstProbe);
+        t.app().pop();
+        QVERIFY(t.waitForDepth(1));
+        QCOMPARE(menu->property("currentIndex").toInt(), -1);
+        QCOMPARE(ctl->menuItems()->count(), 4);
+        QVERIFY(firstProbe.isNull()); // a new probe replaced it
+        QVERIFY(ctl->probe());
+        QTRY_VERIFY(!ctl->loading());
+    }
+
+    void probeStopsAtItsFirstReport()
+    {
+        TestApp t;
+        ReachabilityMonitor *probe = home(t)->probe();
+        QVERIFY(probe);
+        QCOMPARE(probe->pollInterval(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!probe->isRunning(), 8000);
+    }
+
+    void damagedPrefsEndTheStepWithoutCrashing()
+    {
+        TestApp t([](Settings &s) {
+            QFile file(QDir(s.storageDir).filePath(QStringLiteral("prefs.db")));
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray("garbage, not a database\n").repeated(400));
+        });
+        QVERIFY(t.window());
+        // The preference step failed: no position, no probe, but the menu works.
+        QVERIFY(std::isnan(t.app()._lat));
+        QVERIFY(!home(t)->probe());
+        QVERIFY(!home(t)->loading());
+        QCOMPARE(home(t)->menuItems()->count(), 4);
+        home(t)->menuLst_changeHandler(2);
+        QVERIFY(t.waitForDepth(2));
+    }
+};
+
+MARLUNE_TEST_MAIN(TestHome)
+#include "tst_home.moc"
