@@ -1,0 +1,76 @@
+#include "RiseSet.h"
+
+#include "Angles.h"
+#include "AstroTime.h"
+#include "CrossingSearch.h"
+#include "Moon.h"
+#include "Sidereal.h"
+#include "Site.h"
+#include "Sun.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marlune::astro {
+
+namespace {
+
+constexpr double kRefractionDeg = 34.0 / 60.0; // standard refraction at the horizon
+constexpr double kStepSeconds = 600.0;
+constexpr double kGrazeMarginDeg = 1.0;
+
+using Ephemeris = EclipticPosition (*)(double, const Nutation &);
+
+struct Body
+{
+    Ephemeris position;
+    double radiusKm;
+    RiseSetKind rise, set;
+};
+
+constexpr Body kBodies[] = {
+    {apparentSun, kSunRadiusKm, RiseSetKind::Sunrise, RiseSetKind::Sunset},
+    {apparentMoon, kMoonRadiusKm, RiseSetKind::Moonrise, RiseSetKind::Moonset},
+};
+
+// Height of the upper limb above the point where refraction lifts it into view.
+double limbAboveHorizon(const Body &body, const Site &site, double unixSeconds)
+{
+    const Instant when = instantFromUnix(unixSeconds);
+    const Nutation nutation = nutationAt(when.centuriesTt);
+    const EquatorialVector place =
+        toEquatorial(body.position(when.centuriesTt, nutation), nutation.trueObliquityDeg);
+    const Horizontal h = site.horizontal(place, apparentSiderealDeg(when, nutation));
+    const double semiDiameter = std::asin(body.radiusKm / h.distanceKm) * kRadToDeg;
+    return h.altitudeDeg + semiDiameter + kRefractionDeg;
+}
+
+} // namespace
+
+std::vector<RiseSetEvent> riseSetEvents(double latitudeDeg, double longitudeDeg,
+                                        std::chrono::sys_seconds from, std::chrono::sys_seconds to)
+{
+    std::vector<RiseSetEvent> events;
+    if (to <= from)
+        return events;
+
+    const Site site(latitudeDeg, longitudeDeg);
+    // Scanning a step beyond both ends keeps an event that rounds onto `from` from being lost.
+    const double scanFrom = static_cast<double>(from.time_since_epoch().count()) - kStepSeconds;
+    const double scanTo = static_cast<double>(to.time_since_epoch().count()) + kStepSeconds;
+    for (const Body &body : kBodies) {
+        const auto altitude = [&](double t) { return limbAboveHorizon(body, site, t); };
+        for (const Crossing &c :
+             findCrossings(altitude, scanFrom, scanTo, kStepSeconds, kGrazeMarginDeg)) {
+            const std::chrono::sys_seconds time{
+                std::chrono::seconds{static_cast<long long>(std::llround(c.time))}};
+            if (time >= from && time < to)
+                events.push_back({c.rising ? body.rise : body.set, time});
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const RiseSetEvent &a, const RiseSetEvent &b) { return a.time < b.time; });
+    return events;
+}
+
+} // namespace marlune::astro
