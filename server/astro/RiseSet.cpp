@@ -55,9 +55,14 @@ std::vector<RiseSetEvent> riseSetEvents(double latitudeDeg, double longitudeDeg,
         return events;
 
     const Site site(latitudeDeg, longitudeDeg);
-    // Scanning a step beyond both ends keeps an event that rounds onto `from` from being lost.
-    const double scanFrom = static_cast<double>(from.time_since_epoch().count()) - kStepSeconds;
-    const double scanTo = static_cast<double>(to.time_since_epoch().count()) + kStepSeconds;
+    // The sampling grid is fixed in absolute time, so a query gives each event the very same
+    // second whatever span it asks for; it reaches a step beyond both ends so that an event
+    // rounding onto `from` is not lost.
+    const auto steps = [](std::chrono::sys_seconds t) {
+        return static_cast<double>(t.time_since_epoch().count()) / kStepSeconds;
+    };
+    const double scanFrom = (std::floor(steps(from)) - 1) * kStepSeconds;
+    const double scanTo = (std::ceil(steps(to)) + 1) * kStepSeconds;
     for (const Body &body : kBodies) {
         const auto altitude = [&](double t) { return limbAboveHorizon(body, site, t); };
         for (const Crossing &c :

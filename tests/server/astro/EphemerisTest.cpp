@@ -1,0 +1,72 @@
+// Worked examples of Meeus, "Astronomical Algorithms" (2nd ed.), which pin down the series
+// coefficients one by one far more tightly than a rise or set time can.
+#include "astro/Angles.h"
+#include "astro/AstroTime.h"
+#include "astro/Moon.h"
+#include "astro/Sidereal.h"
+#include "astro/Sun.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace marlune::astro {
+namespace {
+
+double centuries(double jd)
+{
+    return (jd - kJ2000) / 36525.0;
+}
+
+struct RaDec
+{
+    double ra, dec;
+};
+
+RaDec raDec(const EclipticPosition &p, double obliquityDeg)
+{
+    const EquatorialVector v = toEquatorial(p, obliquityDeg);
+    return {normalizedDegrees(std::atan2(v.y, v.x) * kRadToDeg),
+            std::atan2(v.z, std::hypot(v.x, v.y)) * kRadToDeg};
+}
+
+TEST(EphemerisTest, MoonOn1992April12)
+{
+    const double t = centuries(2448724.5);
+    const Nutation nutation = nutationAt(t);
+    const EclipticPosition moon = apparentMoon(t, nutation);
+    EXPECT_NEAR(moon.longitudeDeg, 133.167265, 2e-4);
+    EXPECT_NEAR(moon.latitudeDeg, -3.229126, 1e-6);
+    EXPECT_NEAR(moon.distanceKm, 368409.7, 0.1);
+
+    const RaDec eq = raDec(moon, nutation.trueObliquityDeg);
+    EXPECT_NEAR(eq.ra, 134.688470, 3e-4);
+    EXPECT_NEAR(eq.dec, 13.768368, 1e-4);
+}
+
+TEST(EphemerisTest, SunOn1992October13)
+{
+    const double t = centuries(2448908.5);
+    const Nutation nutation = nutationAt(t);
+    const EclipticPosition sun = apparentSun(t, nutation);
+    // The book's low-accuracy shortcut for nutation and aberration gives 199.90895.
+    EXPECT_NEAR(sun.longitudeDeg, 199.90895, 1e-3);
+    EXPECT_NEAR(sun.distanceKm / kAuKm, 0.99766, 1e-5);
+
+    const RaDec eq = raDec(sun, nutation.trueObliquityDeg);
+    EXPECT_NEAR(eq.ra, 198.38083, 1e-3);
+    EXPECT_NEAR(eq.dec, -7.78507, 1e-3);
+}
+
+TEST(EphemerisTest, NutationAndSiderealTimeOn1987April10)
+{
+    const Instant midnight{2446895.5, centuries(2446895.5)};
+    const Nutation nutation = nutationAt(midnight.centuriesTt);
+    EXPECT_NEAR(nutation.longitudeDeg * 3600, -3.788, 0.5);
+    EXPECT_NEAR(nutation.trueObliquityDeg, 23 + 26 / 60.0 + 36.850 / 3600, 0.1 / 3600);
+    // 13h 10m 46.1351s
+    EXPECT_NEAR(apparentSiderealDeg(midnight, nutation), (13 + 10 / 60.0 + 46.1351 / 3600) * 15,
+                0.05 / 240);
+}
+
+} // namespace
+} // namespace marlune::astro
