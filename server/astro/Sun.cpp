@@ -1,23 +1,26 @@
 #include "Sun.h"
 
 #include "Angles.h"
+#include "EarthOrbit.h"
 
 namespace marlune::astro {
 
 EclipticPosition apparentSun(double t, const Nutation &nutation)
 {
-    const double meanLongitude = polynomial({280.46646, 36000.76983, 0.0003032}, t);
-    const double anomaly = polynomial({357.52911, 35999.05029, -0.0001537}, t);
-    const double e = polynomial({0.016708634, -0.000042037, -0.0000001267}, t);
-    const double center = polynomial({1.914602, -0.004817, -0.000014}, t) * sinDeg(anomaly) +
-                          (0.019993 - 0.000101 * t) * sinDeg(2 * anomaly) +
-                          0.000289 * sinDeg(3 * anomaly);
-    const double trueAnomaly = anomaly + center;
-    const double radiusAu = 1.000001018 * (1 - e * e) / (1 + e * cosDeg(trueAnomaly));
-    const double aberration = -20.4898 * kArcsecToDeg / radiusAu;
+    const HeliocentricEarth earth = earthAt(t / 10.0);
+    const double longitude = normalizedDegrees(earth.longitudeRad * kRadToDeg + 180.0);
+    const double latitude = -earth.latitudeRad * kRadToDeg;
 
-    return {normalizedDegrees(meanLongitude + center + nutation.longitudeDeg + aberration), 0.0,
-            radiusAu * kAuKm};
+    // From the VSOP87 frame to FK5.
+    const double fk5Longitude = longitude - 1.397 * t - 0.00031 * t * t;
+    const double dLongitude = -0.09033 + 0.03916 * (cosDeg(fk5Longitude) + sinDeg(fk5Longitude)) *
+                                             std::tan(latitude * kDegToRad);
+    const double dLatitude = 0.03916 * (cosDeg(fk5Longitude) - sinDeg(fk5Longitude));
+    const double aberration = -20.4898 / earth.radiusAu;
+
+    return {normalizedDegrees(longitude + nutation.longitudeDeg +
+                              (dLongitude + aberration) * kArcsecToDeg),
+            latitude + dLatitude * kArcsecToDeg, earth.radiusAu * kAuKm};
 }
 
 } // namespace marlune::astro

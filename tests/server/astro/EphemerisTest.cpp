@@ -48,13 +48,12 @@ TEST(EphemerisTest, SunOn1992October13)
     const double t = centuries(2448908.5);
     const Nutation nutation = nutationAt(t);
     const EclipticPosition sun = apparentSun(t, nutation);
-    // The book's low-accuracy shortcut for nutation and aberration gives 199.90895.
-    EXPECT_NEAR(sun.longitudeDeg, 199.90895, 1e-3);
-    EXPECT_NEAR(sun.distanceKm / kAuKm, 0.99766, 1e-5);
+    EXPECT_NEAR(sun.distanceKm / kAuKm, 0.99760775, 1e-8);
 
+    // 13h 13m 30.749s, -7 47' 01.74"; the rest is the shorter nutation series.
     const RaDec eq = raDec(sun, nutation.trueObliquityDeg);
-    EXPECT_NEAR(eq.ra, 198.38083, 1e-3);
-    EXPECT_NEAR(eq.dec, -7.78507, 1e-3);
+    EXPECT_NEAR(eq.ra, (13 + 13 / 60.0 + 30.749 / 3600) * 15, 2e-4);
+    EXPECT_NEAR(eq.dec, -(7 + 47 / 60.0 + 1.74 / 3600), 2e-4);
 }
 
 TEST(EphemerisTest, NutationAndSiderealTimeOn1987April10)
