@@ -30,6 +30,8 @@ const cases = [
    2],
   ['Utqiagvik, spring equinox', 71.2906, -156.7886, '2024-03-20', -9, 2],
   ['Utqiagvik, the month of the summer solstice', 71.2906, -156.7886, '2024-06-01', -9, 30],
+  ['76 N in the Barents Sea, eight minutes of sun after the polar night', 76.0, 15.6267,
+   '2025-02-08', 1, 1],
   ['Guam, May', 13.4443, 144.7937, '2024-05-01', 10, 2],
   ['Sydney, summer time ends', -33.8688, 151.2093, '2024-04-07', 10, 2],
   ['Sydney, summer time begins', -33.8688, 151.2093, '2024-10-06', 10, 2],
