@@ -4,6 +4,7 @@
 #include "AstroTime.h"
 #include "CrossingSearch.h"
 #include "Moon.h"
+#include "PositionTrack.h"
 #include "Sidereal.h"
 #include "Site.h"
 #include "Sun.h"
@@ -19,28 +20,33 @@ constexpr double kRefractionDeg = 34.0 / 60.0; // standard refraction at the hor
 constexpr double kStepSeconds = 600.0;
 constexpr double kGrazeMarginDeg = 1.0;
 
-using Ephemeris = EclipticPosition (*)(double, const Nutation &);
+template <EclipticPosition (*position)(double, const Nutation &)>
+EquatorialVector geocentric(double unixSeconds)
+{
+    const Instant when = instantFromUnix(unixSeconds);
+    const Nutation nutation = nutationAt(when.centuriesTt);
+    return toEquatorial(position(when.centuriesTt, nutation), nutation.trueObliquityDeg);
+}
 
 struct Body
 {
-    Ephemeris position;
+    Ephemeris place;
     double radiusKm;
     RiseSetKind rise, set;
 };
 
 constexpr Body kBodies[] = {
-    {apparentSun, kSunRadiusKm, RiseSetKind::Sunrise, RiseSetKind::Sunset},
-    {apparentMoon, kMoonRadiusKm, RiseSetKind::Moonrise, RiseSetKind::Moonset},
+    {geocentric<apparentSun>, kSunRadiusKm, RiseSetKind::Sunrise, RiseSetKind::Sunset},
+    {geocentric<apparentMoon>, kMoonRadiusKm, RiseSetKind::Moonrise, RiseSetKind::Moonset},
 };
 
 // Height of the upper limb above the point where refraction lifts it into view.
-double limbAboveHorizon(const Body &body, const Site &site, double unixSeconds)
+double limbAboveHorizon(const Body &body, const PositionTrack &track, const Site &site,
+                        double unixSeconds)
 {
     const Instant when = instantFromUnix(unixSeconds);
-    const Nutation nutation = nutationAt(when.centuriesTt);
-    const EquatorialVector place =
-        toEquatorial(body.position(when.centuriesTt, nutation), nutation.trueObliquityDeg);
-    const Horizontal h = site.horizontal(place, apparentSiderealDeg(when, nutation));
+    const Horizontal h = site.horizontal(track.at(unixSeconds),
+                                         apparentSiderealDeg(when, nutationAt(when.centuriesTt)));
     const double semiDiameter = std::asin(body.radiusKm / h.distanceKm) * kRadToDeg;
     return h.altitudeDeg + semiDiameter + kRefractionDeg;
 }
@@ -64,7 +70,8 @@ std::vector<RiseSetEvent> riseSetEvents(double latitudeDeg, double longitudeDeg,
     const double scanFrom = (std::floor(steps(from)) - 1) * kStepSeconds;
     const double scanTo = (std::ceil(steps(to)) + 1) * kStepSeconds;
     for (const Body &body : kBodies) {
-        const auto altitude = [&](double t) { return limbAboveHorizon(body, site, t); };
+        const PositionTrack track(body.place, scanFrom, scanTo);
+        const auto altitude = [&](double t) { return limbAboveHorizon(body, track, site, t); };
         for (const Crossing &c :
              findCrossings(altitude, scanFrom, scanTo, kStepSeconds, kGrazeMarginDeg)) {
             const std::chrono::sys_seconds time{

@@ -3,6 +3,7 @@
 #include "astro/Angles.h"
 #include "astro/AstroTime.h"
 #include "astro/Moon.h"
+#include "astro/PositionTrack.h"
 #include "astro/Sidereal.h"
 #include "astro/Sun.h"
 
@@ -65,6 +66,29 @@ TEST(EphemerisTest, NutationAndSiderealTimeOn1987April10)
     // 13h 10m 46.1351s
     EXPECT_NEAR(apparentSiderealDeg(midnight, nutation), (13 + 10 / 60.0 + 46.1351 / 3600) * 15,
                 0.05 / 240);
+}
+
+EquatorialVector moonFromSeries(double unixSeconds)
+{
+    const Instant when = instantFromUnix(unixSeconds);
+    const Nutation nutation = nutationAt(when.centuriesTt);
+    return toEquatorial(apparentMoon(when.centuriesTt, nutation), nutation.trueObliquityDeg);
+}
+
+// The Moon moves fastest and bends most, so it bounds the interpolation error of any body.
+TEST(EphemerisTest, TrackFollowsTheSeriesBetweenNodes)
+{
+    const double from = 1710057600.0; // 2024-03-10
+    const double to = from + 3 * 86400;
+    const PositionTrack track(moonFromSeries, from, to);
+    for (double t = from; t <= to; t += 997.0) {
+        const EquatorialVector a = track.at(t);
+        const EquatorialVector b = moonFromSeries(t);
+        const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        const double separationArcsec =
+            std::sqrt(dx * dx + dy * dy + dz * dz) / std::hypot(b.x, b.y, b.z) * kRadToDeg * 3600;
+        EXPECT_LT(separationArcsec, 0.01) << "at " << t;
+    }
 }
 
 } // namespace
