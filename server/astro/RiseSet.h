@@ -5,7 +5,13 @@
 
 namespace marlune::astro {
 
-enum class RiseSetKind { Sunrise, Sunset, Moonrise, Moonset };
+enum class RiseSetKind
+{
+    Sunrise,
+    Sunset,
+    Moonrise,
+    Moonset
+};
 
 struct RiseSetEvent
 {

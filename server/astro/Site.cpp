@@ -1,0 +1,37 @@
+#include "Site.h"
+
+#include "Angles.h"
+
+#include <cmath>
+
+namespace marlune::astro {
+
+namespace {
+constexpr double kEarthRadiusKm = 6378.14;
+constexpr double kPolarRatio = 0.99664719; // b / a
+} // namespace
+
+Site::Site(double latitudeDeg, double longitudeDeg)
+    : longitudeDeg_(longitudeDeg), sinLatitude_(sinDeg(latitudeDeg)),
+      cosLatitude_(cosDeg(latitudeDeg))
+{
+    const double u = std::atan(kPolarRatio * std::tan(latitudeDeg * kDegToRad));
+    radiusAxial_ = kEarthRadiusKm * kPolarRatio * std::sin(u);
+    radiusEquatorial_ = kEarthRadiusKm * std::cos(u);
+}
+
+Horizontal Site::horizontal(const EquatorialVector &body, double greenwichSiderealDeg) const
+{
+    const double localSidereal = greenwichSiderealDeg + longitudeDeg_;
+    const double cosLst = cosDeg(localSidereal);
+    const double sinLst = sinDeg(localSidereal);
+
+    const double x = body.x - radiusEquatorial_ * cosLst;
+    const double y = body.y - radiusEquatorial_ * sinLst;
+    const double z = body.z - radiusAxial_;
+    const double distance = std::sqrt(x * x + y * y + z * z);
+    const double up = cosLatitude_ * (x * cosLst + y * sinLst) + sinLatitude_ * z;
+    return {std::asin(up / distance) * kRadToDeg, distance};
+}
+
+} // namespace marlune::astro

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Ecliptic.h"
+
+namespace marlune::astro {
+
+/// Where a body stands for an observer at sea level on the reference ellipsoid.
+struct Horizontal
+{
+    double altitudeDeg; // geometric, no refraction
+    double distanceKm;  // from the observer
+};
+
+class Site
+{
+public:
+    Site(double latitudeDeg, double longitudeDeg);
+
+    /// Topocentric altitude of a body given geocentrically; parallax follows from its distance.
+    [[nodiscard]] Horizontal horizontal(const EquatorialVector &body,
+                                        double greenwichSiderealDeg) const;
+
+private:
+    double longitudeDeg_;
+    double sinLatitude_, cosLatitude_;      // geodetic: the local vertical
+    double radiusAxial_, radiusEquatorial_; // observer's offset from the Earth's centre, km
+};
+
+} // namespace marlune::astro
