@@ -2,6 +2,8 @@
 
 #include "UserPrefs.h"
 
+class TideStation;
+
 #include <QList>
 #include <QString>
 
@@ -27,6 +29,10 @@ public:
                                                                        const QList<UserPrefs> &prefs);
     /** Creates "prefs.db" with its table. */
     void createPrefsDb();
+
+    /** Writes the station's row (found by its description); false when there is none. */
+    bool updateTideStation(const TideStation &station,
+                           const QString &fileName = QStringLiteral("tidestations.sqlite"));
 
 private:
     [[nodiscard]] QString prefsPath() const;
