@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimer>
 
 #include <functional>
 
@@ -71,6 +72,7 @@ private:
     void readPreferences();
     void getLocal();
     void useStoredPosition();
+    void useStoredPositionMeanwhile();
     void startProbe();
     void setLoading(bool loading);
     void setStatusText(const QString &text);
@@ -83,5 +85,7 @@ private:
     QString m_statusText;
     QPointer<QGeoPositionInfoSource> g;
     bool m_gotPosition = false;
+    bool m_usedStoredPosition = false;
+    QTimer m_firstFixDeadline;
     QPointer<ReachabilityMonitor> monitor;
 };
