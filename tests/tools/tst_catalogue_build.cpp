@@ -26,12 +26,8 @@ HarmonicsRecord record(int index, const QString &name, int referenceIndex = -1,
 std::vector<HarmonicsRecord> fixture()
 {
     return {
-        record(0, "Seattle"),
-        record(1, "Olympia"),
-        record(2, "Seattle (sub)", 1),
-        record(3, "Tacoma (sub)", 0),
-        record(4, "Everett", 0),
-        record(5, "Everett (sub)", 1),
+        record(0, "Seattle"),         record(1, "Olympia"),    record(2, "Seattle (sub)", 1),
+        record(3, "Tacoma (sub)", 0), record(4, "Everett", 0), record(5, "Everett (sub)", 1),
     };
 }
 
@@ -107,21 +103,32 @@ private slots:
         QTest::addColumn<QString>("timeZone");
         QTest::addColumn<double>("lon");
         QTest::addColumn<QString>("state");
-        QTest::newRow("state") << "FL" << "USA" << "America/New_York" << -80.0 << "Florida";
-        QTest::newRow("territory") << "PR" << "USA" << "America/Puerto_Rico" << -66.0
-                                   << "Puerto Rico";
-        QTest::newRow("freely associated") << "MH" << "RMI" << "Pacific/Majuro" << 171.0
-                                           << "Marshall Islands";
-        QTest::newRow("lower case, blanks") << " ak " << "USA" << "America/Anchorage" << -150.0
-                                            << "Alaska";
-        QTest::newRow("none, foreign country") << "" << "FSM" << "Pacific/Chuuk" << 151.0
-                                               << "Federated States of Micronesia";
-        QTest::newRow("none, US Pacific island") << "" << "USA" << "Pacific/Midway" << -177.0
-                                                 << "U.S. Minor Outlying Islands";
-        QTest::newRow("none, offshore Atlantic") << "" << "USA" << "America/New_York" << -67.0
-                                                 << "Atlantic Ocean";
-        QTest::newRow("unknown code") << "ZZ" << "USA" << "America/Los_Angeles" << -125.0
-                                      << "Pacific Ocean";
+        QTest::newRow("state") << "FL"
+                               << "USA"
+                               << "America/New_York" << -80.0 << "Florida";
+        QTest::newRow("territory") << "PR"
+                                   << "USA"
+                                   << "America/Puerto_Rico" << -66.0 << "Puerto Rico";
+        QTest::newRow("freely associated") << "MH"
+                                           << "RMI"
+                                           << "Pacific/Majuro" << 171.0 << "Marshall Islands";
+        QTest::newRow("lower case, blanks") << " ak "
+                                            << "USA"
+                                            << "America/Anchorage" << -150.0 << "Alaska";
+        QTest::newRow("none, foreign country")
+            << ""
+            << "FSM"
+            << "Pacific/Chuuk" << 151.0 << "Federated States of Micronesia";
+        QTest::newRow("none, US Pacific island")
+            << ""
+            << "USA"
+            << "Pacific/Midway" << -177.0 << "U.S. Minor Outlying Islands";
+        QTest::newRow("none, offshore Atlantic") << ""
+                                                 << "USA"
+                                                 << "America/New_York" << -67.0 << "Atlantic Ocean";
+        QTest::newRow("unknown code") << "ZZ"
+                                      << "USA"
+                                      << "America/Los_Angeles" << -125.0 << "Pacific Ocean";
     }
 
     void state()

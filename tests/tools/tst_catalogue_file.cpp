@@ -81,9 +81,9 @@ private slots:
     {
         QFETCH(QString, state);
         QFETCH(int, atLeast);
-        const int n = scalar(QStringLiteral("select count(*) from tidestations where State = ?"),
-                             {state})
-                          .toInt();
+        const int n =
+            scalar(QStringLiteral("select count(*) from tidestations where State = ?"), {state})
+                .toInt();
         qInfo("%s: %d", qUtf8Printable(state), n);
         QVERIFY2(n >= atLeast, qPrintable(QString::number(n)));
     }
@@ -136,21 +136,37 @@ private slots:
         QTest::addColumn<QString>("lat");
         QTest::addColumn<QString>("lon");
         QTest::addColumn<QString>("state");
-        QTest::newRow("San Francisco") << "San Francisco, San Francisco Bay, California" << "Tide"
-                                       << "37.8063" << "-122.4659" << "California";
-        QTest::newRow("Seattle") << "Seattle, Puget Sound, Washington" << "Tide" << "47.6026"
-                                 << "-122.3393" << "Washington";
-        QTest::newRow("Kwajalein, east longitude")
-            << "Kwajalein, Marshall Islands" << "Tide" << "8.7317" << "167.7361"
-            << "Marshall Islands";
+        QTest::newRow("San Francisco") << "San Francisco, San Francisco Bay, California"
+                                       << "Tide"
+                                       << "37.8063"
+                                       << "-122.4659"
+                                       << "California";
+        QTest::newRow("Seattle") << "Seattle, Puget Sound, Washington"
+                                 << "Tide"
+                                 << "47.6026"
+                                 << "-122.3393"
+                                 << "Washington";
+        QTest::newRow("Kwajalein, east longitude") << "Kwajalein, Marshall Islands"
+                                                   << "Tide"
+                                                   << "8.7317"
+                                                   << "167.7361"
+                                                   << "Marshall Islands";
         // Names in the harmonics file are Latin-1; the catalogue holds them as UTF-8.
-        QTest::newRow("Latin-1 name") << "Mayag\u00fcez, Puerto Rico" << "Tide" << "18.2189"
-                                      << "-67.1625" << "Puerto Rico";
-        QTest::newRow("current") << "San Diego Bay entrance, California Current" << "Curr"
-                                 << "32.6817" << "-117.2300" << "California";
-        QTest::newRow("no state field")
-            << "Sand Island, Midway Islands" << "Tide" << "28.2117" << "-177.3600"
-            << "U.S. Minor Outlying Islands";
+        QTest::newRow("Latin-1 name") << "Mayag\u00fcez, Puerto Rico"
+                                      << "Tide"
+                                      << "18.2189"
+                                      << "-67.1625"
+                                      << "Puerto Rico";
+        QTest::newRow("current") << "San Diego Bay entrance, California Current"
+                                 << "Curr"
+                                 << "32.6817"
+                                 << "-117.2300"
+                                 << "California";
+        QTest::newRow("no state field") << "Sand Island, Midway Islands"
+                                        << "Tide"
+                                        << "28.2117"
+                                        << "-177.3600"
+                                        << "U.S. Minor Outlying Islands";
     }
 
     void knownStation()

@@ -6,7 +6,10 @@
 
 namespace {
 
-QString asset(const QString &name) { return QStringLiteral(MARLUNE_ASSETS_DIR "/") + name; }
+QString asset(const QString &name)
+{
+    return QStringLiteral(MARLUNE_ASSETS_DIR "/") + name;
+}
 
 // Mean grey level of the pixels of a rectangle.
 double meanLevel(const QImage &image, const QRect &rect)
@@ -37,15 +40,33 @@ private slots:
             int size;
         };
         const Icon icons[] = {
-            {"btTides.png", 96},         {"btFavTides.png", 96},     {"btMoon.png", 96},
-            {"btInformation.png", 96},   {"roundedrect.png", 200},   {"tideicon.png", 64},
-            {"currenticon.png", 64},     {"search160.png", 32},      {"search240.png", 48},
-            {"search320.png", 64},       {"reload.png", 64},         {"up.png", 64},
-            {"Down.png", 64},            {"sr.png", 64},             {"ss.png", 64},
-            {"mr.png", 64},              {"ms.png", 64},             {"blank.png", 64},
-            {"currentlocation.png", 64}, {"stationmarker.png", 64},  {"back.png", 64},
-            {"map.png", 64},             {"graph.png", 64},          {"calendar.png", 64},
-            {"close.png", 64},           {"check.png", 64},          {"info.png", 64},
+            {"btTides.png", 96},
+            {"btFavTides.png", 96},
+            {"btMoon.png", 96},
+            {"btInformation.png", 96},
+            {"roundedrect.png", 200},
+            {"tideicon.png", 64},
+            {"currenticon.png", 64},
+            {"search160.png", 32},
+            {"search240.png", 48},
+            {"search320.png", 64},
+            {"reload.png", 64},
+            {"up.png", 64},
+            {"Down.png", 64},
+            {"sr.png", 64},
+            {"ss.png", 64},
+            {"mr.png", 64},
+            {"ms.png", 64},
+            {"blank.png", 64},
+            {"currentlocation.png", 64},
+            {"stationmarker.png", 64},
+            {"back.png", 64},
+            {"map.png", 64},
+            {"graph.png", 64},
+            {"calendar.png", 64},
+            {"close.png", 64},
+            {"check.png", 64},
+            {"info.png", 64},
             {"marlune.png", 256},
         };
         for (const Icon &icon : icons)
@@ -109,8 +130,8 @@ private slots:
             const QImage image(asset(QStringLiteral("mp/%1.jpg").arg(k)));
             return meanLevel(image, image.rect());
         };
-        const double newMoon = level(24), crescent = level(3), quarter = level(7),
-                     full = level(13), lastQuarter = level(20);
+        const double newMoon = level(24), crescent = level(3), quarter = level(7), full = level(13),
+                     lastQuarter = level(20);
         QVERIFY(newMoon > 0.2); // earthshine, not a blank square
         QVERIFY(newMoon < crescent);
         QVERIFY(crescent < quarter);

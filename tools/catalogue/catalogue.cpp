@@ -45,9 +45,8 @@ Catalogue buildCatalogue(const std::vector<HarmonicsRecord> &records)
             continue;
         }
         if (seen.contains(r.name)) {
-            out.warnings << QStringLiteral("repeated name, record %1 left out: %2")
-                                .arg(r.index)
-                                .arg(r.name);
+            out.warnings
+                << QStringLiteral("repeated name, record %1 left out: %2").arg(r.index).arg(r.name);
             continue;
         }
         seen.insert(r.name);

@@ -52,9 +52,14 @@ void fill(QSqlDatabase &db, const std::vector<CatalogueRow> &rows)
             " TimeZone, IsReference, RefStation) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?)")))
         fail(QStringLiteral("prepare"), query.lastError());
     for (const auto &row : rows) {
-        const QVariantList values = {row.description, row.type,      row.lat,
-                                     row.lon,         row.state,     row.stationId,
-                                     row.timeZone,    row.isReference ? 1 : 0,
+        const QVariantList values = {row.description,
+                                     row.type,
+                                     row.lat,
+                                     row.lon,
+                                     row.state,
+                                     row.stationId,
+                                     row.timeZone,
+                                     row.isReference ? 1 : 0,
                                      row.refStation.isEmpty() ? QVariant() : row.refStation};
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values[i]);

@@ -9,7 +9,10 @@
 namespace {
 
 // TCD text is ISO 8859-1.
-QString text(const char *s) { return QString::fromLatin1(s); }
+QString text(const char *s)
+{
+    return QString::fromLatin1(s);
+}
 
 // Extra fields are "Key:value" lines; continuation lines start with a blank.
 QString extraField(const char *xfields, const QString &key)
@@ -23,7 +26,10 @@ QString extraField(const char *xfields, const QString &key)
     return {};
 }
 
-bool isCurrentUnit(const QString &unit) { return unit.startsWith(QLatin1String("knots")); }
+bool isCurrentUnit(const QString &unit)
+{
+    return unit.startsWith(QLatin1String("knots"));
+}
 
 QString timeZoneName(const char *tzfile)
 {

@@ -84,7 +84,10 @@ const QHash<QString, QString> &countryNames()
 
 } // namespace
 
-QString stateName(const QString &code) { return stateNames().value(code.trimmed().toUpper()); }
+QString stateName(const QString &code)
+{
+    return stateNames().value(code.trimmed().toUpper());
+}
 
 QString fallbackRegion(const HarmonicsRecord &record)
 {
