@@ -98,7 +98,8 @@ private slots:
     void moonPicture_data()
     {
         QTest::addColumn<int>("number");
-        // Which half is lit: +1 right (waxing), -1 left (waning), 0 even (full or new).
+        // Which half is lit: +1 right (waxing), -1 left (waning), 0 even (full or new). A one-day
+        // crescent is thin, so "brighter" means a few percent.
         QTest::addColumn<int>("litSide");
         for (int k = 1; k <= 12; ++k)
             QTest::addRow("%d.jpg", k) << k << 1;
@@ -119,9 +120,9 @@ private slots:
         const double left = meanLevel(image, QRect(0, 0, half, kMoonSize));
         const double right = meanLevel(image, QRect(half, 0, half, kMoonSize));
         if (litSide > 0)
-            QVERIFY2(right > left + 1.0, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+            QVERIFY2(right > left * 1.03, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
         else if (litSide < 0)
-            QVERIFY2(left > right + 1.0, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+            QVERIFY2(left > right * 1.03, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
     }
 
     void moonBrightnessFollowsPhase()
