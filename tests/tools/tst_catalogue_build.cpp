@@ -1,7 +1,12 @@
 // The catalogue tool's choice of rows, on a small hand-made harmonics file.
 #include "catalogue.h"
+#include "cataloguewriter.h"
 #include "regions.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -161,6 +166,40 @@ private slots:
     {
         QFETCH(double, value);
         QTEST(degreesText(value), "text");
+    }
+
+    // A rebuild replaces the old file whole; a failed one leaves it as it was, with no
+    // half-written file beside it.
+    void writerReplacesOrKeeps()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tidestations.sqlite"));
+        const Catalogue two = buildCatalogue(fixture());
+        writeCatalogue(two.rows, path);
+        writeCatalogue(std::vector<CatalogueRow>(two.rows.begin(), two.rows.begin() + 2), path);
+        QCOMPARE(rowsIn(path), 2);
+
+        std::vector<CatalogueRow> clash(2, two.rows.front()); // breaks the unique name index
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeCatalogue(clash, path));
+        QCOMPARE(rowsIn(path), 2);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    }
+
+private:
+    static int rowsIn(const QString &path)
+    {
+        int n = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "check");
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery q(QStringLiteral("select count(*) from tidestations"), db);
+                if (q.next())
+                    n = q.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        return n;
     }
 };
 
