@@ -111,12 +111,13 @@ Derivs HarmonicCurve::at(double t) const
 std::vector<Derivs> HarmonicCurve::sample(double from, double step, int count) const
 {
     // Each term is a rotating phasor: one complex multiply per step instead of a cosine.
-    // Phasors are re-seeded every day to keep rounding from building up.
-    constexpr int reseedEvery = 48;
+    // Phasors are re-seeded every few days so that rounding cannot build up.
+    constexpr int reseedEvery = 192;
     std::vector<Derivs> out(static_cast<std::size_t>(std::max(count, 0)));
     // Plain re/im arrays: std::complex multiplication goes through a slow NaN-checking call.
-    std::vector<double> zr, zi, rr, ri;
+    std::vector<double> zr, zi, rr, ri, w, w2;
     const Year *seeded = nullptr;
+    const Year *rotating = nullptr;
     int sinceSeed = 0;
     for (int k = 0; k < count; ++k) {
         const double t = from + k * step;
@@ -128,34 +129,45 @@ std::vector<Derivs> HarmonicCurve::sample(double from, double step, int count) c
             continue;
         }
         const Year &y = yearFor(t);
-        if (seeded != &y || sinceSeed == reseedEvery) {
-            const std::size_t n = y.terms.size();
-            zr.resize(n);
-            zi.resize(n);
+        const std::size_t n = y.terms.size();
+        if (rotating != &y) {
             rr.resize(n);
             ri.resize(n);
+            w.resize(n);
+            w2.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                w[i] = y.terms[i].speed;
+                w2[i] = w[i] * w[i];
+                rr[i] = std::cos(w[i] * step);
+                ri[i] = std::sin(w[i] * step);
+            }
+            rotating = &y;
+        }
+        if (seeded != &y || sinceSeed == reseedEvery) {
+            zr.resize(n);
+            zi.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
                 const auto &term = y.terms[i];
                 const double arg = term.speed * (t - y.start) + term.phase;
                 zr[i] = term.amp * std::cos(arg);
                 zi[i] = term.amp * std::sin(arg);
-                rr[i] = std::cos(term.speed * step);
-                ri[i] = std::sin(term.speed * step);
             }
             seeded = &y;
             sinceSeed = 0;
         }
-        Derivs d;
-        for (std::size_t i = 0; i < zr.size(); ++i) {
-            const double w = y.terms[i].speed;
-            d.v += zr[i];
-            d.d1 -= w * zi[i];
-            d.d2 -= w * w * zr[i];
-            const double re = zr[i] * rr[i] - zi[i] * ri[i];
-            zi[i] = zr[i] * ri[i] + zi[i] * rr[i];
-            zr[i] = re;
+        double v = 0, d1 = 0, d2 = 0;
+        double *re = zr.data(), *im = zi.data();
+        const double *cr = rr.data(), *ci = ri.data(), *sp = w.data(), *sp2 = w2.data();
+#pragma omp simd reduction(+ : v, d1, d2)
+        for (std::size_t i = 0; i < n; ++i) {
+            v += re[i];
+            d1 -= sp[i] * im[i];
+            d2 -= sp2[i] * re[i];
+            const double nr = re[i] * cr[i] - im[i] * ci[i];
+            im[i] = re[i] * ci[i] + im[i] * cr[i];
+            re[i] = nr;
         }
-        out[static_cast<std::size_t>(k)] = d;
+        out[static_cast<std::size_t>(k)] = {v, d1, d2};
         ++sinceSeed;
     }
     return out;

@@ -19,18 +19,25 @@ FG pick(const Derivs &d, RootOf what, double level)
 /** Root of the cubic Hermite through both ends, in [0, 1]; a close first guess. */
 double hermiteGuess(FG a, FG b, double span)
 {
-    const auto p = [&](double u) {
-        const double u2 = u * u, u3 = u2 * u;
-        return (2 * u3 - 3 * u2 + 1) * a.f + (u3 - 2 * u2 + u) * span * a.g +
-               (-2 * u3 + 3 * u2) * b.f + (u3 - u2) * span * b.g;
-    };
+    const double ga = a.g * span, gb = b.g * span;
+    // p(u) = c0 + c1 u + c2 u^2 + c3 u^3
+    const double c0 = a.f, c1 = ga, c2 = 3 * (b.f - a.f) - 2 * ga - gb,
+                 c3 = 2 * (a.f - b.f) + ga + gb;
     double lo = 0, hi = 1;
     const bool loNegative = a.f < 0;
-    for (int i = 0; i < 30; ++i) {
-        const double mid = (lo + hi) / 2;
-        ((p(mid) < 0) == loNegative ? lo : hi) = mid;
+    double u = a.f / (a.f - b.f); // the straight line's root
+    for (int i = 0; i < 12; ++i) {
+        const double p = c0 + u * (c1 + u * (c2 + u * c3));
+        ((p < 0) == loNegative ? lo : hi) = u;
+        const double dp = c1 + u * (2 * c2 + u * 3 * c3);
+        double next = dp != 0 ? u - p / dp : -1;
+        if (next <= lo || next >= hi)
+            next = (lo + hi) / 2;
+        if (std::abs(next - u) < 1e-7)
+            return next;
+        u = next;
     }
-    return (lo + hi) / 2;
+    return u;
 }
 
 /** Safeguarded Newton on the exact curve inside [lo, hi], where the sign changes. */
