@@ -116,8 +116,8 @@ TEST_P(Options_, ParseAsDocumented)
 INSTANTIATE_TEST_SUITE_P(
     Args, Options_,
     ::testing::Values(
-        CommandLine{{}, true, "127.0.0.1", 8642, "/default.tcd", 8},
-        CommandLine{{"--listen", "127.0.0.1:0"}, true, "127.0.0.1", 0, "/default.tcd", 8},
+        CommandLine{{}, true, "127.0.0.1", 8642, "/default.tcd", 16},
+        CommandLine{{"--listen", "127.0.0.1:0"}, true, "127.0.0.1", 0, "/default.tcd", 16},
         CommandLine{{"--listen", "[::1]:9000", "--harmonics", "/x.tcd", "--threads", "3"},
                     true,
                     "::1",
