@@ -1,0 +1,9 @@
+# Choosing a station: catalogue, geodesy, state list and station list.
+find_package(Qt6 REQUIRED COMPONENTS Sql)
+add_library(marlune_stations_testsupport STATIC
+    stations/FixtureCatalogue.cpp stations/FixtureCatalogue.h)
+target_include_directories(marlune_stations_testsupport PUBLIC stations)
+target_link_libraries(marlune_stations_testsupport PUBLIC Qt6::Sql Qt6::Test)
+
+marlune_add_test(tst_util stations/tst_util.cpp)
+target_compile_definitions(tst_util PRIVATE MARLUNE_PROJECT_VERSION="${PROJECT_VERSION}")
