@@ -7,3 +7,11 @@ target_link_libraries(marlune_stations_testsupport PUBLIC Qt6::Sql Qt6::Test)
 
 marlune_add_test(tst_util stations/tst_util.cpp)
 target_compile_definitions(tst_util PRIVATE MARLUNE_PROJECT_VERSION="${PROJECT_VERSION}")
+
+add_executable(favourite_helper stations/favourite_helper.cpp)
+target_link_libraries(favourite_helper PRIVATE marlune_app)
+marlune_add_test(tst_catalogue stations/tst_catalogue.cpp)
+target_link_libraries(tst_catalogue PRIVATE marlune_stations_testsupport)
+target_compile_definitions(tst_catalogue PRIVATE
+    MARLUNE_FAVOURITE_HELPER="$<TARGET_FILE:favourite_helper>")
+add_dependencies(tst_catalogue favourite_helper)
