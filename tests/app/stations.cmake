@@ -15,3 +15,6 @@ target_link_libraries(tst_catalogue PRIVATE marlune_stations_testsupport)
 target_compile_definitions(tst_catalogue PRIVATE
     MARLUNE_FAVOURITE_HELPER="$<TARGET_FILE:favourite_helper>")
 add_dependencies(tst_catalogue favourite_helper)
+
+marlune_add_test(tst_stationviews stations/tst_stationviews.cpp)
+target_link_libraries(tst_stationviews PRIVATE marlune_stations_testsupport)
