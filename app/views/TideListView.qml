@@ -87,9 +87,11 @@ BaseView {
         ListView {
             id: buoysList
             objectName: "buoysList"
-            anchors { fill: parent; margins: 2 }
+            // Inset enough that square rows stay inside the rounded corners.
+            anchors { fill: parent; margins: 6 }
             currentIndex: -1
             reuseItems: true
+            clip: true
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             model: ctl.stationItems

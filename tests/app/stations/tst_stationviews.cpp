@@ -10,7 +10,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-
 #include <cmath>
 
 namespace {
@@ -72,7 +71,8 @@ QQuickItem *rowAt(QQuickItem *list, int index)
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index),
                               Q_ARG(int, 0 /* ListView.Beginning */));
     QQuickItem *row = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                              Q_ARG(int, index));
     return row;
 }
 
@@ -116,8 +116,8 @@ private slots:
         QAbstractItemModelTester tester(ctl->stateItems(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QString copy = QDir(t.storageDir()).filePath(QLatin1String(DBHelper::catalogueFile));
-        const QStringList states =
-            peekCatalogue(copy, QStringLiteral("select distinct State from tidestations order by State"));
+        const QStringList states = peekCatalogue(
+            copy, QStringLiteral("select distinct State from tidestations order by State"));
         QCOMPARE(ctl->stateItems()->count(), states.size());
         QCOMPARE(ctl->stateItems()->get(0)->property("State").toString(), states.first());
         QVERIFY(!ctl->loading());
@@ -127,7 +127,8 @@ private slots:
         t.grab(QStringLiteral("states"));
 
         // A catalogue that changes under the view is not read again on return.
-        (void)peekCatalogue(copy, QStringLiteral("delete from tidestations where State = 'Alaska'"));
+        (void)peekCatalogue(copy,
+                            QStringLiteral("delete from tidestations where State = 'Alaska'"));
         QQuickItem *list = t.find(QStringLiteral("statesList"));
         const int washington = int(states.indexOf(QStringLiteral("Washington")));
         QVERIFY(washington >= 0);
@@ -169,7 +170,8 @@ private slots:
         QVERIFY(ctl);
         QCOMPARE(t.currentView()->property("title").toString(), QStringLiteral("Tide Stations"));
         ObservableList *items = ctl->stationItems();
-        QAbstractItemModelTester tester(items, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(items,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(items->count(), 1152);
         const QList<int> distances = shownDistances(items);
         QVERIFY(std::is_sorted(distances.begin(), distances.end()));
@@ -192,7 +194,8 @@ private slots:
         QVERIFY(first);
         QCOMPARE(findItem(first, QStringLiteral("lblDistance"))->property("text").toString(),
                  QStringLiteral("%1 mi").arg(distances.first()));
-        QCOMPARE(findItem(first, QStringLiteral("imgIcon"))->property("status").toInt(), 1 /* Ready */);
+        QCOMPARE(findItem(first, QStringLiteral("imgIcon"))->property("status").toInt(),
+                 1 /* Ready */);
         t.grab(QStringLiteral("stations-washington"));
 
         search(t, QStringLiteral("port"));
@@ -242,7 +245,8 @@ private slots:
         const QStringList puget{"Seattle, Puget Sound", "Dana's Cove, Puget Sound"};
         QTest::newRow("upper case finds lower") << "PUGET SOUND" << puget;
         QTest::newRow("lower case finds upper") << "seattle" << QStringList{"Seattle, Puget Sound"};
-        QTest::newRow("middle of the name") << "mmenceme" << QStringList{"Tacoma, Commencement Bay"};
+        QTest::newRow("middle of the name")
+            << "mmenceme" << QStringList{"Tacoma, Commencement Bay"};
         QTest::newRow("apostrophe") << "dana's" << QStringList{"Dana's Cove, Puget Sound"};
         QTest::newRow("no match") << "zzz" << QStringList{};
     }
@@ -255,7 +259,8 @@ private slots:
         TideListViewController *ctl = openStations(t, &state, 47.45, -122.40);
         QVERIFY(ctl);
         ObservableList *items = ctl->stationItems();
-        QAbstractItemModelTester tester(items, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(items,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         search(t, text);
         QCOMPARE(shownNames(items), shown);
@@ -291,9 +296,11 @@ private slots:
         TideState fav(QString::fromLatin1(TideState::favourites));
         TideListViewController *ctl = openStations(t, &fav, 25.79, -80.22); // Miami
         QVERIFY(ctl);
-        QCOMPARE(t.currentView()->property("title").toString(), QStringLiteral("Favorite Stations"));
+        QCOMPARE(t.currentView()->property("title").toString(),
+                 QStringLiteral("Favorite Stations"));
         ObservableList *items = ctl->stationItems();
-        QAbstractItemModelTester tester(items, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(items,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(shownNames(items), (QStringList{"Key West", "Nome"}));
         QVERIFY(!ctl->loading());
 
