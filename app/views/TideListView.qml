@@ -112,7 +112,8 @@ BaseView {
             anchors.centerIn: parent
             visible: !ctl.loading && buoysList.count === 0
             text: ctl.searchText !== "" ? qsTr("No station matches “%1”.").arg(ctl.searchText)
-                                        : qsTr("No stations here yet.")
+                  : ctl.title === "Favorite Stations" ? qsTr("No favorite stations yet: mark one on its tide page.")
+                  : qsTr("No stations here.")
             font.pixelSize: 22
             font.italic: true
             color: "#5b4a1e"

@@ -48,6 +48,17 @@ void openWashington(benchmark::State &state)
     state.counters["stations"] = list.stationItems()->count();
 }
 
+// A new view's first load: no sort attached yet while the rows come in.
+void firstOpenWashington(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TideListViewController list;
+        list.setArgument(&fixture().state);
+        list.loadStations();
+        benchmark::DoNotOptimize(list.stationItems()->count());
+    }
+}
+
 // The three parts of opening, each alone.
 void catalogueRead(benchmark::State &state)
 {
@@ -98,6 +109,7 @@ void filterKeystroke(benchmark::State &state)
 } // namespace
 
 BENCHMARK(openWashington)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstOpenWashington)->Unit(benchmark::kMillisecond);
 BENCHMARK(catalogueRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(everyDistance)->Unit(benchmark::kMillisecond);
 BENCHMARK(distanceSort)->Unit(benchmark::kMillisecond);
