@@ -51,6 +51,21 @@ double multiplier(NV_FLOAT32 m)
     return m == 0 ? 1.0 : m; // 0 stands for "not given"
 }
 
+/** The file's texts are ISO 8859-1; everything past the loader speaks UTF-8. */
+std::string latin1ToUtf8(const char *text)
+{
+    std::string out;
+    for (const auto *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        if (*p < 0x80) {
+            out += static_cast<char>(*p);
+        } else {
+            out += static_cast<char>(0xC0 | (*p >> 6));
+            out += static_cast<char>(0x80 | (*p & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::optional<int> slackOffset(NV_INT32 v)
 {
     if (v == NULLSLACKOFFSET)
@@ -77,15 +92,15 @@ std::vector<Constituent> readConstituents(const DB_HEADER_PUBLIC &header)
 Station readStation(const TIDE_RECORD &r, NV_U_INT32 constituents, Units units)
 {
     Station s;
-    s.name = r.header.name;
+    s.name = latin1ToUtf8(r.header.name);
     s.type = r.header.record_type == REFERENCE_STATION ? StationType::Reference
                                                        : StationType::Subordinate;
     s.latitude = r.header.latitude;
     s.longitude = r.header.longitude;
     std::string tz = get_tzfile(r.header.tzfile);
     s.timeZone = !tz.empty() && tz.front() == ':' ? tz.substr(1) : tz;
-    s.datum = s.isCurrent() ? "" : get_datum(r.datum);
-    s.country = get_country(r.country);
+    s.datum = s.isCurrent() ? "" : latin1ToUtf8(get_datum(r.datum));
+    s.country = latin1ToUtf8(get_country(r.country));
     s.units = units;
     if (s.type == StationType::Reference) {
         s.datumOffset = r.datum_offset;
@@ -135,11 +150,14 @@ Harmonics loadHarmonics(const std::string &path)
         if (read_tide_record(static_cast<NV_INT32>(i), record.get()) < 0)
             throw std::runtime_error("unreadable station record in " + path);
         const auto units = parseUnits(get_level_units(record->level_units));
-        if (!units || h.byName.contains(record->header.name))
+        if (!units)
+            continue;
+        Station station = readStation(*record, header.constituents, *units);
+        if (h.byName.contains(station.name))
             continue;
         indexOfRecord[i] = static_cast<int>(h.stations.size());
-        h.byName.emplace(record->header.name, indexOfRecord[i]);
-        h.stations.push_back(readStation(*record, header.constituents, *units));
+        h.byName.emplace(station.name, indexOfRecord[i]);
+        h.stations.push_back(std::move(station));
     }
 
     // Drop subordinates whose reference is missing or itself subordinate.

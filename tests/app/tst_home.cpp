@@ -163,13 +163,15 @@ private slots:
     void sensorReportWhileAnotherViewIsOnTop()
     {
         TestApp t([](Settings &s) { s.positionSource = QStringLiteral("nmea-log:") + kSeattleLog; });
-        auto *source = home(t)->positionSource();
+        MoorvaleHomeViewController *ctl = home(t);
+        QVERIFY(ctl);
+        auto *source = ctl->positionSource();
         QVERIFY(source);
         QCOMPARE(source->updateInterval(), 100);
         // The log has no fix for its first two seconds: the stored place stands in.
         QTRY_COMPARE(t.app()._lat, 25.79);
 
-        home(t)->menuLst_changeHandler(0);
+        ctl->menuLst_changeHandler(0);
         QVERIFY(t.waitForDepth(2));
         QVERIFY(QTest::qWaitFor([&] { return t.app()._lat != 25.79; }, 8000));
         QCOMPARE(t.app()._lat, 47.606);
