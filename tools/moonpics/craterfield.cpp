@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -12,12 +11,6 @@ constexpr int kGrid = 48;
 constexpr int kUnnamed = 9000;
 constexpr int kSmallRayed = 12;
 constexpr double kReliefScale = 1.0; // relief is exaggerated so a 300-pixel disc shows it
-
-// Uniform in [0, 1) from the raw generator, so the moon is the same with any standard library.
-double unit(std::mt19937 &rng)
-{
-    return rng() * (1.0 / 4294967296.0);
-}
 
 // Small craters are bowls a fifth as deep as wide; big ones are shallower.
 double depthFor(double diameterKm)
@@ -40,24 +33,20 @@ CraterField::CraterField(std::uint32_t seed, const MareMap &mareMap, const Noise
     auto make = [&](double lat, double lon, double diameterKm, CraterKind kind, int rays,
                     double rayLengthDeg) {
         const Vec3 centre = fromSelenographic(lat, lon);
-        Placed c{centre,
-                 TangentFrame(centre),
-                 diameterKm / 2.0 / kKmPerRadian,
-                 depthFor(diameterKm),
-                 0,
-                 kind,
-                 0,
-                 0,
-                 {}};
+        Placed c{.centre = centre,
+                 .frame = TangentFrame(centre),
+                 .radius = diameterKm / 2.0 / kKmPerRadian,
+                 .depth = depthFor(diameterKm),
+                 .kind = kind};
         // Fresh small craters are bright spots; old ones have dimmed to their surroundings.
-        const double fresh = unit(rng);
-        c.floorShift = 0.05 * (unit(rng) - 0.5);
+        const double fresh = unitRandom(rng);
+        c.floorShift = 0.05 * (unitRandom(rng) - 0.5);
         const double freshShare = 0.12 * std::min(1.0, 15.0 / diameterKm);
-        c.brightShift = fresh < freshShare ? 0.10 + 0.25 * unit(rng) : 0.0;
+        c.brightShift = fresh < freshShare ? 0.10 + 0.25 * unitRandom(rng) : 0.0;
         for (int i = 0; i < rays; ++i)
-            c.rays.push_back({unit(rng) * 2.0 * M_PI, 0.35 + 0.65 * unit(rng),
-                              rayLengthDeg * kDeg * (0.4 + 0.8 * unit(rng)),
-                              0.25 + 0.5 * unit(rng)});
+            c.rays.push_back({unitRandom(rng) * 2.0 * M_PI, 0.35 + 0.65 * unitRandom(rng),
+                              rayLengthDeg * kDeg * (0.4 + 0.8 * unitRandom(rng)),
+                              0.25 + 0.5 * unitRandom(rng)});
         return c;
     };
 
@@ -67,10 +56,10 @@ CraterField::CraterField(std::uint32_t seed, const MareMap &mareMap, const Noise
     // Sizes follow the steep power law of the real surface: many small, few large. The maria
     // are young and hold few; the highlands are crowded.
     for (int i = 0; i < kUnnamed; ++i) {
-        const double lat = std::asin(unit(rng) * 2.0 - 1.0) / kDeg;
-        const double lon = unit(rng) * 200.0 - 100.0;
-        const double diameter = std::min(9.0 * std::pow(1.0 - unit(rng), -1.0 / 1.7), 140.0);
-        const double keep = unit(rng);
+        const double lat = std::asin(unitRandom(rng) * 2.0 - 1.0) / kDeg;
+        const double lon = unitRandom(rng) * 200.0 - 100.0;
+        const double diameter = std::min(9.0 * std::pow(1.0 - unitRandom(rng), -1.0 / 1.7), 140.0);
+        const double keep = unitRandom(rng);
         const double mare = mareMap.darkness(fromSelenographic(lat, lon));
         if (keep > 1.0 - (diameter > 15.0 ? 0.96 : 0.85) * std::min(mare, 1.0))
             continue;
@@ -78,10 +67,10 @@ CraterField::CraterField(std::uint32_t seed, const MareMap &mareMap, const Noise
     }
     // A scatter of small young craters with short rays, bright at full moon.
     for (int i = 0; i < kSmallRayed; ++i) {
-        const double lat = std::asin(unit(rng) * 1.8 - 0.9) / kDeg;
-        const double lon = unit(rng) * 160.0 - 80.0;
-        add(make(lat, lon, 8.0 + 14.0 * unit(rng), CraterKind::Rayed, 6 + int(unit(rng) * 6),
-                 2.5 + 4.0 * unit(rng)));
+        const double lat = std::asin(unitRandom(rng) * 1.8 - 0.9) / kDeg;
+        const double lon = unitRandom(rng) * 160.0 - 80.0;
+        add(make(lat, lon, 8.0 + 14.0 * unitRandom(rng), CraterKind::Rayed,
+                 6 + int(unitRandom(rng) * 6), 2.5 + 4.0 * unitRandom(rng)));
     }
 }
 

@@ -34,11 +34,11 @@ private:
         TangentFrame frame;
         double radius; // angular, radians
         double depth;  // lunar radii
-        double cosReach;
         CraterKind kind;
-        double floorShift;  // albedo of the floor against its surroundings
-        double brightShift; // fresh craters are brighter than their surroundings
-        std::vector<Ray> rays;
+        double cosReach = 1.0;
+        double floorShift = 0;  // albedo of the floor against its surroundings
+        double brightShift = 0; // fresh craters are brighter than their surroundings
+        std::vector<Ray> rays = {};
     };
 
     void add(Placed crater);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -29,8 +28,10 @@ MareMap::MareMap(std::uint32_t seed, const Noise &noise) : noise(noise)
 {
     std::mt19937 rng(seed ^ 0x6d617265U);
     for (const Mare &m : maria()) {
+        // The fringe fades out at 1.6 radii; the shore reaches at most 1 + 5 wobble, the jitter
+        // takes off less than a tenth.
         const double reach =
-            std::max(m.eastDeg, m.northDeg) * kDeg * (1.6 + m.edge + 3.0 * m.wobble) + kWarp;
+            std::max(m.eastDeg, m.northDeg) * kDeg * 1.6 * (1.0 + 5.0 * m.wobble) / 0.9 + kWarp;
         Placed pl{&m,
                   TangentFrame(fromSelenographic(m.lat, m.lon)),
                   std::cos(m.tiltDeg * kDeg),
@@ -38,7 +39,7 @@ MareMap::MareMap(std::uint32_t seed, const Noise &noise) : noise(noise)
                   std::cos(std::min(reach, M_PI)),
                   {}};
         for (int k = 0; k < 2 * kHarmonics; ++k) {
-            const double u = rng() * (2.0 / 4294967296.0) - 1.0;
+            const double u = unitRandom(rng) * 2.0 - 1.0;
             pl.shore[k] = m.wobble * kShoreNorm * u / std::pow(k / 2 + 2, 1.5);
         }
         placed.push_back(pl);

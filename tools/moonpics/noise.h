@@ -3,6 +3,13 @@
 #include "vec3.h"
 
 #include <cstdint>
+#include <random>
+
+// Uniform in [0, 1) from the raw generator, so the moon is the same with any standard library.
+inline double unitRandom(std::mt19937 &rng)
+{
+    return rng() * (1.0 / 4294967296.0);
+}
 
 // Seeded 3D gradient noise; the same seed gives the same moon on every build.
 class Noise
