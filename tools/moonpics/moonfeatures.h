@@ -2,13 +2,28 @@
 
 #include <span>
 
-// A dark basalt plain, as one or more round patches; positions in selenographic degrees.
+// A dark basalt plain as an ellipse on the surface; positions and sizes in selenographic degrees.
+// The outline is frayed by noise when drawn, so no mare comes out as a clean ellipse.
 struct Mare
 {
     const char *name;
     double lat, lon;
+    double eastDeg, northDeg; // semi-axes
+    double tiltDeg;           // turn of the east axis toward north
+    double darkness;          // 1 = the darkest maria
+    double edge;       // width of the fading outline, in fractions of the radius: large = diffuse
+    double patchiness; // how much the darkness wanders inside
+    double border;     // extra darkness along the rim (Serenitatis has a dark border)
+    double wobble;     // spread of the shore's bays and capes, in fractions of the radius
+};
+
+// The mountain ring of an impact basin (Apennines, Montes Altai); broken up by noise when drawn.
+struct BasinRing
+{
+    const char *name;
+    double lat, lon;
     double radiusDeg;
-    double darkness; // 1 = the darkest maria
+    double height; // lunar radii, before relief exaggeration
 };
 
 enum class CraterKind
@@ -29,4 +44,5 @@ struct Crater
 };
 
 std::span<const Mare> maria();
+std::span<const BasinRing> basinRings();
 std::span<const Crater> namedCraters();
