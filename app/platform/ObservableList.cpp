@@ -89,14 +89,40 @@ void ObservableList::refresh()
     std::copy_if(m_source.begin(), m_source.end(), std::back_inserter(shown),
                  [this](const QObject *r) { return passes(r); });
     if (m_sort)
-        std::stable_sort(shown.begin(), shown.end(),
-                         [this](const QObject *a, const QObject *b) { return before(a, b); });
+        sortByKey(shown);
     const bool countChanges = shown.size() != m_shown.size();
     beginResetModel();
     m_shown = std::move(shown);
     endResetModel();
     if (countChanges)
         emit countChanged();
+}
+
+void ObservableList::sortByKey(QList<QObject *> &records) const
+{
+    // Each record's key is read once, not at every comparison.
+    struct Keyed
+    {
+        double number;
+        QString text;
+        QObject *record;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(records.size());
+    for (QObject *r : records) {
+        const QVariant v = r->property(m_sort->field.constData());
+        keyed.push_back(m_sort->numeric ? Keyed{v.toDouble(), {}, r}
+                                        : Keyed{0, v.toString().toCaseFolded(), r});
+    }
+    const bool descending = m_sort->descending;
+    const bool numeric = m_sort->numeric;
+    std::stable_sort(keyed.begin(), keyed.end(), [=](const Keyed &a, const Keyed &b) {
+        const int order = numeric ? (a.number < b.number ? -1 : (b.number < a.number ? 1 : 0))
+                                  : a.text.compare(b.text);
+        return descending ? order > 0 : order < 0;
+    });
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i] = keyed[std::size_t(i)].record;
 }
 
 bool ObservableList::passes(const QObject *record) const

@@ -66,6 +66,7 @@ signals:
 private:
     [[nodiscard]] bool passes(const QObject *record) const;
     [[nodiscard]] bool before(const QObject *a, const QObject *b) const;
+    void sortByKey(QList<QObject *> &records) const;
 
     const QMetaObject *m_recordType;
     QList<QObject *> m_source;
