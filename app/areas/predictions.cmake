@@ -8,7 +8,6 @@ marlune_app_area(
     SOURCES
         UtilMoon.cpp
         comps/Marluneobj.h
-        platform/BannerReload.cpp platform/BannerReload.h
         services/TideServer.cpp services/TideServer.h
         services/TideServerProcess.cpp services/TideServerProcess.h
         services/getmarlune/FeedParser.cpp services/getmarlune/FeedParser.h

@@ -1,4 +1,4 @@
 #pragma once
 
-/** Reloads the application's banner strip, if the home view has made it. */
+/** Asks the application's banner strip, when there is one, to load its page again. */
 void reloadBanner();
