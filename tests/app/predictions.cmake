@@ -1,0 +1,10 @@
+# Tide predictions: moon, feed records, feed client, the three views, end to end.
+find_package(Qt6 REQUIRED COMPONENTS Network)
+add_library(marlune_scripted_server STATIC predictions/ScriptedServer.cpp predictions/ScriptedServer.h)
+target_include_directories(marlune_scripted_server PUBLIC predictions)
+target_link_libraries(marlune_scripted_server PUBLIC Qt6::Network)
+
+marlune_add_test(tst_moon predictions/tst_moon.cpp)
+marlune_add_test(tst_item predictions/tst_item.cpp)
+marlune_add_test(tst_feed predictions/tst_feed.cpp)
+target_link_libraries(tst_feed PRIVATE marlune_scripted_server)
