@@ -35,6 +35,31 @@ BaseView {
                 objectName: "rbFavorite"
                 anchors.verticalCenter: parent.verticalCenter
                 checked: ctl.favorite
+                indicator: Rectangle {
+                    implicitWidth: 76
+                    implicitHeight: 40
+                    x: rbFavorite.leftPadding
+                    y: (rbFavorite.height - height) / 2
+                    radius: 20
+                    color: rbFavorite.checked ? "#e2c56f" : Qt.darker(Marlune.actionBarChromeColor, 1.4)
+                    border.color: "#f4ecd2"
+                    border.width: 2
+                    Rectangle {
+                        x: rbFavorite.checked ? parent.width - width - 4 : 4
+                        y: 4
+                        width: 32
+                        height: 32
+                        radius: 16
+                        color: "white"
+                        Behavior on x { NumberAnimation { duration: 120 } }
+                        Label {
+                            anchors.centerIn: parent
+                            text: "★"
+                            font.pixelSize: 20
+                            color: rbFavorite.checked ? "#836208" : "#b8b0a0"
+                        }
+                    }
+                }
                 onToggled: {
                     ctl.rbFavorite_changeHandler(checked)
                     // The user's flip broke the binding; the controller stays the source.
@@ -73,14 +98,16 @@ BaseView {
                 }
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 220
-                    Layout.preferredHeight: 220
-                    radius: 110
+                    Layout.preferredWidth: 250
+                    Layout.preferredHeight: 250
+                    radius: 18
                     color: "black"
+                    border.color: "#5b4a1e"
+                    border.width: 2
                     Image {
                         id: imgMoon
                         objectName: "imgMoon"
-                        anchors.fill: parent
+                        anchors { fill: parent; margins: 12 }
                         source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
                         sourceSize: Qt.size(440, 440)
                         fillMode: Image.PreserveAspectFit

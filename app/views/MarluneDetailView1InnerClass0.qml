@@ -18,14 +18,14 @@ ListRow {
             anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
             width: 48; height: 48
             sourceSize: Qt.size(96, 96)
-            source: "qrc:/assets/" + row.record.MenuIcon
+            source: "qrc:/assets/" + (row.record?.MenuIcon ?? "blank.png")
         }
         Label {
             id: lblObservation
             objectName: "lblObservation"
             anchors { left: imgIcon.right; leftMargin: 24; verticalCenter: parent.verticalCenter }
             width: 300
-            text: row.record.date + "   " + row.record.time
+            text: row.record ? row.record.date + "   " + row.record.time : ""
             font.pixelSize: 24
             font.bold: true
             color: "#1d3557"
@@ -34,7 +34,7 @@ ListRow {
             objectName: "lblPrediction"
             anchors { left: lblObservation.right; leftMargin: 16; right: parent.right; rightMargin: 24
                       verticalCenter: parent.verticalCenter }
-            text: [row.record.MenuString, row.record.pred].filter(t => t !== "").join("   ")
+            text: !row.record ? "" : [row.record.MenuString, row.record.pred].filter(t => t !== "").join("   ")
             font.pixelSize: 24
             color: "#1d3557"
             elide: Text.ElideRight

@@ -8,3 +8,9 @@ marlune_add_test(tst_moon predictions/tst_moon.cpp)
 marlune_add_test(tst_item predictions/tst_item.cpp)
 marlune_add_test(tst_feed predictions/tst_feed.cpp)
 target_link_libraries(tst_feed PRIVATE marlune_scripted_server)
+
+add_library(marlune_prediction_views STATIC predictions/ViewHelpers.cpp predictions/ViewHelpers.h)
+target_link_libraries(marlune_prediction_views PUBLIC marlune_testsupport marlune_scripted_server)
+
+marlune_add_test(tst_detail predictions/tst_detail.cpp)
+target_link_libraries(tst_detail PRIVATE marlune_prediction_views)
