@@ -14,3 +14,6 @@ target_link_libraries(marlune_prediction_views PUBLIC marlune_testsupport marlun
 
 marlune_add_test(tst_detail predictions/tst_detail.cpp)
 target_link_libraries(tst_detail PRIVATE marlune_prediction_views)
+
+marlune_add_test(tst_graph_moon predictions/tst_graph_moon.cpp)
+target_link_libraries(tst_graph_moon PRIVATE marlune_prediction_views)
