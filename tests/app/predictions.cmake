@@ -17,3 +17,9 @@ target_link_libraries(tst_detail PRIVATE marlune_prediction_views)
 
 marlune_add_test(tst_graph_moon predictions/tst_graph_moon.cpp)
 target_link_libraries(tst_graph_moon PRIVATE marlune_prediction_views)
+
+# End to end against the real tide server.
+marlune_add_test(tst_predictions_e2e predictions/tst_predictions_e2e.cpp)
+target_link_libraries(tst_predictions_e2e PRIVATE marlune_prediction_views)
+target_compile_definitions(tst_predictions_e2e PRIVATE MARLUNE_TIDED_PATH="$<TARGET_FILE:marlune-tided>")
+add_dependencies(tst_predictions_e2e marlune-tided)

@@ -1,6 +1,7 @@
 #include "ViewHelpers.h"
 
 #include "Marlune.h"
+#include "ObservableList.h"
 #include "TideStation.h"
 
 #include <QJSEngine>
@@ -57,4 +58,27 @@ QString textOf(const TestApp &t, const QString &objectName)
 {
     QQuickItem *item = t.find(objectName);
     return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(objectName);
+}
+
+bool tapRow(const TestApp &t, const QString &listName, int row)
+{
+    QQuickItem *list = t.find(listName);
+    if (!list || row < 0)
+        return false;
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+    if (!item)
+        return false;
+    t.tap(item);
+    return true;
+}
+
+int rowOf(const ObservableList *list, const char *field, const QString &value)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->get(i)->property(field).toString() == value)
+            return i;
+    }
+    return -1;
 }

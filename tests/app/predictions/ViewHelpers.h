@@ -35,3 +35,9 @@ void turnSpinner(const TestApp &t, const QDate &day);
 
 /** The visible text of the item named @p objectName. */
 [[nodiscard]] QString textOf(const TestApp &t, const QString &objectName);
+
+/** Scrolls the list @p listName to @p row and taps that row. */
+[[nodiscard]] bool tapRow(const TestApp &t, const QString &listName, int row);
+
+/** The row of @p list whose record has @p field equal to @p value, or -1. */
+[[nodiscard]] int rowOf(const class ObservableList *list, const char *field, const QString &value);
