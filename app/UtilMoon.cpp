@@ -1,7 +1,6 @@
 #include "Util.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 namespace {

@@ -17,10 +17,10 @@ TideServer::TideServer(const QString &setting, const QString &program, QObject *
         m_state = State::Ready;
         return;
     }
-    const QString path = program.isEmpty()
-                             ? QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(QStringLiteral("marlune-tided"))
-                             : program;
+    const QString path =
+        program.isEmpty()
+            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("marlune-tided"))
+            : program;
     m_process = new TideServerProcess(path, this);
     connect(m_process, &TideServerProcess::listening, this, [this](const QUrl &url) {
         m_url = url;

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-
 #include <functional>
 
 class TideServerProcess;
@@ -19,7 +18,12 @@ class TideServer : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Starting, Ready, Failed };
+    enum class State
+    {
+        Starting,
+        Ready,
+        Failed
+    };
     using Ready = std::function<void(const QUrl &)>;
     using Failed = std::function<void(const QString &)>;
 

@@ -23,7 +23,9 @@ TideServerProcess::TideServerProcess(QString program, QObject *parent)
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         fail(status == QProcess::CrashExit
                  ? QStringLiteral("%1 crashed before listening").arg(m_program)
-                 : QStringLiteral("%1 exited with code %2 before listening").arg(m_program).arg(code));
+                 : QStringLiteral("%1 exited with code %2 before listening")
+                       .arg(m_program)
+                       .arg(code));
     });
 }
 

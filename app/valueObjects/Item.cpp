@@ -22,9 +22,9 @@ Item::Property require(const QString &name, const char *complaint)
 const QStringList &Item::propertyNames()
 {
     static const QStringList names{
-        QStringLiteral("pubDate"), QStringLiteral("title"),        QStringLiteral("description"),
-        QStringLiteral("link"),    QStringLiteral("guid"),         QStringLiteral("georss_point"),
-        QStringLiteral("station"), QStringLiteral("date"),         QStringLiteral("time"),
+        QStringLiteral("pubDate"), QStringLiteral("title"),  QStringLiteral("description"),
+        QStringLiteral("link"),    QStringLiteral("guid"),   QStringLiteral("georss_point"),
+        QStringLiteral("station"), QStringLiteral("date"),   QStringLiteral("time"),
         QStringLiteral("pred"),    QStringLiteral("highlow")};
     return names;
 }
@@ -78,7 +78,8 @@ QStringList Item::getDependants(const QString &name)
 QString Item::getCollectionBase(const QString &name)
 {
     // No property is a collection, so every name is refused.
-    throw ItemError((name + QLatin1String(" is not a collection property of entity Item")).toStdString());
+    throw ItemError(
+        (name + QLatin1String(" is not a collection property of entity Item")).toStdString());
 }
 
 bool Item::isValid()

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <array>
 #include <optional>
 
@@ -19,7 +18,20 @@ class Item : public QObject
 
 public:
     static constexpr int propertyCount = 11;
-    enum Property { pubDate, title, description, link, guid, georss_point, station, date, time, pred, highlow };
+    enum Property
+    {
+        pubDate,
+        title,
+        description,
+        link,
+        guid,
+        georss_point,
+        station,
+        date,
+        time,
+        pred,
+        highlow
+    };
 
     using QObject::QObject;
 
@@ -65,7 +77,8 @@ public:
 
 signals:
     /** A value changed: a property, or a validity result under its own name. */
-    void propertyChange(const QString &property, const QVariant &oldValue, const QVariant &newValue);
+    void propertyChange(const QString &property, const QVariant &oldValue,
+                        const QVariant &newValue);
 
 private:
     struct Validity

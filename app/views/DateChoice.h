@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QObject>
 #include <QQmlEngine>
-
 #include <functional>
 #include <optional>
 

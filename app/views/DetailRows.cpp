@@ -17,9 +17,8 @@ struct EventKind
 };
 
 const EventKind kKinds[] = {
-    {"High Tide", "up.png", false}, {"Low Tide", "Down.png", false},
-    {"Sunrise", "sr.png", true},    {"Sunset", "ss.png", true},
-    {"Moonrise", "mr.png", true},   {"Moonset", "ms.png", true},
+    {"High Tide", "up.png", false}, {"Low Tide", "Down.png", false}, {"Sunrise", "sr.png", true},
+    {"Sunset", "ss.png", true},     {"Moonrise", "mr.png", true},    {"Moonset", "ms.png", true},
 };
 
 const char *const kBlankIcon = "blank.png";

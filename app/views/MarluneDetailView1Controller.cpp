@@ -31,7 +31,8 @@ MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
       m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this)),
       m_service(new Getmarlune(this))
 {
-    connect(m_dateChoice, &DateChoice::chosen, this, &MarluneDetailView1Controller::loadPredictions);
+    connect(m_dateChoice, &DateChoice::chosen, this,
+            &MarluneDetailView1Controller::loadPredictions);
 }
 
 MarluneDetailView1Controller::~MarluneDetailView1Controller() = default;
@@ -96,7 +97,8 @@ void MarluneDetailView1Controller::getMoonPhase()
 
 void MarluneDetailView1Controller::activate()
 {
-    if (TideStation *station = selectedStation(); station && m_title != station->StationDescription) {
+    if (TideStation *station = selectedStation();
+        station && m_title != station->StationDescription) {
         m_title = station->StationDescription;
         emit titleChanged();
     }

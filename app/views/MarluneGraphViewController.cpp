@@ -75,8 +75,8 @@ QRectF MarluneGraphViewController::viewPort() const
         return {};
     const double ratio = window->devicePixelRatio();
     const QSizeF screen = QSizeF(window->size()) * ratio;
-    const QRectF device = ScreenRects::belowActionBar(screen, Marlune::instance()->actionBarHeight(),
-                                                      Marlune::instance()->densityClass());
+    const QRectF device = ScreenRects::belowActionBar(
+        screen, Marlune::instance()->actionBarHeight(), Marlune::instance()->densityClass());
     return ScreenRects::toLayout(device, ratio);
 }
 

@@ -18,8 +18,10 @@ class MarluneGraphViewController : public QObject
     QML_ELEMENT
     /** The graph page's address. */
     Q_PROPERTY(QString argument MEMBER m_argument NOTIFY argumentChanged)
-    /** Makes the web view; it offers the signals loadComplete(), loadError() and locationChanged(). */
-    Q_PROPERTY(QQmlComponent *webViewComponent MEMBER m_webViewComponent NOTIFY webViewComponentChanged)
+    /** Makes the web view; it offers the signals loadComplete(), loadError() and locationChanged().
+     */
+    Q_PROPERTY(
+        QQmlComponent *webViewComponent MEMBER m_webViewComponent NOTIFY webViewComponentChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QQuickItem *wv READ wv NOTIFY wvChanged)
 

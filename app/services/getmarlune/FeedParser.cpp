@@ -20,7 +20,12 @@ int propertyFor(const QXmlStreamReader &xml)
 }
 
 /** Depth of the root element, of the items, and of their property elements. */
-enum Depth { Root = 1, ItemLevel = 2, PropertyLevel = 3 };
+enum Depth
+{
+    Root = 1,
+    ItemLevel = 2,
+    PropertyLevel = 3
+};
 
 } // namespace
 
@@ -48,7 +53,8 @@ FeedParseResult parseFeed(const QByteArray &bytes, const FeedLimits &limits)
             return refuse(QStringLiteral("entity references are not accepted"));
         case QXmlStreamReader::StartElement:
             if (++depth > limits.maxDepth)
-                return refuse(QStringLiteral("elements nested deeper than %1").arg(limits.maxDepth));
+                return refuse(
+                    QStringLiteral("elements nested deeper than %1").arg(limits.maxDepth));
             if (depth == ItemLevel && xml.name() == QLatin1String("item") &&
                 xml.namespaceUri().isEmpty()) {
                 if (qsizetype(out.items.size()) >= limits.maxItems)

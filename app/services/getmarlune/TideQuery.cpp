@@ -5,7 +5,8 @@
 namespace {
 QString pair(const char *name, const QString &value)
 {
-    return QLatin1String(name) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    return QLatin1String(name) + QLatin1Char('=') +
+           QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 } // namespace
 
@@ -13,8 +14,8 @@ QUrl tideQuery(const QUrl &server, const QString &path, const QString &st, const
                const QString &enddate)
 {
     QUrl url = TideServer::endpoint(server, path);
-    url.setQuery(pair("st", st) + QLatin1Char('&') + pair("startdate", startdate) + QLatin1Char('&') +
-                     pair("enddate", enddate),
+    url.setQuery(pair("st", st) + QLatin1Char('&') + pair("startdate", startdate) +
+                     QLatin1Char('&') + pair("enddate", enddate),
                  QUrl::StrictMode);
     return url;
 }

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QObject>
 #include <QTcpServer>
-
 #include <functional>
 
 /** One request as the server read it, its query decoded the way web servers do. */
@@ -18,11 +17,12 @@ struct ScriptedRequest
 /** How the server answers one request; it misbehaves on purpose when told to. */
 struct ScriptedAnswer
 {
-    enum Mode {
-        Answer,      ///< status, type and body, after delayMs
-        Hang,        ///< reads the request and never answers
-        Hangup,      ///< closes the connection without a word
-        Drip,        ///< a 200 header, then one byte of body every dripMs, forever
+    enum Mode
+    {
+        Answer, ///< status, type and body, after delayMs
+        Hang,   ///< reads the request and never answers
+        Hangup, ///< closes the connection without a word
+        Drip,   ///< a 200 header, then one byte of body every dripMs, forever
     };
     Mode mode = Answer;
     int status = 200;

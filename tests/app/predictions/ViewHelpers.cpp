@@ -57,7 +57,8 @@ QDate spinnerDay(const TestApp &t)
 QString textOf(const TestApp &t, const QString &objectName)
 {
     QQuickItem *item = t.find(objectName);
-    return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(objectName);
+    return item ? item->property("text").toString()
+                : QStringLiteral("<%1 not shown>").arg(objectName);
 }
 
 bool tapRow(const TestApp &t, const QString &listName, int row)
@@ -67,7 +68,8 @@ bool tapRow(const TestApp &t, const QString &listName, int row)
         return false;
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
     QQuickItem *item = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, row));
     if (!item)
         return false;
     t.tap(item);

@@ -48,7 +48,8 @@ int favouriteInCatalogue(const QString &storage, const QString &name)
 {
     int value = -1;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
         db.setDatabaseName(QDir(storage).filePath(QStringLiteral("tidestations.sqlite")));
         db.open();
         QSqlQuery q(db);
@@ -68,8 +69,7 @@ struct Fixture
     explicit Fixture(ScriptedServer::Script script)
         : server(std::move(script)), t([this](Settings &s) { s.tideServer = server.host(); }),
           station(makeStation(kStation))
-    {
-    }
+    {}
     ~Fixture() { delete station; }
 
     ScriptedServer server;
@@ -97,15 +97,42 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("pred");
         QTest::addColumn<QString>("menuString");
-        QTest::newRow("high") << "High Tide" << "up.png" << "5.12 ft" << "";
-        QTest::newRow("low") << "Low Tide" << "Down.png" << "5.12 ft" << "";
-        QTest::newRow("sunrise") << "Sunrise" << "sr.png" << "Sunrise" << "";
-        QTest::newRow("sunset") << "Sunset" << "ss.png" << "Sunset" << "";
-        QTest::newRow("moonrise") << "Moonrise" << "mr.png" << "Moonrise" << "";
-        QTest::newRow("moonset") << "Moonset" << "ms.png" << "Moonset" << "";
-        QTest::newRow("other kind") << "Max Flood" << "blank.png" << "5.12 ft" << "Max Flood";
-        QTest::newRow("case counts") << "high tide" << "blank.png" << "5.12 ft" << "high tide";
-        QTest::newRow("no kind") << "" << "blank.png" << "5.12 ft" << "";
+        QTest::newRow("high") << "High Tide"
+                              << "up.png"
+                              << "5.12 ft"
+                              << "";
+        QTest::newRow("low") << "Low Tide"
+                             << "Down.png"
+                             << "5.12 ft"
+                             << "";
+        QTest::newRow("sunrise") << "Sunrise"
+                                 << "sr.png"
+                                 << "Sunrise"
+                                 << "";
+        QTest::newRow("sunset") << "Sunset"
+                                << "ss.png"
+                                << "Sunset"
+                                << "";
+        QTest::newRow("moonrise") << "Moonrise"
+                                  << "mr.png"
+                                  << "Moonrise"
+                                  << "";
+        QTest::newRow("moonset") << "Moonset"
+                                 << "ms.png"
+                                 << "Moonset"
+                                 << "";
+        QTest::newRow("other kind") << "Max Flood"
+                                    << "blank.png"
+                                    << "5.12 ft"
+                                    << "Max Flood";
+        QTest::newRow("case counts") << "high tide"
+                                     << "blank.png"
+                                     << "5.12 ft"
+                                     << "high tide";
+        QTest::newRow("no kind") << ""
+                                 << "blank.png"
+                                 << "5.12 ft"
+                                 << "";
     }
     void rows()
     {
@@ -133,13 +160,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("server form") << "2024-03-01" << "03/01";
-        QTest::newRow("with a time") << "2024-03-01T05:30:00" << "03/01";
-        QTest::newRow("US form") << "3/1/2024" << "03/01";
-        QTest::newRow("RFC 2822") << "Fri, 01 Mar 2024 02:36:57 -0500" << "03/01";
-        QTest::newRow("no date") << "tomorrow" << "";
-        QTest::newRow("impossible day") << "2024-02-30" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("server form") << "2024-03-01"
+                                     << "03/01";
+        QTest::newRow("with a time") << "2024-03-01T05:30:00"
+                                     << "03/01";
+        QTest::newRow("US form") << "3/1/2024"
+                                 << "03/01";
+        QTest::newRow("RFC 2822") << "Fri, 01 Mar 2024 02:36:57 -0500"
+                                  << "03/01";
+        QTest::newRow("no date") << "tomorrow"
+                                 << "";
+        QTest::newRow("impossible day") << "2024-02-30"
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void rowDates()
     {
@@ -164,7 +198,8 @@ private slots:
 
         QCOMPARE(ctl->title(), kStation);
         QCOMPARE(textOf(f.t, "title"), kStation);
-        const QStringList dates{"03/01", "03/01", "03/01", "03/01", "03/01", "03/02", "03/02", "03/02"};
+        const QStringList dates{"03/01", "03/01", "03/01", "03/01",
+                                "03/01", "03/02", "03/02", "03/02"};
         QCOMPARE(rowTexts(ctl->dataItems(), "date"), dates);
         const QStringList preds{"-0.60 ft", "Sunrise",  "5.12 ft", "Sunset",
                                 "Moonrise", "-0.41 ft", "Moonset", "4.98 ft"};
@@ -185,10 +220,12 @@ private slots:
     void yearEndAsksForNewYearsDay()
     {
         DateChoice::setClock([] { return QDate(2024, 12, 31); });
-        Fixture f(answering(feedXml(kStation, {{"2025-01-01", "0:12 AM EST", "4.1 ft", "High Tide"}})));
+        Fixture f(
+            answering(feedXml(kStation, {{"2025-01-01", "0:12 AM EST", "4.1 ft", "High Tide"}})));
         QVERIFY(openDetail(f.t, f.station));
         QTRY_COMPARE(detail(f.t)->dataItems()->count(), 1);
-        QCOMPARE(f.server.requests().first().query.value("startdate"), QStringLiteral("2024-12-31"));
+        QCOMPARE(f.server.requests().first().query.value("startdate"),
+                 QStringLiteral("2024-12-31"));
         QCOMPARE(f.server.requests().first().query.value("enddate"), QStringLiteral("2025-01-01"));
         QCOMPARE(rowTexts(detail(f.t)->dataItems(), "date"), QStringList{"01/01"});
         const QUrl graph = MarluneDetailView1Controller::graphAddress(QUrl("http://h:1"), kStation,
@@ -199,8 +236,9 @@ private slots:
 
     void unknownKindAndUnreadableDateStillMakeRows()
     {
-        Fixture f(answering(feedXml(kStation, {{"soon", "1:00 AM EST", "1.2 knots", "Max Flood"},
-                                               {"2024-03-01", "5:31 AM EST", "0.0 knots", "Slack"}})));
+        Fixture f(
+            answering(feedXml(kStation, {{"soon", "1:00 AM EST", "1.2 knots", "Max Flood"},
+                                         {"2024-03-01", "5:31 AM EST", "0.0 knots", "Slack"}})));
         QVERIFY(openDetail(f.t, f.station));
         ObservableList *rows = detail(f.t)->dataItems();
         QTRY_COMPARE(rows->count(), 2);
@@ -248,7 +286,8 @@ private slots:
         QCOMPARE(spinnerDay(f.t), QDate(2024, 3, 1));
         // A real turn: the day's up button.
         auto *day = f.t.find("dsDay");
-        auto *up = day->property("up").value<QObject *>()->property("indicator").value<QQuickItem *>();
+        auto *up =
+            day->property("up").value<QObject *>()->property("indicator").value<QQuickItem *>();
         QVERIFY(up);
         f.t.tap(up);
         QCOMPARE(ctl->dateChoice()->selectedDate(), std::optional(QDate(2024, 3, 2)));
@@ -279,9 +318,11 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QDate>("to");
-        QTest::newRow("31 Jan, next month") << QDate(2024, 1, 31) << "dsMonth" << QDate(2024, 2, 29);
+        QTest::newRow("31 Jan, next month")
+            << QDate(2024, 1, 31) << "dsMonth" << QDate(2024, 2, 29);
         QTest::newRow("29 Feb, next year") << QDate(2024, 2, 29) << "dsYear" << QDate(2025, 2, 28);
-        QTest::newRow("31 Dec, next day wraps") << QDate(2024, 12, 31) << "dsDay" << QDate(2024, 12, 1);
+        QTest::newRow("31 Dec, next day wraps")
+            << QDate(2024, 12, 31) << "dsDay" << QDate(2024, 12, 1);
     }
     void monthEndsOnTheSpinner()
     {
@@ -293,7 +334,11 @@ private slots:
         QVERIFY(openDetail(f.t, f.station));
         f.t.tap(f.t.find("butDate"));
         QTRY_VERIFY(f.t.find("grpDate"));
-        auto *up = f.t.find(box)->property("up").value<QObject *>()->property("indicator").value<QQuickItem *>();
+        auto *up = f.t.find(box)
+                       ->property("up")
+                       .value<QObject *>()
+                       ->property("indicator")
+                       .value<QQuickItem *>();
         f.t.tap(up);
         QCOMPARE(detail(f.t)->dateChoice()->selectedDate(), std::optional(to));
         QCOMPARE(spinnerDay(f.t), to);
@@ -305,7 +350,8 @@ private slots:
         Fixture f([](const ScriptedRequest &r) {
             const bool first = r.query.value("startdate") == "2024-03-01";
             return ScriptedServer::xml(
-                feedXml(first ? "old" : "new", {{r.query.value("startdate"), "1:00 AM", "1 ft", "High Tide"}}),
+                feedXml(first ? "old" : "new",
+                        {{r.query.value("startdate"), "1:00 AM", "1 ft", "High Tide"}}),
                 first ? 700 : 0);
         });
         QVERIFY(openDetail(f.t, f.station));
@@ -332,11 +378,13 @@ private slots:
         error.body = feedXml(kStation, kTwoDays);
         QTest::newRow("HTTP error") << error;
         QTest::newRow("not XML") << ScriptedServer::xml("Station not found");
-        QTest::newRow("entity tricks")
-            << ScriptedServer::xml("<!DOCTYPE m [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-                                   "<m><item><station>&b;</station></item></m>");
-        QTest::newRow("deep nesting") << ScriptedServer::xml("<m>" + QByteArray("<a>").repeated(50000) + "</m>");
-        QTest::newRow("huge") << ScriptedServer::xml("<m>" + QByteArray(6 * 1024 * 1024, 'x') + "</m>");
+        QTest::newRow("entity tricks") << ScriptedServer::xml(
+            "<!DOCTYPE m [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+            "<m><item><station>&b;</station></item></m>");
+        QTest::newRow("deep nesting")
+            << ScriptedServer::xml("<m>" + QByteArray("<a>").repeated(50000) + "</m>");
+        QTest::newRow("huge") << ScriptedServer::xml("<m>" + QByteArray(6 * 1024 * 1024, 'x') +
+                                                     "</m>");
         ScriptedAnswer hang;
         hang.mode = ScriptedAnswer::Hang;
         QTest::newRow("silent") << hang;

@@ -15,8 +15,9 @@ namespace {
 
 QByteArray itemXml(const QString &station, const QString &highlow, const QString &pred = "1.0 ft")
 {
-    return QStringLiteral("<item><station>%1</station><date>2024-03-01</date><time>2:53 AM EST</time>"
-                          "<pred>%2</pred><highlow>%3</highlow></item>")
+    return QStringLiteral(
+               "<item><station>%1</station><date>2024-03-01</date><time>2:53 AM EST</time>"
+               "<pred>%2</pred><highlow>%3</highlow></item>")
         .arg(station.toHtmlEscaped(), pred, highlow)
         .toUtf8();
 }
@@ -102,8 +103,8 @@ private slots:
             << "<rss version=\"2.0\">" + itemXml("A", "Sunset") + "</rss>" << QStringList{"A"};
         QTest::newRow("no items is an empty list") << QByteArray("<marlune/>") << QStringList{};
         QTest::newRow("items below the root's children are not taken")
-            << "<rss><channel>" + itemXml("deep", "Moonset") + "</channel>" + itemXml("top", "Moonrise") +
-                   "</rss>"
+            << "<rss><channel>" + itemXml("deep", "Moonset") + "</channel>" +
+                   itemXml("top", "Moonrise") + "</rss>"
             << QStringList{"top"};
         QTest::newRow("namespaced items are not taken")
             << QByteArray("<m xmlns:x=\"urn:x\"><x:item><station>X</station></x:item></m>")
@@ -129,7 +130,8 @@ private slots:
             "<marlune xmlns:georss=\"http://www.georss.org/georss\"><item>"
             "<title>Low Tide 2:53 AM</title><georss:point>47.6 -122.3</georss:point>"
             "<station>Seattle &amp; Co's</station><date>2024-03-01</date><time>2:53 AM PST</time>"
-            "<highlow>Low Tide</highlow><unknown>x</unknown><pred><b>bold</b></pred></item></marlune>");
+            "<highlow>Low "
+            "Tide</highlow><unknown>x</unknown><pred><b>bold</b></pred></item></marlune>");
         QCOMPARE(r.error, QString());
         QCOMPARE(r.items.size(), size_t(1));
         const Item &i = *r.items.front();
@@ -156,9 +158,11 @@ private slots:
         QTest::newRow("external entity")
             << QByteArray("<!DOCTYPE m [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                           "<m><item><station>&x;</station></item></m>");
-        QTest::newRow("undeclared entity") << QByteArray("<m><item><station>&x;</station></item></m>");
+        QTest::newRow("undeclared entity")
+            << QByteArray("<m><item><station>&x;</station></item></m>");
         QTest::newRow("deep nesting") << "<m>" + nested(100000) + "</m>";
-        QTest::newRow("deep inside an item") << "<m><item><pred>" + nested(64) + "</pred></item></m>";
+        QTest::newRow("deep inside an item")
+            << "<m><item><pred>" + nested(64) + "</pred></item></m>";
     }
     void hostileOrBroken()
     {
@@ -195,10 +199,13 @@ private slots:
         QTest::newRow("HTTP 500") << a << "Scripted";
         a.status = 404;
         QTest::newRow("HTTP 404") << a << "Scripted";
-        QTest::newRow("not XML") << ScriptedServer::xml("<html><body>busy</body>") << "not a prediction";
-        QTest::newRow("hostile") << ScriptedServer::xml("<!DOCTYPE m [<!ENTITY a \"aaaa\">]><m>&a;</m>")
+        QTest::newRow("not XML") << ScriptedServer::xml("<html><body>busy</body>")
+                                 << "not a prediction";
+        QTest::newRow("hostile") << ScriptedServer::xml(
+                                        "<!DOCTYPE m [<!ENTITY a \"aaaa\">]><m>&a;</m>")
                                  << "document type";
-        QTest::newRow("huge") << ScriptedServer::xml("<m>" + QByteArray(5 * 1024 * 1024, ' ') + "</m>")
+        QTest::newRow("huge") << ScriptedServer::xml("<m>" + QByteArray(5 * 1024 * 1024, ' ') +
+                                                     "</m>")
                               << "larger than";
         QTest::newRow("too slow") << ScriptedServer::xml("<m/>", 2000) << "in time";
         ScriptedAnswer other;
@@ -239,12 +246,15 @@ private slots:
     {
         ScriptedServer server([](const ScriptedRequest &r) {
             const QString st = r.query.value("st");
-            return ScriptedServer::xml("<m>" + itemXml(st, "Low Tide") + "</m>", st == "slow" ? 300 : 0);
+            return ScriptedServer::xml("<m>" + itemXml(st, "Low Tide") + "</m>",
+                                       st == "slow" ? 300 : 0);
         });
         useServer(server.host());
         Getmarlune feed;
-        std::unique_ptr<Outcome> slow(watch(feed.getData("slow", "2024-03-01", "2024-03-02"), this));
-        std::unique_ptr<Outcome> fast(watch(feed.getData("fast", "2024-03-01", "2024-03-02"), this));
+        std::unique_ptr<Outcome> slow(
+            watch(feed.getData("slow", "2024-03-01", "2024-03-02"), this));
+        std::unique_ptr<Outcome> fast(
+            watch(feed.getData("fast", "2024-03-01", "2024-03-02"), this));
         QTRY_VERIFY(fast->done);
         QVERIFY(!slow->done);
         QTRY_VERIFY(slow->done);
@@ -256,17 +266,20 @@ private slots:
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("endpoint");
-        QTest::newRow("host and port") << "127.0.0.1:8080" << "http://127.0.0.1:8080/getmarlune.php";
-        QTest::newRow("host") << "tides.example" << "http://tides.example/getmarlune.php";
+        QTest::newRow("host and port") << "127.0.0.1:8080"
+                                       << "http://127.0.0.1:8080/getmarlune.php";
+        QTest::newRow("host") << "tides.example"
+                              << "http://tides.example/getmarlune.php";
         QTest::newRow("URL with a path") << "https://example.org/tides/"
-                                          << "https://example.org/tides/getmarlune.php";
+                                         << "https://example.org/tides/getmarlune.php";
     }
     void hostSettings()
     {
         QFETCH(QString, setting);
         QFETCH(QString, endpoint);
-        QCOMPARE(TideServer::endpoint(TideServer::fromSetting(setting), "/getmarlune.php").toString(),
-                 endpoint);
+        QCOMPARE(
+            TideServer::endpoint(TideServer::fromSetting(setting), "/getmarlune.php").toString(),
+            endpoint);
     }
 
     void localServerIsWaitedFor()
@@ -278,10 +291,11 @@ private slots:
         const QString program = dir.filePath("fake-tided");
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\n[ \"$1 $2\" = \"--listen 127.0.0.1:0\" ] || exit 3\n"
-                                    "echo starting\nsleep 0.3\necho \"listening on %1\"\nexec sleep 30\n")
-                         .arg(server.host())
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\n[ \"$1 $2\" = \"--listen 127.0.0.1:0\" ] || exit 3\n"
+                           "echo starting\nsleep 0.3\necho \"listening on %1\"\nexec sleep 30\n")
+                .arg(server.host())
+                .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 
@@ -301,7 +315,8 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::newRow("missing program") << QString();
-        QTest::newRow("exits before listening") << "#!/bin/sh\necho 'no harmonics file' >&2\nexit 2\n";
+        QTest::newRow("exits before listening")
+            << "#!/bin/sh\necho 'no harmonics file' >&2\nexit 2\n";
     }
     void localServerThatCannotStart()
     {

@@ -9,15 +9,17 @@
 
 namespace {
 
-const QString kStation = QStringLiteral("Apalachicola River (A&N RR bridge), Bear's \"Range\" + 1, Florida");
+const QString kStation =
+    QStringLiteral("Apalachicola River (A&N RR bridge), Bear's \"Range\" + 1, Florida");
 
 QByteArray graphPage(const QString &station)
 {
-    return QStringLiteral("<!doctype html><html><body style=\"margin:0;background:#faf5e8;"
-                          "font:28px sans-serif;color:#1d3557\"><h1 style=\"margin:24px\">%1</h1>"
-                          "<svg width=\"1200\" height=\"500\"><path d=\"M0 250 C 200 50, 400 450, 600 250 "
-                          "S 1000 50, 1200 250\" stroke=\"#1d6fa5\" stroke-width=\"6\" fill=\"none\"/></svg>"
-                          "</body></html>")
+    return QStringLiteral(
+               "<!doctype html><html><body style=\"margin:0;background:#faf5e8;"
+               "font:28px sans-serif;color:#1d3557\"><h1 style=\"margin:24px\">%1</h1>"
+               "<svg width=\"1200\" height=\"500\"><path d=\"M0 250 C 200 50, 400 450, 600 250 "
+               "S 1000 50, 1200 250\" stroke=\"#1d6fa5\" stroke-width=\"6\" fill=\"none\"/></svg>"
+               "</body></html>")
         .arg(station.toHtmlEscaped())
         .toUtf8();
 }
@@ -33,15 +35,15 @@ struct Fixture
     explicit Fixture(int graphDelayMs = 0)
         : server([graphDelayMs](const ScriptedRequest &r) {
               if (r.path == "/gettidegraph.php") {
-                  ScriptedAnswer a = ScriptedServer::xml(graphPage(r.query.value("st")), graphDelayMs);
+                  ScriptedAnswer a =
+                      ScriptedServer::xml(graphPage(r.query.value("st")), graphDelayMs);
                   a.contentType = "text/html; charset=utf-8";
                   return a;
               }
               return ScriptedServer::xml("<marlune/>");
           }),
           t([this](Settings &s) { s.tideServer = server.host(); }), station(makeStation(kStation))
-    {
-    }
+    {}
     ~Fixture() { delete station; }
 
     /** Opens the detail view and taps its graph button. */
@@ -142,7 +144,8 @@ private slots:
         QVERIFY(ctl->loading());
         ctl->hideWebView();
         QVERIFY(!ctl->wv()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(f.server.requests().last().path, QByteArray("/gettidegraph.php"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requests().last().path, QByteArray("/gettidegraph.php"),
+                                  10000);
         QTest::qWait(1800);
         ctl->wv_LoadComplete();
         QVERIFY(!ctl->wv()->isVisible());

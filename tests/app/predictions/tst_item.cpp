@@ -34,16 +34,18 @@ class TestItem : public QObject
 private slots:
     void propertiesInOrder()
     {
-        const QStringList eleven{"pubDate", "title",   "description", "link", "guid",   "georss_point",
-                                 "station", "date",    "time",        "pred", "highlow"};
+        const QStringList eleven{"pubDate", "title",        "description", "link",
+                                 "guid",    "georss_point", "station",     "date",
+                                 "time",    "pred",         "highlow"};
         QCOMPARE(Item::allProperties(), eleven);
         QCOMPARE(Item::requiredProperties(), eleven);
         QCOMPARE(Item::alwaysAvailableProperties(), eleven);
         QCOMPARE(Item::dataProperties(), eleven);
         QCOMPARE(Item::nonDerivedProperties(), eleven);
         for (const QStringList &empty :
-             {Item::associationProperties(), Item::collectionProperties(), Item::derivedProperties(),
-              Item::guardedProperties(), Item::sourceProperties(), Item::dependedOnServices()})
+             {Item::associationProperties(), Item::collectionProperties(),
+              Item::derivedProperties(), Item::guardedProperties(), Item::sourceProperties(),
+              Item::dependedOnServices()})
             QVERIFY(empty.isEmpty());
         QCOMPARE(Item::entityName(), QStringLiteral("Item"));
         QVERIFY(Item::identityMap().isEmpty());
@@ -63,12 +65,14 @@ private slots:
                               << " is not a property of Item";
         QTest::newRow("value") << L([](Item &i, const QString &n) { (void)i.getPropertyValue(n); })
                                << " does not exist for entity Item";
-        QTest::newRow("available") << L([](Item &, const QString &n) { (void)Item::isAvailable(n); })
-                                   << " does not exist for entity Item";
+        QTest::newRow("available")
+            << L([](Item &, const QString &n) { (void)Item::isAvailable(n); })
+            << " does not exist for entity Item";
         QTest::newRow("set") << L([](Item &i, const QString &n) { i.setPropertyValue(n, "x"); })
                              << " is not a modifiable property of entity Item";
-        QTest::newRow("dependants") << L([](Item &, const QString &n) { (void)Item::getDependants(n); })
-                                    << " is not a data property of entity Item";
+        QTest::newRow("dependants")
+            << L([](Item &, const QString &n) { (void)Item::getDependants(n); })
+            << " is not a data property of entity Item";
     }
     void lookupErrors()
     {
@@ -109,9 +113,8 @@ private slots:
         item.setPropertyValue("pred", "");
         item.setPropertyValue("pred", "");
         item.setPropertyValue("pred", QVariant());
-        const QList<Change> expected{{"pred", QVariant(), "1.2 ft"},
-                                     {"pred", "1.2 ft", ""},
-                                     {"pred", "", QVariant()}};
+        const QList<Change> expected{
+            {"pred", QVariant(), "1.2 ft"}, {"pred", "1.2 ft", ""}, {"pred", "", QVariant()}};
         QCOMPARE(changes(spy), expected);
         // An empty text is a value; only its absence is missing.
         QVERIFY(item.getPropertyValue("title").isNull());
@@ -125,7 +128,8 @@ private slots:
         QCOMPARE(item.validationFailureMessages(), QStringList{"pred is required"});
         QVERIFY(Item::invalidConstraints().isEmpty());
         QVERIFY(item.propertyIsValid(Item::station));
-        QCOMPARE(item.propertyValidationFailureMessages(Item::pred), QStringList{"pred is required"});
+        QCOMPARE(item.propertyValidationFailureMessages(Item::pred),
+                 QStringList{"pred is required"});
     }
 
     void messagesInPropertyOrder()
@@ -152,13 +156,12 @@ private slots:
 
         QVERIFY(!item.isValid());
         item.setPropertyValue("pred", "0.5 ft");
-        const QList<Change> filled{{"pred", QVariant(), "0.5 ft"},
-                                   {"predIsValid", false, true},
-                                   {"predValidationFailureMessages", QStringList{"pred is required"},
-                                    QStringList{}},
-                                   {"isValid", false, true},
-                                   {"validationFailureMessages", QStringList{"pred is required"},
-                                    QStringList{}}};
+        const QList<Change> filled{
+            {"pred", QVariant(), "0.5 ft"},
+            {"predIsValid", false, true},
+            {"predValidationFailureMessages", QStringList{"pred is required"}, QStringList{}},
+            {"isValid", false, true},
+            {"validationFailureMessages", QStringList{"pred is required"}, QStringList{}}};
         QCOMPARE(changes(spy), filled);
         QVERIFY(item.isValid());
         spy.clear();

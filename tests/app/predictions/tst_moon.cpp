@@ -57,20 +57,26 @@ private slots:
         QTest::addColumn<QString>("ageText");
         QTest::addColumn<QString>("picture");
         QTest::newRow("1 Jan 2000") << QDate(2000, 1, 1) << 24.642265 << "Sat, 01/01/2000"
-                                    << "Moon age: 25 day(s)" << "assets/mp/21.jpg";
+                                    << "Moon age: 25 day(s)"
+                                    << "assets/mp/21.jpg";
         QTest::newRow("5 Jan 2000") << QDate(2000, 1, 5) << 28.642265 << "Wed, 01/05/2000"
-                                    << "Moon age: 29 day(s)" << "assets/mp/23.jpg";
-        QTest::newRow("6 Jan 2000: above 29 is 0")
-            << QDate(2000, 1, 6) << 0.0 << "Thu, 01/06/2000" << "Moon age: 0 day(s)"
-            << "assets/mp/24.jpg";
+                                    << "Moon age: 29 day(s)"
+                                    << "assets/mp/23.jpg";
+        QTest::newRow("6 Jan 2000: above 29 is 0") << QDate(2000, 1, 6) << 0.0 << "Thu, 01/06/2000"
+                                                   << "Moon age: 0 day(s)"
+                                                   << "assets/mp/24.jpg";
         QTest::newRow("7 Jan 2000") << QDate(2000, 1, 7) << 1.111675 << "Fri, 01/07/2000"
-                                    << "Moon age: 1 day(s)" << "assets/mp/1.jpg";
+                                    << "Moon age: 1 day(s)"
+                                    << "assets/mp/1.jpg";
         QTest::newRow("14 Jan 2000") << QDate(2000, 1, 14) << 8.111675 << "Fri, 01/14/2000"
-                                     << "Moon age: 8 day(s)" << "assets/mp/8.jpg";
+                                     << "Moon age: 8 day(s)"
+                                     << "assets/mp/8.jpg";
         QTest::newRow("21 Jan 2000") << QDate(2000, 1, 21) << 15.111675 << "Fri, 01/21/2000"
-                                     << "Moon age: 15 day(s)" << "assets/mp/13.jpg";
+                                     << "Moon age: 15 day(s)"
+                                     << "assets/mp/13.jpg";
         QTest::newRow("1 Mar 2024") << QDate(2024, 3, 1) << 20.995855 << "Fri, 03/01/2024"
-                                    << "Moon age: 21 day(s)" << "assets/mp/18.jpg";
+                                    << "Moon age: 21 day(s)"
+                                    << "assets/mp/18.jpg";
     }
     void moonDisplay()
     {
@@ -105,7 +111,8 @@ private slots:
             previous = age;
             const int n = int(std::floor(age + 0.5));
             seen.insert(n);
-            QCOMPARE(Util::moonDisplay(d).picture, QStringLiteral("assets/mp/%1.jpg").arg(pictureOf[n]));
+            QCOMPARE(Util::moonDisplay(d).picture,
+                     QStringLiteral("assets/mp/%1.jpg").arg(pictureOf[n]));
             QVERIFY(!Util::moonDisplay(d).picture.endsWith(QLatin1String("/16.jpg")));
         }
         QCOMPARE(seen.size(), 30);

@@ -91,7 +91,8 @@ private slots:
             days.insert(row.first());
         const QSet<QString> twoDays{today.toString("MM/dd"), today.addDays(1).toString("MM/dd")};
         QCOMPARE(days, twoDays);
-        QCOMPARE(textOf(t, "lblDate"), QLocale(QLocale::English).toString(today, "ddd, MM/dd/yyyy"));
+        QCOMPARE(textOf(t, "lblDate"),
+                 QLocale(QLocale::English).toString(today, "ddd, MM/dd/yyyy"));
         QTest::qWait(300);
         t.grab("detail-live");
 
@@ -115,7 +116,8 @@ private slots:
         QVERIFY(tapRow(t, "menuLst", 1)); // Favorite Tide Stations
         QVERIFY(t.waitForDepth(2));
         QTRY_COMPARE(listOf(t, "stationItems")->count(), 1);
-        QCOMPARE(listOf(t, "stationItems")->get(0)->property("StationDescription").toString(), name);
+        QCOMPARE(listOf(t, "stationItems")->get(0)->property("StationDescription").toString(),
+                 name);
     }
 };
 
