@@ -1,12 +1,16 @@
 #include "TideServerProcess.h"
 
 #include <QRegularExpression>
+#include <csignal>
+#include <sys/prctl.h>
 
 TideServerProcess::TideServerProcess(QString program, QObject *parent)
     : QObject(parent), m_program(std::move(program))
 {
     // The server's own complaints belong on our standard error.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // An app that is killed runs no destructor: the server then goes with it all the same.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(startTimeoutMs);
     connect(&m_startTimer, &QTimer::timeout, this, [this] {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -293,7 +294,8 @@ private slots:
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(
             QStringLiteral("#!/bin/sh\n[ \"$1 $2\" = \"--listen 127.0.0.1:0\" ] || exit 3\n"
-                           "echo starting\nsleep 0.3\necho \"listening on %1\"\nexec sleep 30\n")
+                           "echo $$ > \"$0.pid\"\necho starting\nsleep 0.3\n"
+                           "echo \"listening on %1\"\nexec sleep 30\n")
                 .arg(server.host())
                 .toUtf8());
         script.close();
@@ -309,6 +311,15 @@ private slots:
         QCOMPARE(o->stations, QStringList{"local"});
         QCOMPARE(ready.size(), 1);
         QCOMPARE(m_app->tideServerUrl().toString(), "http://" + server.host());
+
+        // Quitting the app stops the server.
+        QFile pidFile(program + ".pid");
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pidFile.readAll().trimmed().toInt();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, 0), 0);
+        m_app.reset();
+        QCOMPARE(::kill(pid, 0), -1);
     }
 
     void localServerThatCannotStart_data()
