@@ -20,8 +20,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const double meridianHours = s->meridianMinutes / 60.0;
-    std::printf("{\"station\":\"%s\",\"datum\":%.4f,\"constituents\":[", escapeMarkup(s->name).c_str(),
-                s->datumOffset);
+    std::printf("{\"station\":\"%s\",\"datum\":%.4f,\"constituents\":[",
+                escapeMarkup(s->name).c_str(), s->datumOffset);
     for (std::size_t i = 0; i < s->terms.size(); ++i) {
         const auto &t = s->terms[i];
         const auto &c = h.constituents[static_cast<std::size_t>(t.constituent)];

@@ -3,7 +3,6 @@
 #include "http/Service.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 
 using namespace marlune::tide;

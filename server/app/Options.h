@@ -12,7 +12,7 @@ struct Options
     std::string host = "127.0.0.1";
     int port = 8642;
     std::string harmonics;
-    int threads = 8;
+    int threads = 16;
 };
 
 /** Parses `[--listen HOST:PORT] [--harmonics FILE] [--threads N]`; sets `error` on failure. */

@@ -60,6 +60,7 @@ int main(int argc, char **argv)
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
     server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true); // small answers: do not wait for delayed ACKs
     const auto handler = [&service](const httplib::Request &req, httplib::Response &res) {
         serve(req, res, service);
     };

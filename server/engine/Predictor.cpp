@@ -29,7 +29,7 @@ HarmonicCurve curveFor(const Harmonics &h, const Station &ref, double from, doub
     return HarmonicCurve(h, ref, yearOf(from - margin), yearOf(to + margin));
 }
 
-double seconds_(sys_seconds t)
+double toSeconds(sys_seconds t)
 {
     return static_cast<double>(t.time_since_epoch().count());
 }
@@ -81,23 +81,21 @@ int largestOffsetMinutes(const SubordinateOffsets &o)
                      std::abs(o.ebbBeginsMinutes.value_or(0))});
 }
 
-/** A subordinate event from one reference event; `next` tells what the slack leads into. */
+/** A subordinate event from one reference event; `toFlood` tells what a slack leads into. */
 TideEvent shift(const Station &sub, const Station &ref, const TideEvent &e, bool toFlood)
 {
     const auto &o = sub.offsets;
-    const auto high = [&](double v) {
-        return convert(v, ref.units, sub.units) * o.highMultiply + o.highAdd;
-    };
-    const auto low = [&](double v) {
-        return convert(v, ref.units, sub.units) * o.lowMultiply + o.lowAdd;
+    const auto corrected = [&](int minutes, double multiply, double addition) {
+        return TideEvent{e.kind, e.time + std::chrono::minutes{minutes},
+                         convert(e.value, ref.units, sub.units) * multiply + addition};
     };
     switch (e.kind) {
     case TideEventKind::HighTide:
     case TideEventKind::MaxFlood:
-        return {e.kind, e.time + std::chrono::minutes{o.highTimeMinutes}, high(e.value)};
+        return corrected(o.highTimeMinutes, o.highMultiply, o.highAdd);
     case TideEventKind::LowTide:
     case TideEventKind::MaxEbb:
-        return {e.kind, e.time + std::chrono::minutes{o.lowTimeMinutes}, low(e.value)};
+        return corrected(o.lowTimeMinutes, o.lowMultiply, o.lowAdd);
     case TideEventKind::Slack:
         break;
     }
@@ -121,7 +119,7 @@ std::vector<TideEvent> subordinateEvents(const Harmonics &h, const Station &sub,
                                  ? refEvents[i + 1].kind == TideEventKind::MaxFlood
                                  : i > 0 && refEvents[i - 1].kind == TideEventKind::MaxEbb;
         const TideEvent e = shift(sub, ref, refEvents[i], toFlood);
-        if (seconds_(e.time) >= from && seconds_(e.time) < to)
+        if (toSeconds(e.time) >= from && toSeconds(e.time) < to)
             out.push_back(e);
     }
     std::stable_sort(out.begin(), out.end(),
@@ -138,8 +136,8 @@ std::vector<TideEvent> eventsBetween(const Harmonics &h, const Station &s, doubl
 /** Half a cosine from one event to the next: the usual shape between highs and lows. */
 double cosineBetween(const TideEvent &a, const TideEvent &b, double t)
 {
-    const double span = seconds_(b.time) - seconds_(a.time);
-    const double u = span > 0 ? (t - seconds_(a.time)) / span : 0;
+    const double span = toSeconds(b.time) - toSeconds(a.time);
+    const double u = span > 0 ? (t - toSeconds(a.time)) / span : 0;
     const double mid = (a.value + b.value) / 2, half = (a.value - b.value) / 2;
     return mid + half * std::cos(std::numbers::pi * std::clamp(u, 0.0, 1.0));
 }
@@ -149,13 +147,13 @@ double cosineBetween(const TideEvent &a, const TideEvent &b, double t)
 std::vector<TideEvent> predictEvents(const Harmonics &h, const Station &station, sys_seconds from,
                                      sys_seconds to)
 {
-    return eventsBetween(h, station, seconds_(from), seconds_(to));
+    return eventsBetween(h, station, toSeconds(from), toSeconds(to));
 }
 
 std::vector<CurvePoint> predictCurve(const Harmonics &h, const Station &station, sys_seconds from,
                                      sys_seconds to, seconds step)
 {
-    const double t0 = seconds_(from), t1 = seconds_(to);
+    const double t0 = toSeconds(from), t1 = toSeconds(to);
     const double dt = static_cast<double>(std::max<long long>(step.count(), 1));
     const int count = static_cast<int>(std::floor((t1 - t0) / dt)) + 1;
     std::vector<CurvePoint> out;
@@ -174,7 +172,7 @@ std::vector<CurvePoint> predictCurve(const Harmonics &h, const Station &station,
     std::size_t i = 0;
     for (int k = 0; k < count; ++k) {
         const double t = t0 + k * dt;
-        while (i + 2 < events.size() && seconds_(events[i + 1].time) <= t)
+        while (i + 2 < events.size() && toSeconds(events[i + 1].time) <= t)
             ++i;
         const double v = events.size() < 2 ? 0 : cosineBetween(events[i], events[i + 1], t);
         out.push_back({toTime(t), v});

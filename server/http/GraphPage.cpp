@@ -17,14 +17,14 @@ using std::chrono::seconds;
 using std::chrono::sys_seconds;
 
 // Drawing area in SVG units; the SVG scales to the page width.
-constexpr double W = 1280, H = 480;
+constexpr double W = 1280, H = 520;
 constexpr double left = 62, right = 22, top = 40, bottom = 42;
 
 // Colours chosen to sit beside the app's sand (#C3B590) and brown-gold (#836208).
 constexpr const char *ink = "#3a2f14";
 constexpr const char *muted = "#7a6a45";
 constexpr const char *water = "#1f6f86";
-constexpr const char *night = "#1b3a57";
+constexpr const char *night = "#24466d";
 constexpr const char *nowColour = "#c2410c";
 
 [[gnu::format(printf, 2, 3)]] void add(std::string &out, const char *f, ...)
@@ -92,7 +92,7 @@ void nightBands(std::string &out, const Forecast &f, const Frame &fr)
     if (start >= 0)
         bands.emplace_back(start, secs(f.to));
     for (const auto &[a, b] : bands)
-        add(out, R"(<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s" opacity="0.11"/>)",
+        add(out, R"(<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s" opacity="0.13"/>)",
             fr.x(a), top, fr.x(b) - fr.x(a), H - top - bottom, night);
 }
 
@@ -104,7 +104,7 @@ void valueGrid(std::string &out, const Forecast &f, const Frame &fr)
         const bool zero = v == 0;
         add(out, R"(<line x1="%.1f" x2="%.1f" y1="%.1f" y2="%.1f" stroke="%s" stroke-width="%s"/>)",
             left, W - right, y, y, zero ? muted : "#d8ccb0", zero ? "1.2" : "1");
-        const int decimals = fr.ticks.step < 1 ? (fr.ticks.step < 0.1 ? 2 : 1) : 0;
+        const int decimals = fr.ticks.step >= 1 ? 0 : fr.ticks.step >= 0.1 ? 1 : 2;
         add(out, R"(<text x="%.1f" y="%.1f" class="axis" text-anchor="end">%.*f %s</text>)",
             left - 8, y + 4, decimals, v, unit);
     }
@@ -153,17 +153,21 @@ void curve(std::string &out, const std::vector<CurvePoint> &points, const Frame 
     std::string line;
     for (const auto &p : points)
         add(line, "%s%.1f,%.1f", line.empty() ? "M" : " L", fr.x(secs(p.time)), fr.y(p.value));
+    // The path is long: append it directly rather than through the fixed-size formatter.
+    std::string closing;
     const double baseY = fr.y(base);
-    add(out, R"~(<path d="%s L%.1f,%.1f L%.1f,%.1f Z" fill="url(#water)"/>)~", line.c_str(),
-        fr.x(secs(points.back().time)), baseY, fr.x(secs(points.front().time)), baseY);
-    out += R"(<path d=")" + line + R"(" fill="none" stroke=")" + water +
-           R"(" stroke-width="2.6" stroke-linejoin="round"/>)";
+    add(closing, " L%.1f,%.1f L%.1f,%.1f Z", fr.x(secs(points.back().time)), baseY,
+        fr.x(secs(points.front().time)), baseY);
+    out += "<path d=\"" + line + closing + "\" fill=\"url(#water)\"/>";
+    out += "<path d=\"" + line + "\" fill=\"none\" stroke=\"" + water +
+           "\" stroke-width=\"2.6\" stroke-linejoin=\"round\"/>";
 }
 
 void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool labels)
 {
     for (const auto &e : f.tides) {
         const double x = fr.x(secs(e.time)), y = fr.y(e.value);
+        const double labelX = std::clamp(x, left + 34, W - right - 34); // keep clear of the axis
         const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood;
         const bool slack = e.kind == TideEventKind::Slack;
         add(out,
@@ -176,7 +180,7 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
         const std::string shortTime = time.substr(0, time.rfind(' '));
         add(out,
             R"(<text x="%.1f" y="%.1f" class="ev" text-anchor="middle">%s<tspan x="%.1f" dy="14" class="evv">%s</tspan></text>)",
-            x, ty, escapeMarkup(shortTime).c_str(), x,
+            labelX, ty, escapeMarkup(shortTime).c_str(), labelX,
             formatValue(e.value, f.station->units).c_str());
     }
 }
@@ -212,8 +216,13 @@ std::string header(const Forecast &f)
     const Station &s = *f.station;
     std::string kind = s.isCurrent() ? "Tidal current" : "Tide";
     std::string facts;
-    if (!s.datum.empty())
-        facts += "Heights above " + escapeMarkup(s.datum) + " &middot; ";
+    // Subordinates often carry no datum of their own: their heights are on the reference's.
+    const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
+    const std::string datum = known(s.datum)                             ? s.datum
+                              : f.reference && known(f.reference->datum) ? f.reference->datum
+                                                                         : "";
+    if (!s.isCurrent() && !datum.empty())
+        facts += "Heights above " + escapeMarkup(datum) + " &middot; ";
     facts += s.isCurrent() ? "speed in knots, flood positive"
                            : std::string("in ") + (s.units == Units::Meters ? "meters" : "feet");
     facts += " &middot; times " + escapeMarkup(f.clock.name()) + " (" +
@@ -241,7 +250,7 @@ Frame frameFor(const Forecast &f, const std::vector<CurvePoint> &points)
     }
     // Headroom for the labels above highs and below lows.
     const double pad = (hi - lo) * 0.22 + 0.05;
-    Ticks t = niceTicks(lo - pad, hi + pad, 6);
+    Ticks t = niceTicks(lo - pad, hi + pad, 8);
     return {Scale{secs(f.from), secs(f.to), left, W - right}, Scale{t.lo, t.hi, H - bottom, top},
             std::move(t)};
 }

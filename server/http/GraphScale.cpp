@@ -14,7 +14,7 @@ Ticks niceTicks(double lo, double hi, int target)
     const double raw = (hi - lo) / std::max(target, 1);
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude;
-    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
         step = m * magnitude;
         if (step >= raw)
             break;

@@ -25,7 +25,7 @@ public:
     [[nodiscard]] std::string timeOfDay(std::chrono::sys_seconds t) const;
     /** RFC 822 date-time with numeric offset, for RSS pubDate. */
     [[nodiscard]] std::string rfc822(std::chrono::sys_seconds t) const;
-    /** Local hour of day with fraction, and the local calendar day. */
+    /** The same instant on the local wall clock. */
     [[nodiscard]] std::chrono::local_seconds local(std::chrono::sys_seconds t) const;
     /** The zone's abbreviation at t, e.g. "PDT". */
     [[nodiscard]] std::string abbreviation(std::chrono::sys_seconds t) const;
