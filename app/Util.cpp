@@ -62,8 +62,8 @@ double Util::distVincenty(double lat1, double lon1, double lat2, double lon2)
     double lambda = L;
     double lambdaP = 2 * std::numbers::pi;
     int iterLimit = 20;
-    double sinSigma = 0, cosSigma = 0, sigma = 0, cosSqAlpha = 0, cos2SigmaM = 0;
-    // NaN never compares greater, so a NaN argument skips the loop and ends as NaN.
+    // NaN until the loop sets them: a NaN argument skips the loop and must end as NaN.
+    double sinSigma = kNaN, cosSigma = kNaN, sigma = kNaN, cosSqAlpha = kNaN, cos2SigmaM = kNaN;
     while (std::fabs(lambda - lambdaP) > 1e-12 && --iterLimit > 0) {
         const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
         sinSigma = std::sqrt((cosU2 * sinLambda) * (cosU2 * sinLambda) +

@@ -87,9 +87,11 @@ BaseView {
         ListView {
             id: buoysList
             objectName: "buoysList"
-            anchors { fill: parent; margins: 2 }
+            // Inset enough that square rows stay inside the rounded corners.
+            anchors { fill: parent; margins: 6 }
             currentIndex: -1
             reuseItems: true
+            clip: true
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             model: ctl.stationItems
@@ -110,7 +112,8 @@ BaseView {
             anchors.centerIn: parent
             visible: !ctl.loading && buoysList.count === 0
             text: ctl.searchText !== "" ? qsTr("No station matches “%1”.").arg(ctl.searchText)
-                                        : qsTr("No stations here yet.")
+                  : ctl.title === "Favorite Stations" ? qsTr("No favorite stations yet: mark one on its tide page.")
+                  : qsTr("No stations here.")
             font.pixelSize: 22
             font.italic: true
             color: "#5b4a1e"

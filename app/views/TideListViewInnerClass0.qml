@@ -25,8 +25,11 @@ ListRow {
             objectName: "lblDescription"
             anchors { left: imgIcon.right; leftMargin: 20; right: lblDistance.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
             text: row.record ? row.record.StationDescription : ""
-            font.pixelSize: 24
+            font.pixelSize: 22
+            lineHeight: 0.95
             color: "#1d3557"
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
         Label {

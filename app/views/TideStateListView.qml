@@ -29,9 +29,11 @@ BaseView {
         ListView {
             id: statesList
             objectName: "statesList"
-            anchors { fill: parent; margins: 2 }
+            // Inset enough that square rows stay inside the rounded corners.
+            anchors { fill: parent; margins: 6 }
             currentIndex: -1
             reuseItems: true
+            clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: ctl.stateItems
             delegate: TideStateListViewInnerClass0 {
