@@ -90,8 +90,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 20000);
         QVERIFY(ctl->wv()->isVisible());
         // The server read the very name that the prediction request sends as "st".
-        const ScriptedRequest &page = f.server.requests().last();
-        QCOMPARE(page.path, QByteArray("/gettidegraph.php"));
+        // The web view may ask for more (a favicon); the page request is the one that counts.
+        const QList<ScriptedRequest> requests = f.server.requests();
+        const auto pageRequest = std::find_if(requests.cbegin(), requests.cend(), [](const ScriptedRequest &r) {
+            return r.path == QByteArray("/gettidegraph.php");
+        });
+        QVERIFY(pageRequest != requests.cend());
+        const ScriptedRequest &page = *pageRequest;
         const QMap<QString, QString> query{
             {"st", kStation}, {"startdate", "2024-12-31"}, {"enddate", "2025-01-01"}};
         QCOMPARE(page.query, query);
