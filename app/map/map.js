@@ -123,14 +123,15 @@ const GraphicsCanvas = L.Layer.extend({
     },
 
     _drawPicture(ctx, g, p) {
-        const box = L.bounds(p.subtract([g.w / 2, g.h / 2]), p.add([g.w / 2, g.h / 2]));
+        const centre = p.add([g.dx, g.dy]);
+        const box = L.bounds(centre.subtract([g.w / 2, g.h / 2]), centre.add([g.w / 2, g.h / 2]));
         const img = this._pictures.get(g.picture);
         if (img) {
             ctx.drawImage(img, box.min.x, box.min.y, g.w, g.h);
         } else {
             // The picture failed to load: a plain dot still shows the place and takes taps.
             ctx.beginPath();
-            ctx.arc(p.x, p.y, g.w / 3, 0, 2 * Math.PI);
+            ctx.arc(centre.x, centre.y, g.w / 3, 0, 2 * Math.PI);
             ctx.fillStyle = "#c0392b";
             ctx.fill();
         }

@@ -45,6 +45,8 @@ QVariantMap GraphicsLayer::snapshot() const
             out.insert(QStringLiteral("picture"), picture->source.toString());
             out.insert(QStringLiteral("w"), picture->size.width());
             out.insert(QStringLiteral("h"), picture->size.height());
+            out.insert(QStringLiteral("dx"), picture->offset.x());
+            out.insert(QStringLiteral("dy"), picture->offset.y());
         } else {
             const auto &text = std::get<TextSymbol>(g.symbol);
             qsizetype style = styles.indexOf(text.style);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QQmlEngine>
 #include <QSize>
@@ -11,11 +12,12 @@
 
 #include <variant>
 
-/** A picture drawn centred on its point, at a size in pixels. */
+/** A picture at a size in pixels, centred on its point and then shifted (y down the screen). */
 struct PictureMarkerSymbol
 {
     QUrl source;
     QSize size;
+    QPoint offset;
     bool operator==(const PictureMarkerSymbol &) const = default;
 };
 
@@ -78,8 +80,8 @@ public:
     [[nodiscard]] int drawnCount() const { return m_drawn; }
 
     /**
-     * Everything for the page: {styles: [...], graphics: [{x, y, picture | text, style,
-     * w, h}]}, where a text graphic's style indexes styles.
+     * Everything for the page: {styles: [...], graphics: [{x, y, picture, w, h, dx, dy}
+     * or {x, y, text, style}]}, where a text graphic's style indexes styles.
      */
     [[nodiscard]] Q_INVOKABLE QVariantMap snapshot() const;
     /** The page: the graphic at @p index was tapped. */

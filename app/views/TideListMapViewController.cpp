@@ -17,8 +17,9 @@ const QString kStationID = QStringLiteral("StationID");
 PictureMarkerSymbol markerSymbol(bool isUser)
 {
     if (isUser)
-        return {QUrl(QStringLiteral("qrc:/assets/currentlocation.png")), QSize(40, 40)};
-    return {QUrl(QStringLiteral("qrc:/assets/stationmarker.png")), QSize(32, 32)};
+        return {QUrl(QStringLiteral("qrc:/assets/currentlocation.png")), QSize(48, 48), {}};
+    // The pin's tip, 60/64 down the picture, marks the station.
+    return {QUrl(QStringLiteral("qrc:/assets/stationmarker.png")), QSize(40, 40), QPoint(0, -18)};
 }
 
 QString coordinateText(double value)

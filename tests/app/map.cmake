@@ -7,3 +7,5 @@ set_target_properties(marlune_map_testsupport PROPERTIES AUTOMOC ON)
 
 marlune_add_test(tst_map_graphics map/tst_map_graphics.cpp)
 target_link_libraries(tst_map_graphics PRIVATE marlune_map_testsupport)
+marlune_add_test(tst_map_page map/tst_map_page.cpp)
+target_link_libraries(tst_map_page PRIVATE marlune_map_testsupport)
