@@ -2,7 +2,6 @@
 # itself, and Leaflet from node_modules (installed by scripts/setup.sh from the lock file).
 marlune_app_area(
     SOURCES
-        platform/BannerReload.cpp platform/BannerReload.h
         platform/GraphicsLayer.cpp platform/GraphicsLayer.h
         platform/WebMap.cpp platform/WebMap.h
         platform/WebMercator.h

@@ -2,8 +2,11 @@
 
 #include "Marlune.h"
 
+#include <QMetaObject>
+
 void reloadBanner()
 {
-    if (QObject *view = Marlune::instance()->bannerView)
-        QMetaObject::invokeMethod(view, "reload");
+    // Invoked by name: the strip is any object with a reload() slot or invokable.
+    if (QObject *banner = Marlune::instance()->bannerView)
+        QMetaObject::invokeMethod(banner, "reload");
 }

@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("title");
         QTest::newRow("Tide Stations") << 0 << "States";
-        QTest::newRow("Favorite Tide Stations") << 1 << "Tide Stations";
+        QTest::newRow("Favorite Tide Stations") << 1 << "Favorite Stations";
         QTest::newRow("Moon Phases") << 2 << "Moon Phases";
         QTest::newRow("Information") << 3 << "Info";
     }
