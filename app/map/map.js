@@ -7,6 +7,8 @@
 const mercator = L.Projection.SphericalMercator;
 const toLatLng = (x, y) => mercator.unproject(L.point(x, y));
 
+// How far the canvas reaches past each edge of the map, in map sizes.
+const PAD = 0.25;
 // Space around a label's text, in pixels.
 const LABEL_PAD_X = 5;
 const LABEL_PAD_Y = 3;
@@ -21,14 +23,15 @@ function loadPicture(url) {
 }
 
 // Markers and labels on one canvas: a few thousand stay smooth where a DOM node
-// each would not. The canvas reaches half a screen past each edge, so a pan shows
-// drawn graphics and the canvas is redrawn when the move ends.
+// each would not. The canvas reaches a little past each edge, so a pan shows drawn
+// graphics, and it is redrawn when the move ends.
 const GraphicsCanvas = L.Layer.extend({
     initialize(onDrawn) {
         this._onDrawn = onDrawn;
         this._graphics = [];
         this._styles = [];
         this._pictures = new Map();
+        this._patterns = new Map();
         this._boxes = [];
     },
 
@@ -83,83 +86,121 @@ const GraphicsCanvas = L.Layer.extend({
     _reset() {
         const map = this._map;
         const size = map.getSize();
-        const pad = size.divideBy(2).round();
+        const pad = size.multiplyBy(PAD).round();
         const topLeft = map.containerPointToLayerPoint(pad.multiplyBy(-1)).round();
         const full = size.add(pad.multiplyBy(2));
         const ratio = window.devicePixelRatio || 1;
         this._topLeftLatLng = map.layerPointToLatLng(topLeft);
         L.DomUtil.setPosition(this._canvas, topLeft);
-        this._canvas.width = full.x * ratio;
-        this._canvas.height = full.y * ratio;
-        this._canvas.style.width = full.x + "px";
-        this._canvas.style.height = full.y + "px";
+        // Resizing a canvas reallocates it: only when the map's size changed.
+        if (this._canvas.width !== full.x * ratio || this._canvas.height !== full.y * ratio) {
+            this._canvas.width = full.x * ratio;
+            this._canvas.height = full.y * ratio;
+            this._canvas.style.width = full.x + "px";
+            this._canvas.style.height = full.y + "px";
+        }
         const ctx = this._canvas.getContext("2d");
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.clearRect(0, 0, this._canvas.width, this._canvas.height);
         ctx.setTransform(ratio, 0, 0, ratio, -topLeft.x * ratio, -topLeft.y * ratio);
-        this._draw(ctx);
+        this._draw(ctx, L.bounds(topLeft, topLeft.add(full)), ratio);
     },
 
-    _draw(ctx) {
+    // Every graphic gets its box, for taps; those on the canvas are drawn. Only fills
+    // are used: a software canvas fills a rectangle or a text in microseconds, while
+    // each drawImage costs a fifth of a millisecond, too much for a few thousand.
+    _draw(ctx, area, ratio) {
         const map = this._map;
         if (!this._measured)
-            this._measure(ctx);
+            this._measure();
+        ctx.textAlign = "center";
+        ctx.textBaseline = "middle";
+        let font = null;
         this._boxes = this._graphics.map(g => {
             const p = map.latLngToLayerPoint(g.latlng);
-            return g.picture ? this._drawPicture(ctx, g, p) : this._drawLabel(ctx, g, p);
+            const style = g.picture ? null : this._styles[g.style];
+            const dx = style ? style.xoffset : g.dx;
+            const dy = style ? style.yoffset : g.dy;
+            // Whole pixels, so that pictures are copied without resampling.
+            const min = L.point(Math.round(p.x + dx - g.w / 2), Math.round(p.y + dy - g.h / 2));
+            const box = L.bounds(min, min.add([g.w, g.h]));
+            if (!area.intersects(box))
+                return box;
+            if (style) {
+                if (font !== style.font)
+                    ctx.font = font = style.font;
+                this._drawLabel(ctx, g, style, min);
+            } else {
+                this._drawPicture(ctx, g, min, ratio);
+            }
+            return box;
         });
         this._onDrawn(this._graphics.length);
     },
 
     // Label sizes only change with their text, so they are measured once.
-    _measure(ctx) {
-        for (const g of this._graphics) {
-            if (g.picture)
-                continue;
-            const style = this._styles[g.style];
+    _measure() {
+        const ctx = document.createElement("canvas").getContext("2d");
+        this._styles.forEach((style, index) => {
             ctx.font = style.font;
-            g.w = Math.ceil(ctx.measureText(g.text).width) + 2 * LABEL_PAD_X;
-            g.h = style.size + 2 * LABEL_PAD_Y;
-        }
+            for (const g of this._graphics) {
+                if (!g.picture && g.style === index) {
+                    g.w = Math.ceil(ctx.measureText(g.text).width) + 2 * LABEL_PAD_X;
+                    g.h = style.size + 2 * LABEL_PAD_Y;
+                }
+            }
+        });
         this._measured = true;
     },
 
-    _drawPicture(ctx, g, p) {
-        const centre = p.add([g.dx, g.dy]);
-        const box = L.bounds(centre.subtract([g.w / 2, g.h / 2]), centre.add([g.w / 2, g.h / 2]));
-        const img = this._pictures.get(g.picture);
-        if (img) {
-            ctx.drawImage(img, box.min.x, box.min.y, g.w, g.h);
-        } else {
-            // The picture failed to load: a plain dot still shows the place and takes taps.
-            ctx.beginPath();
-            ctx.arc(centre.x, centre.y, g.w / 3, 0, 2 * Math.PI);
-            ctx.fillStyle = "#c0392b";
-            ctx.fill();
-        }
-        return box;
+    _drawPicture(ctx, g, min, ratio) {
+        ctx.translate(min.x, min.y);
+        ctx.fillStyle = this._pattern(ctx, g, ratio);
+        ctx.fillRect(0, 0, g.w, g.h);
+        ctx.translate(-min.x, -min.y);
     },
 
-    _drawLabel(ctx, g, p) {
-        const style = this._styles[g.style];
-        // "middle": centred on the point, then shifted by the offsets.
-        const centre = p.add([style.xoffset, style.yoffset]);
-        const box = L.bounds(centre.subtract([g.w / 2, g.h / 2]), centre.add([g.w / 2, g.h / 2]));
-        ctx.save();
+    // "middle" placement: the box is centred on the point before its offsets.
+    _drawLabel(ctx, g, style, min) {
         ctx.globalAlpha = style.opacity;
         if (style.background) {
             ctx.fillStyle = style.background;
-            ctx.fillRect(box.min.x, box.min.y, g.w, g.h);
+            ctx.fillRect(min.x, min.y, g.w, g.h);
         }
         if (style.border) {
             ctx.strokeStyle = style.color;
-            ctx.strokeRect(box.min.x + 0.5, box.min.y + 0.5, g.w - 1, g.h - 1);
+            ctx.strokeRect(min.x + 0.5, min.y + 0.5, g.w - 1, g.h - 1);
         }
-        ctx.font = style.font;
         ctx.fillStyle = style.color;
-        ctx.textAlign = "center";
-        ctx.textBaseline = "middle";
-        ctx.fillText(g.text, centre.x, centre.y + 1);
-        ctx.restore();
-        return box;
+        ctx.fillText(g.text, min.x + g.w / 2, min.y + g.h / 2 + 1);
+        ctx.globalAlpha = 1;
+    },
+
+    // A picture at its drawn size, as a pattern that fills the marker's box.
+    _pattern(ctx, g, ratio) {
+        const key = `${g.picture} ${g.w}x${g.h} ${ratio}`;
+        let pattern = this._patterns.get(key);
+        if (pattern)
+            return pattern;
+        const sprite = document.createElement("canvas");
+        sprite.width = Math.ceil(g.w * ratio);
+        sprite.height = Math.ceil(g.h * ratio);
+        const sctx = sprite.getContext("2d");
+        sctx.scale(ratio, ratio);
+        const img = this._pictures.get(g.picture);
+        if (img) {
+            sctx.drawImage(img, 0, 0, g.w, g.h);
+        } else {
+            // The picture failed to load: a plain dot still shows the place and takes taps.
+            sctx.beginPath();
+            sctx.arc(g.w / 2, g.h / 2, g.w / 3, 0, 2 * Math.PI);
+            sctx.fillStyle = "#c0392b";
+            sctx.fill();
+        }
+        pattern = ctx.createPattern(sprite, "no-repeat");
+        pattern.setTransform(new DOMMatrix().scale(1 / ratio));
+        this._patterns.set(key, pattern);
+        return pattern;
     },
 });
 
@@ -194,6 +235,8 @@ function openMap(host, layer, view) {
     reportView();
     apply(view);
     redraw();
+    // For the host's diagnostics (bench/app measures redraws through it).
+    window.marlune = { map, graphics };
     host.pageLoaded();
 }
 

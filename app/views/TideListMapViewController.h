@@ -1,13 +1,12 @@
 #pragma once
 
+#include "ObservableList.h"
 #include "WebMap.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
-
-class ObservableList;
 
 /**
  * What the station map does: once the map has loaded, the user's place and the
