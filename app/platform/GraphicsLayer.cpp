@@ -21,15 +21,16 @@ namespace {
 
 QVariantMap styleMap(const TextStyle &s)
 {
-    return {{QStringLiteral("font"), QStringLiteral("%1px \"%2\"").arg(s.fontSize).arg(s.fontFamily)},
-            {QStringLiteral("size"), s.fontSize},
-            {QStringLiteral("color"), s.color.name()},
-            {QStringLiteral("border"), s.border},
-            {QStringLiteral("background"), s.background.isValid() ? s.background.name() : QString()},
-            {QStringLiteral("opacity"), s.opacity},
-            {QStringLiteral("placement"), s.placement},
-            {QStringLiteral("xoffset"), s.xoffset},
-            {QStringLiteral("yoffset"), s.yoffset}};
+    return {
+        {QStringLiteral("font"), QStringLiteral("%1px \"%2\"").arg(s.fontSize).arg(s.fontFamily)},
+        {QStringLiteral("size"), s.fontSize},
+        {QStringLiteral("color"), s.color.name()},
+        {QStringLiteral("border"), s.border},
+        {QStringLiteral("background"), s.background.isValid() ? s.background.name() : QString()},
+        {QStringLiteral("opacity"), s.opacity},
+        {QStringLiteral("placement"), s.placement},
+        {QStringLiteral("xoffset"), s.xoffset},
+        {QStringLiteral("yoffset"), s.yoffset}};
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QUrl>
 #include <QVariantMap>
-
 #include <variant>
 
 /** A picture at a size in pixels, centred on its point and then shifted (y down the screen). */

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointF>
-
 #include <cmath>
 #include <numbers>
 
@@ -15,7 +14,8 @@ inline constexpr double kRadius = 6378137.0;
 [[nodiscard]] inline QPointF fromGeographic(double lat, double lon)
 {
     constexpr double toRad = std::numbers::pi / 180.0;
-    return {kRadius * lon * toRad, kRadius * std::log(std::tan(std::numbers::pi / 4 + lat * toRad / 2))};
+    return {kRadius * lon * toRad,
+            kRadius * std::log(std::tan(std::numbers::pi / 4 + lat * toRad / 2))};
 }
 
 } // namespace WebMercator

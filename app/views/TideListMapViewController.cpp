@@ -7,7 +7,6 @@
 #include "WebMercator.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 namespace {
@@ -39,10 +38,9 @@ bool usable(const QString &coordinate)
 } // namespace
 
 TideListMapViewController::TideListMapViewController(QObject *parent)
-    : QObject(parent),
-      m_map(new WebMap(new TiledLayer(Marlune::instance()->mapTiles(),
-                                      Marlune::instance()->mapAttribution()),
-                       initialExtent(), this))
+    : QObject(parent), m_map(new WebMap(new TiledLayer(Marlune::instance()->mapTiles(),
+                                                       Marlune::instance()->mapAttribution()),
+                                        initialExtent(), this))
 {
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,
@@ -100,8 +98,7 @@ void TideListMapViewController::createTextSymbolGraphic(const QString &lat, cons
                                                         const QString &stationKey, bool isUser)
 {
     const QPointF point = WebMercator::fromGeographic(lat.toDouble(), lon.toDouble());
-    const QVariantMap attributes =
-        isUser ? QVariantMap() : QVariantMap{{kStationID, stationKey}};
+    const QVariantMap attributes = isUser ? QVariantMap() : QVariantMap{{kStationID, stationKey}};
     GraphicsLayer *layer = myGraphicsLayer();
     layer->add({point, markerSymbol(isUser), attributes, !isUser});
     layer->add({point, TextSymbol{label, labelStyle()}, attributes, !isUser});

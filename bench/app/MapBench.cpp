@@ -18,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -121,7 +120,8 @@ int main(int argc, char *argv[])
         graphics = map->myGraphicsLayer()->count();
 
         QQuickItem *web = t.find(QStringLiteral("myMap"));
-        QMetaObject::invokeMethod(web, "runJavaScript", Q_ARG(QString, QString::fromUtf8(kRedrawScript)));
+        QMetaObject::invokeMethod(web, "runJavaScript",
+                                  Q_ARG(QString, QString::fromUtf8(kRedrawScript)));
         if (!runUntil([&] { return web->property("title").toString().startsWith("bench "); }))
             return 1;
         const QJsonObject result =

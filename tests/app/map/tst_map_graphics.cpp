@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 #include <limits>
 
@@ -112,7 +111,9 @@ private slots:
                                             this);
         // The station list's search: only what passes is on the map.
         list->setFilter([](const QObject *r) {
-            return !r->property("StationDescription").toString().startsWith(QLatin1String("Naples"));
+            return !r->property("StationDescription")
+                        .toString()
+                        .startsWith(QLatin1String("Naples"));
         });
         list->refresh();
         auto ctl = loadedMap(list);
@@ -184,13 +185,20 @@ private slots:
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("label");
-        QTest::newRow("short") << "Mayport" << "Mayport";
-        QTest::newRow("exactly ten") << "Cedar Keys" << "Cedar Keys";
-        QTest::newRow("eleven") << "Cedar Key, " << "Cedar Key,";
-        QTest::newRow("space at the cut") << "Fort Myers Beach" << "Fort Myers";
-        QTest::newRow("leading spaces count") << "   St. Marks" << "   St. Mar";
-        QTest::newRow("accented") << "Añasco Bay, Puerto Rico" << "Añasco Bay";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("short") << "Mayport"
+                               << "Mayport";
+        QTest::newRow("exactly ten") << "Cedar Keys"
+                                     << "Cedar Keys";
+        QTest::newRow("eleven") << "Cedar Key, "
+                                << "Cedar Key,";
+        QTest::newRow("space at the cut") << "Fort Myers Beach"
+                                          << "Fort Myers";
+        QTest::newRow("leading spaces count") << "   St. Marks"
+                                              << "   St. Mar";
+        QTest::newRow("accented") << "Añasco Bay, Puerto Rico"
+                                  << "Añasco Bay";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void labelIsCutAfterTenCharacters()
     {
@@ -274,7 +282,8 @@ private slots:
         QVERIFY(ctl->myMap()->isVisible());
         // What shows instead: the contiguous United States.
         const QRectF us = ctl->myMap()->initialExtent();
-        for (const auto &[la, lo] : {std::pair{47.6, -122.3}, {25.8, -80.2}, {44.8, -68.8}, {32.7, -117.2}})
+        for (const auto &[la, lo] :
+             {std::pair{47.6, -122.3}, {25.8, -80.2}, {44.8, -68.8}, {32.7, -117.2}})
             QVERIFY(us.contains(WebMercator::fromGeographic(la, lo)));
         QVERIFY(!us.contains(WebMercator::fromGeographic(61.2, -149.9))); // Anchorage
     }
@@ -283,11 +292,16 @@ private slots:
     {
         QTest::addColumn<QString>("lat");
         QTest::addColumn<QString>("lon");
-        QTest::newRow("no latitude") << "" << "-81.0";
-        QTest::newRow("no longitude") << "26.0" << "";
-        QTest::newRow("latitude NaN") << "NaN" << "-81.0";
-        QTest::newRow("longitude NaN") << "26.0" << "NaN";
-        QTest::newRow("not a number") << "26 N" << "-81.0";
+        QTest::newRow("no latitude") << ""
+                                     << "-81.0";
+        QTest::newRow("no longitude") << "26.0"
+                                      << "";
+        QTest::newRow("latitude NaN") << "NaN"
+                                      << "-81.0";
+        QTest::newRow("longitude NaN") << "26.0"
+                                       << "NaN";
+        QTest::newRow("not a number") << "26 N"
+                                      << "-81.0";
     }
     void stationWithoutUsableCoordinatesIsLeftOut()
     {

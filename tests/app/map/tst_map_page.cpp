@@ -4,6 +4,8 @@
 #include "TestApp.h"
 #include "TestMain.h"
 #include "TideListMapViewController.h"
+#include "TideListViewController.h"
+#include "TideState.h"
 #include "TileServer.h"
 #include "WebMercator.h"
 
@@ -11,7 +13,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
-
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -63,7 +64,8 @@ bool openMap(TestApp &t, ObservableList *stations)
         return false;
     GraphicsLayer *layer = ctl->myGraphicsLayer();
     return waitUntil([&] {
-        return ctl->myMap()->isLoaded() && layer->count() > 0 && layer->drawnCount() == layer->count();
+        return ctl->myMap()->isLoaded() && layer->count() > 0 &&
+               layer->drawnCount() == layer->count();
     });
 }
 
@@ -83,11 +85,13 @@ void waitForTiles(const TileServer &tiles, int count)
 /** Where a position shows in the window while the map is centred on @p centre at @p zoom. */
 QPoint screenPoint(const TestApp &t, QPointF centre, double zoom, double lat, double lon)
 {
-    const double metresPerPixel = 2 * std::numbers::pi * WebMercator::kRadius / (256 * std::exp2(zoom));
+    const double metresPerPixel =
+        2 * std::numbers::pi * WebMercator::kRadius / (256 * std::exp2(zoom));
     const QPointF p = WebMercator::fromGeographic(lat, lon);
     QQuickItem *map = t.find(QStringLiteral("myMap"));
     const QPointF middle = map->mapToScene(QPointF(map->width() / 2, map->height() / 2));
-    return (middle + QPointF((p.x() - centre.x()) / metresPerPixel, (centre.y() - p.y()) / metresPerPixel))
+    return (middle +
+            QPointF((p.x() - centre.x()) / metresPerPixel, (centre.y() - p.y()) / metresPerPixel))
         .toPoint();
 }
 
@@ -138,8 +142,10 @@ private slots:
 
         // Centred on the user at level 8, as the page shows it.
         QVERIFY(waitUntil([&] { return map->shownZoom() == 8.0; }, 5000));
-        QVERIFY(QLineF(map->shownCenter(), WebMercator::fromGeographic(25.79, -80.22)).length() < 700);
-        QCOMPARE(t.find(QStringLiteral("title"))->property("text").toString(), QStringLiteral("Tide Map"));
+        QVERIFY(QLineF(map->shownCenter(), WebMercator::fromGeographic(25.79, -80.22)).length() <
+                700);
+        QCOMPARE(t.find(QStringLiteral("title"))->property("text").toString(),
+                 QStringLiteral("Tide Map"));
         QVERIFY(t.find(QStringLiteral("backBtn")));
         waitForTiles(m_tiles, 12);
         t.grab(QStringLiteral("map-florida"));
@@ -179,6 +185,45 @@ private slots:
         t.app().setBannerView(nullptr);
     }
 
+    void mapButtonPlacesOnlyTheFilteredStations()
+    {
+        TestApp t(loopbackTiles());
+        QVERIFY(t.waitForDepth(1));
+        TideState florida(QStringLiteral("Florida"));
+        t.app().push(QStringLiteral("TideListView"), QVariant::fromValue<QObject *>(&florida));
+        QVERIFY(t.waitForDepth(2));
+        auto *list = qobject_cast<TideListViewController *>(t.controller());
+        QVERIFY(list);
+        QVERIFY(waitUntil([&] { return list->stationItems()->count() > 0; }));
+        list->setSearchText(QStringLiteral("Key"));
+        list->filter();
+        ObservableList *items = list->stationItems();
+        QVERIFY(items->count() > 0);
+        QVERIFY(items->count() < items->source().size());
+
+        t.tap(t.find(QStringLiteral("butMap")));
+        QVERIFY(t.waitForDepth(3));
+        TideListMapViewController *ctl = mapController(t);
+        QVERIFY(ctl);
+        GraphicsLayer *layer = ctl->myGraphicsLayer();
+        QVERIFY(
+            waitUntil([&] { return layer->count() > 0 && layer->drawnCount() == layer->count(); }));
+        QCOMPARE(ctl->stationItems(), items);
+
+        // After the user's pair, one pair per shown station, in the list's order.
+        QStringList placed;
+        for (int i = 2; i < layer->count(); i += 2)
+            placed << layer->graphics().at(i).attributes.value("StationID").toString();
+        QStringList shown;
+        for (const QObject *station : items->shown())
+            shown << station->property("StationDescription").toString();
+        QCOMPARE(placed, shown);
+        for (const QString &name : placed)
+            QVERIFY2(name.contains(QLatin1String("Key"), Qt::CaseInsensitive), qPrintable(name));
+        settle(800);
+        t.grab(QStringLiteral("map-florida-keys"));
+    }
+
     void tapsOnYourLocationOpenNothing()
     {
         TestApp t(loopbackTiles());
@@ -189,8 +234,8 @@ private slots:
         QVERIFY(waitUntil([&] { return map->shownZoom() == 8.0; }, 5000));
         QSignalSpy pushes(&t.app(), &Marlune::pushRequested);
         const QPoint marker = screenPoint(t, map->shownCenter(), 8, 28.0, -81.5);
-        click(t, marker);                   // the marker
-        click(t, marker + QPoint(0, 37));   // its label
+        click(t, marker);                     // the marker
+        click(t, marker + QPoint(0, 37));     // its label
         click(t, marker + QPoint(-150, -90)); // the basemap
         settle(500);
         QCOMPARE(pushes.size(), 0);
@@ -226,7 +271,8 @@ private slots:
         QFETCH(bool, tileServer);
         m_tiles.setFailRule([](int, int x, int y) { return (x + y) % 2 == 0; });
         TestApp t([&](Settings &s) {
-            s.mapTiles = tileServer ? m_tiles.urlTemplate() : QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
+            s.mapTiles = tileServer ? m_tiles.urlTemplate()
+                                    : QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
         });
         QVERIFY(t.waitForDepth(1));
         t.app().setPosition(25.79, -80.22);
