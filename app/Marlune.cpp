@@ -1,5 +1,7 @@
 #include "Marlune.h"
 
+#include "TideServer.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -10,13 +12,15 @@ Marlune *s_instance = nullptr;
 }
 
 Marlune::Marlune(Settings settings, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_settings(std::move(settings)), m_network(new QNetworkAccessManager(this)),
+      m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;
     QDir().mkpath(m_settings.storageDir);
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network->setTransferTimeout(15000);
+    connect(m_tideServer, &TideServer::ready, this, &Marlune::tideServerReady);
 }
 
 Marlune::~Marlune()
@@ -34,6 +38,11 @@ Marlune *Marlune::create(QQmlEngine *, QJSEngine *)
     Q_ASSERT_X(s_instance, "Marlune", "create the application object before loading QML");
     QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
     return s_instance;
+}
+
+QUrl Marlune::tideServerUrl() const
+{
+    return m_tideServer->url();
 }
 
 void Marlune::setPosition(double lat, double lon)

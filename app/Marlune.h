@@ -13,6 +13,7 @@
 #include <limits>
 
 class QNetworkAccessManager;
+class TideServer;
 
 /**
  * The one application object: shared position, the banner strip, the settings, the
@@ -62,6 +63,10 @@ public:
     [[nodiscard]] const Settings &settings() const { return m_settings; }
     [[nodiscard]] QString storageDir() const { return m_settings.storageDir; }
     [[nodiscard]] QNetworkAccessManager *network() const { return m_network; }
+    /** Where the tide server is: the bundled one (setting "local") or the setting's host. */
+    [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
+    /** The tide server's base address; empty while the bundled one starts or when it failed. */
+    [[nodiscard]] QUrl tideServerUrl() const;
 
     [[nodiscard]] QColor backgroundColor() const { return QColor(0xC3B590); }
     [[nodiscard]] QColor actionBarChromeColor() const { return QColor(QStringLiteral("#836208")); }
@@ -93,8 +98,11 @@ signals:
     void webLayerChanged();
     void pushRequested(const QString &view, const QVariant &argument);
     void popRequested();
+    /** The tide server's address became known. */
+    void tideServerReady(const QUrl &url);
 
 private:
     Settings m_settings;
     QNetworkAccessManager *m_network;
+    TideServer *m_tideServer;
 };

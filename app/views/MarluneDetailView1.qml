@@ -1,16 +1,192 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Marlune
 
-// Not built yet: a view with its title and back button only.
+// One station's events for the chosen day and the next, with that day's moon.
 BaseView {
-    title: ""
+    id: view
+
+    title: ctl.title
+    controller: ctl
+
+    MarluneDetailView1Controller {
+        id: ctl
+        argument: view.argument
+    }
+
+    onActivated: ctl.activate()
+
     navigationContent: Component { BackButton {} }
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Coming soon")
-        font.pixelSize: 28
-        color: "#5b4a1e"
+    actionContent: Component {
+        Row {
+            spacing: 10
+            Label {
+                objectName: "lblFavorite"
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Favorite")
+                color: "white"
+                font.pixelSize: 22
+                font.bold: true
+            }
+            Switch {
+                id: rbFavorite
+                objectName: "rbFavorite"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: ctl.favorite
+                indicator: Rectangle {
+                    implicitWidth: 76
+                    implicitHeight: 40
+                    x: rbFavorite.leftPadding
+                    y: (rbFavorite.height - height) / 2
+                    radius: 20
+                    color: rbFavorite.checked ? "#e2c56f" : Qt.darker(Marlune.actionBarChromeColor, 1.4)
+                    border.color: "#f4ecd2"
+                    border.width: 2
+                    Rectangle {
+                        x: rbFavorite.checked ? parent.width - width - 4 : 4
+                        y: 4
+                        width: 32
+                        height: 32
+                        radius: 16
+                        color: "white"
+                        Behavior on x { NumberAnimation { duration: 120 } }
+                        Label {
+                            anchors.centerIn: parent
+                            text: "★"
+                            font.pixelSize: 20
+                            color: rbFavorite.checked ? "#836208" : "#b8b0a0"
+                        }
+                    }
+                }
+                onToggled: {
+                    ctl.rbFavorite_changeHandler(checked)
+                    // The user's flip broke the binding; the controller stays the source.
+                    checked = Qt.binding(() => ctl.favorite)
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        anchors { fill: parent; margins: 20; bottomMargin: 80 }
+        spacing: 20
+
+        // The chosen day, its moon and the two buttons.
+        Rectangle {
+            Layout.preferredWidth: 360
+            Layout.fillHeight: true
+            radius: 16
+            color: "#faf5e8"
+            border.color: "#a88a3c"
+            border.width: 2
+
+            ColumnLayout {
+                anchors { fill: parent; margins: 20 }
+                spacing: 14
+
+                Label {
+                    id: lblDate
+                    objectName: "lblDate"
+                    Layout.fillWidth: true
+                    text: ctl.moon.dateText
+                    font.pixelSize: 28
+                    font.bold: true
+                    color: "#1d3557"
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 250
+                    Layout.preferredHeight: 250
+                    radius: 18
+                    color: "black"
+                    border.color: "#5b4a1e"
+                    border.width: 2
+                    Image {
+                        id: imgMoon
+                        objectName: "imgMoon"
+                        anchors { fill: parent; margins: 12 }
+                        source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
+                        sourceSize: Qt.size(440, 440)
+                        fillMode: Image.PreserveAspectFit
+                        smooth: true
+                    }
+                }
+                Label {
+                    id: lblAge
+                    objectName: "lblAge"
+                    Layout.fillWidth: true
+                    text: ctl.moon.ageText
+                    font.pixelSize: 24
+                    color: "#5b4a1e"
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Item { Layout.fillHeight: true }
+                ActionBarButton {
+                    objectName: "butDate"
+                    Layout.fillWidth: true
+                    implicitHeight: 72
+                    text: qsTr("Choose day")
+                    iconName: "calendar.png"
+                    font.pixelSize: 22
+                    onClicked: ctl.dateChoice.showDateSelect()
+                }
+                ActionBarButton {
+                    objectName: "butGraph"
+                    Layout.fillWidth: true
+                    implicitHeight: 72
+                    text: qsTr("Tide graph")
+                    iconName: "graph.png"
+                    font.pixelSize: 22
+                    onClicked: ctl.showGraph()
+                }
+            }
+        }
+
+        // The events, in the server's order.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 16
+            color: "#faf5e8"
+            border.color: "#a88a3c"
+            border.width: 2
+            clip: true
+
+            ListView {
+                id: buoysList
+                objectName: "buoysList"
+                anchors { fill: parent; margins: 2 }
+                currentIndex: -1
+                boundsBehavior: Flickable.StopAtBounds
+                model: ctl.dataItems
+                delegate: MarluneDetailView1InnerClass0 {
+                    highlighted: ListView.isCurrentItem
+                    onClicked: buoysList.currentIndex = -1
+                }
+                ScrollBar.vertical: ScrollBar {}
+                Component.onCompleted: ctl.loadPredictions()
+            }
+
+            Label {
+                anchors.centerIn: parent
+                visible: buoysList.count === 0 && !ctl.loading
+                text: qsTr("No predictions")
+                font.pixelSize: 24
+                font.italic: true
+                color: "#8a7a50"
+            }
+        }
+    }
+
+    DatePopup {
+        choice: ctl.dateChoice
+    }
+
+    LoadingOverlay {
+        objectName: "loadingGrp"
+        visible: ctl.loading
     }
 }

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Marlune
+
+// The date pop-up grpDate over a view: the spinner dsDateSelect with go and close.
+Rectangle {
+    id: popup
+
+    required property DateChoice choice
+    property color panelColor: "#faf5e8"
+    property color textColor: "#1d3557"
+
+    objectName: "grpDate"
+    anchors.fill: parent
+    z: 50
+    visible: choice.shown
+    color: "#80000000"
+
+    // Taps outside the panel go nowhere.
+    MouseArea { anchors.fill: parent }
+
+    Connections {
+        target: popup.choice
+        function onSpinnerSet(year, month, day) { dsDateSelect.setDate(year, month, day) }
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: content.implicitWidth + 64
+        height: content.implicitHeight + 56
+        radius: 18
+        color: popup.panelColor
+        border.color: "#a88a3c"
+        border.width: 2
+
+        Column {
+            id: content
+            anchors.centerIn: parent
+            spacing: 28
+
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Choose a day")
+                font.pixelSize: 28
+                font.bold: true
+                color: popup.textColor
+            }
+
+            DateSpinner {
+                id: dsDateSelect
+                objectName: "dsDateSelect"
+                anchors.horizontalCenter: parent.horizontalCenter
+                onDateModified: (year, month, day) => popup.choice.dsDateSelect_changeHandler(year, month, day)
+            }
+
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 24
+                ActionBarButton {
+                    objectName: "btCloseDate"
+                    implicitHeight: 64
+                    width: 200
+                    text: qsTr("Close")
+                    iconName: "close.png"
+                    font.pixelSize: 22
+                    onClicked: popup.choice.btCloseDate_clickHandler()
+                }
+                ActionBarButton {
+                    objectName: "btChooseDate"
+                    implicitHeight: 64
+                    width: 200
+                    text: qsTr("Go")
+                    iconName: "check.png"
+                    font.pixelSize: 22
+                    onClicked: popup.choice.btChooseDate_clickHandler()
+                }
+            }
+        }
+    }
+}

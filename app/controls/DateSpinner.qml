@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+
+// A day-month-year spinner. setDate() shows a day; dateModified() reports only the
+// user's turns, with the day held to the length of the month.
+Row {
+    id: spinner
+
+    signal dateModified(int year, int month, int day)
+
+    function setDate(year, month, day) {
+        yearBox.value = year
+        monthBox.value = month
+        dayBox.value = day
+    }
+
+    function daysIn(year, month) { return new Date(year, month, 0).getDate() }
+
+    function report() {
+        dayBox.value = Math.min(dayBox.value, daysIn(yearBox.value, monthBox.value))
+        dateModified(yearBox.value, monthBox.value, dayBox.value)
+    }
+
+    spacing: 16
+
+    component Step: Rectangle {
+        property bool pressed
+        property string sign
+        width: 64
+        height: parent ? parent.height : 72
+        radius: 12
+        color: pressed ? "#e2c56f" : "#f3ecd9"
+        border.color: "#a88a3c"
+        border.width: 2
+        Label {
+            anchors.centerIn: parent
+            text: parent.sign
+            font.pixelSize: 38
+            font.bold: true
+            color: "#836208"
+        }
+    }
+
+    component Field: SpinBox {
+        id: box
+        implicitHeight: 76
+        font.pixelSize: 28
+        editable: false
+        wrap: true
+        leftPadding: 70
+        rightPadding: 70
+        onValueModified: spinner.report()
+
+        contentItem: Label {
+            text: box.textFromValue(box.value, box.locale)
+            font: box.font
+            color: "#1d3557"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 12
+            color: "white"
+            border.color: "#a88a3c"
+            border.width: 2
+        }
+        down.indicator: Step { x: 0; sign: "−"; pressed: box.down.pressed }
+        up.indicator: Step { x: box.width - width; sign: "+"; pressed: box.up.pressed }
+    }
+
+    Field {
+        id: dayBox
+        objectName: "dsDay"
+        width: 220
+        from: 1
+        to: 31
+    }
+    Field {
+        id: monthBox
+        objectName: "dsMonth"
+        width: 250
+        from: 1
+        to: 12
+        textFromValue: function(value) {
+            return ["Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"][value - 1]
+        }
+    }
+    Field {
+        id: yearBox
+        objectName: "dsYear"
+        width: 260
+        from: 1900
+        to: 2100
+        wrap: false
+        textFromValue: function(value) { return String(value) }
+    }
+}

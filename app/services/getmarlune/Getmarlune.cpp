@@ -1,0 +1,102 @@
+#include "Getmarlune.h"
+
+#include "FeedParser.h"
+#include "Marlune.h"
+#include "TideQuery.h"
+#include "TideServer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+void GetmarluneCall::send(QNetworkReply *reply, qint64 maxBytes)
+{
+    if (m_done) {
+        reply->abort();
+        reply->deleteLater();
+        return;
+    }
+    m_reply = reply;
+    m_maxBytes = maxBytes;
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::readyRead, this, &GetmarluneCall::receive);
+    connect(reply, &QNetworkReply::finished, this, &GetmarluneCall::finish);
+}
+
+void GetmarluneCall::receive()
+{
+    if (m_done || !m_reply)
+        return;
+    m_body += m_reply->readAll();
+    if (m_body.size() > m_maxBytes)
+        fail(QStringLiteral("answer larger than %1 bytes").arg(m_maxBytes));
+}
+
+void GetmarluneCall::finish()
+{
+    if (m_done || !m_reply)
+        return;
+    if (m_reply->error() != QNetworkReply::NoError) {
+        fail(m_reply->errorString());
+        return;
+    }
+    receive();
+    if (m_done)
+        return;
+    FeedParseResult parsed = parseFeed(m_body);
+    if (!parsed.error.isEmpty()) {
+        fail(QStringLiteral("not a prediction document: ") + parsed.error);
+        return;
+    }
+    m_done = true;
+    m_deadline.stop();
+    QList<Item *> items;
+    for (std::unique_ptr<Item> &item : parsed.items) {
+        item->setParent(this);
+        items.append(item.release());
+    }
+    emit result(items);
+    deleteLater();
+}
+
+void GetmarluneCall::fail(const QString &description)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_deadline.stop();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+    // Handlers are attached after getData() returns: never report before that.
+    QMetaObject::invokeMethod(
+        this,
+        [this, description] {
+            emit fault(description);
+            deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+Getmarlune::Getmarlune(QObject *parent) : QObject(parent) {}
+
+GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
+                                    const QString &enddate)
+{
+    auto *call = new GetmarluneCall(this);
+    call->m_deadline.setSingleShot(true);
+    connect(&call->m_deadline, &QTimer::timeout, call,
+            [call] { call->fail(QStringLiteral("no answer in time")); });
+    call->m_deadline.start(m_timeoutMs);
+
+    const qint64 maxBytes = m_maxBytes;
+    Marlune::instance()->tideServer()->whenReady(
+        call,
+        [call, st, startdate, enddate, maxBytes](const QUrl &server) {
+            QNetworkRequest request(tideQuery(server, QLatin1String(path), st, startdate, enddate));
+            request.setRawHeader("Accept", "application/xml, text/xml");
+            call->send(Marlune::instance()->network()->get(request), maxBytes);
+        },
+        [call](const QString &reason) { call->fail(QStringLiteral("no tide server: ") + reason); });
+    return call;
+}

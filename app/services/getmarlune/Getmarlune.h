@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Item.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QNetworkReply;
+
+/**
+ * One pending getData call. Exactly one of result() and fault() follows, from the
+ * event loop; then the call deletes itself, and with it its items: a handler copies
+ * what it keeps, or takes an item over with setParent().
+ */
+class GetmarluneCall : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GetmarluneCall(QObject *parent) : QObject(parent) {}
+
+signals:
+    void result(const QList<Item *> &items);
+    void fault(const QString &description);
+
+private:
+    friend class Getmarlune;
+    void send(QNetworkReply *reply, qint64 maxBytes);
+    void receive();
+    void finish();
+    void fail(const QString &description);
+
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
+    qint64 m_maxBytes = 0;
+    QTimer m_deadline;
+    bool m_done = false;
+};
+
+/**
+ * The client of the tide server's prediction query: one operation, "getData", a GET
+ * to "/getmarlune.php" with "st", "startdate" and "enddate". Several calls may be
+ * pending at once; each hears only its own answer.
+ */
+class Getmarlune : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *operationName = "getData";
+    static constexpr const char *path = "/getmarlune.php";
+
+    explicit Getmarlune(QObject *parent = nullptr);
+
+    /** Sends the query once the tide server's address is known; returns at once. */
+    GetmarluneCall *getData(const QString &st, const QString &startdate, const QString &enddate);
+
+    /** Time from getData() to the end of the answer, waiting for the server included. */
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+    [[nodiscard]] int timeout() const { return m_timeoutMs; }
+    /** Largest answer accepted; a larger one is cut off and ends in a fault. */
+    void setMaxResponseBytes(qint64 bytes) { m_maxBytes = bytes; }
+
+private:
+    int m_timeoutMs = 15000;
+    qint64 m_maxBytes = 4 * 1024 * 1024;
+};

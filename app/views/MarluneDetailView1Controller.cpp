@@ -1,0 +1,175 @@
+#include "MarluneDetailView1Controller.h"
+
+#include "BannerReload.h"
+#include "DBHelper.h"
+#include "DatabaseError.h"
+#include "DetailRows.h"
+#include "Getmarlune.h"
+#include "Marlune.h"
+#include "Marluneobj.h"
+#include "ObservableList.h"
+#include "TideQuery.h"
+#include "TideServer.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDetail, "marlune.detail", QtWarningMsg)
+
+namespace {
+
+const QString kGraphPath = QStringLiteral("/gettidegraph.php");
+
+QString serverDay(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
+    : QObject(parent), m_dataItems(new ObservableList(&Marluneobj::staticMetaObject, this)),
+      m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this)),
+      m_service(new Getmarlune(this))
+{
+    connect(m_dateChoice, &DateChoice::chosen, this,
+            &MarluneDetailView1Controller::loadPredictions);
+}
+
+MarluneDetailView1Controller::~MarluneDetailView1Controller() = default;
+
+void MarluneDetailView1Controller::setArgument(QObject *argument)
+{
+    if (m_argument == argument)
+        return;
+    m_argument = argument;
+    emit argumentChanged();
+}
+
+TideStation *MarluneDetailView1Controller::selectedStation() const
+{
+    return qobject_cast<TideStation *>(m_argument);
+}
+
+void MarluneDetailView1Controller::loadPredictions()
+{
+    setLoading(true);
+    const QDate start = m_dateChoice->dateOrToday();
+    TideStation *station = selectedStation();
+    if (!station) {
+        setLoading(false);
+        return;
+    }
+    setFavorite(station->Favorite);
+    m_dataItems->removeAll();
+    GetmarluneCall *call = m_service->getData(station->StationDescription, serverDay(start),
+                                              serverDay(start.addDays(1)));
+    m_latest = call;
+    // An answer to an earlier request that comes after a newer one was sent is dropped.
+    connect(call, &GetmarluneCall::result, this, [this, call](const QList<Item *> &items) {
+        if (call == m_latest)
+            retrieveStationObservation_Finished(items);
+    });
+    connect(call, &GetmarluneCall::fault, this, [this, call](const QString &description) {
+        if (call == m_latest)
+            retrieveStationObservation_Failed(description);
+    });
+}
+
+void MarluneDetailView1Controller::retrieveStationObservation_Finished(const QList<Item *> &items)
+{
+    for (const Item *item : items)
+        m_dataItems->addItem(makeRow(*item));
+    getMoonPhase();
+    m_dataItems->refresh();
+    setLoading(false);
+}
+
+void MarluneDetailView1Controller::retrieveStationObservation_Failed(const QString &description)
+{
+    qCInfo(lcDetail) << "prediction request failed:" << description;
+    setLoading(false);
+}
+
+void MarluneDetailView1Controller::getMoonPhase()
+{
+    m_moon->show(m_dateChoice->dateOrToday());
+}
+
+void MarluneDetailView1Controller::activate()
+{
+    if (TideStation *station = selectedStation();
+        station && m_title != station->StationDescription) {
+        m_title = station->StationDescription;
+        emit titleChanged();
+    }
+    setLoading(false);
+    reloadBanner();
+    // The chosen day survives a return from the graph, which was opened for it.
+    if (!std::exchange(m_activated, true))
+        m_dateChoice->setToday();
+}
+
+void MarluneDetailView1Controller::rbFavorite_changeHandler(bool on)
+{
+    setFavorite(on);
+    TideStation *station = selectedStation();
+    if (!station)
+        return;
+    station->Favorite = on;
+    emit station->changed();
+    try {
+        DBHelper(Marlune::instance()->storageDir()).updateTideStation(*station);
+    } catch (const DatabaseError &error) {
+        qCWarning(lcDetail) << "favourite not written:" << error.what();
+    }
+}
+
+void MarluneDetailView1Controller::showGraph()
+{
+    setLoading(true);
+    m_dateChoice->dateOrToday();
+    loadTideGraph();
+}
+
+void MarluneDetailView1Controller::loadTideGraph()
+{
+    TideStation *station = selectedStation();
+    if (!station) {
+        setLoading(false);
+        return;
+    }
+    const QString name = station->StationDescription;
+    const QDate day = m_dateChoice->dateOrToday();
+    Marlune::instance()->tideServer()->whenReady(
+        this,
+        [name, day](const QUrl &server) {
+            Marlune::instance()->push(QStringLiteral("MarluneGraphView"),
+                                      graphAddress(server, name, day).toString(QUrl::FullyEncoded));
+        },
+        [this](const QString &reason) {
+            qCInfo(lcDetail) << "no graph without a tide server:" << reason;
+            setLoading(false);
+        });
+}
+
+QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,
+                                                const QDate &day)
+{
+    return tideQuery(server, kGraphPath, station, serverDay(day), serverDay(day.addDays(1)));
+}
+
+void MarluneDetailView1Controller::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void MarluneDetailView1Controller::setFavorite(bool on)
+{
+    if (m_favorite == on)
+        return;
+    m_favorite = on;
+    emit favoriteChanged();
+}

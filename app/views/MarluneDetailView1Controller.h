@@ -1,0 +1,88 @@
+#pragma once
+
+#include "DateChoice.h"
+#include "MoonSection.h"
+#include "TideStation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+class Getmarlune;
+class GetmarluneCall;
+class Item;
+class ObservableList;
+
+/**
+ * What the tide detail view does: one station's events for the chosen day and the
+ * next, the moon of that day, the favourite switch, the date pop-up and the graph.
+ */
+class MarluneDetailView1Controller : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    /** The pushed TideStation. */
+    Q_PROPERTY(QObject *argument READ argument WRITE setArgument NOTIFY argumentChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /** The state of rbFavorite as the code sets it. */
+    Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
+    Q_PROPERTY(ObservableList *dataItems READ dataItems CONSTANT)
+    Q_PROPERTY(MoonSection *moon READ moon CONSTANT)
+    Q_PROPERTY(DateChoice *dateChoice READ dateChoice CONSTANT)
+
+public:
+    explicit MarluneDetailView1Controller(QObject *parent = nullptr);
+    ~MarluneDetailView1Controller() override;
+
+    [[nodiscard]] QObject *argument() const { return m_argument; }
+    void setArgument(QObject *argument);
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool favorite() const { return m_favorite; }
+    [[nodiscard]] ObservableList *dataItems() const { return m_dataItems; }
+    [[nodiscard]] MoonSection *moon() const { return m_moon; }
+    [[nodiscard]] DateChoice *dateChoice() const { return m_dateChoice; }
+    [[nodiscard]] Getmarlune *service() const { return m_service; }
+    [[nodiscard]] TideStation *selectedStation() const;
+
+    /** Loads the predictions of the chosen day and the next. */
+    Q_INVOKABLE void loadPredictions();
+    /** The view became the top view. */
+    Q_INVOKABLE void activate();
+    /** The user flipped rbFavorite. */
+    Q_INVOKABLE void rbFavorite_changeHandler(bool on);
+    /** butGraph. */
+    Q_INVOKABLE void showGraph();
+
+    void retrieveStationObservation_Finished(const QList<Item *> &items);
+    void retrieveStationObservation_Failed(const QString &description);
+    void getMoonPhase();
+
+    /** The graph page of @p station for @p day and the next on the tide server @p server. */
+    [[nodiscard]] static QUrl graphAddress(const QUrl &server, const QString &station,
+                                           const QDate &day);
+
+signals:
+    void argumentChanged();
+    void titleChanged();
+    void loadingChanged();
+    void favoriteChanged();
+
+private:
+    void loadTideGraph();
+    void setLoading(bool loading);
+    void setFavorite(bool on);
+
+    QPointer<QObject> m_argument;
+    QString m_title;
+    bool m_loading = false;
+    bool m_favorite = false;
+    bool m_activated = false;
+    ObservableList *m_dataItems;
+    MoonSection *m_moon;
+    DateChoice *m_dateChoice;
+    Getmarlune *m_service;
+    /** Only the answer to this call fills the rows. */
+    QPointer<GetmarluneCall> m_latest;
+};
