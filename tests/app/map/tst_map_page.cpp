@@ -166,11 +166,12 @@ private slots:
 
         // Back from the detail: the same view, graphics and extent; the banner reloads.
         const int graphics = ctl->myGraphicsLayer()->count();
+        const int reloads = banner.reloads;
         t.app().pop();
         QVERIFY(t.waitForDepth(2));
         QCOMPARE(t.currentView(), view.data());
         QCOMPARE(mapController(t), ctl);
-        QCOMPARE(banner.reloads, 2);
+        QCOMPARE(banner.reloads, reloads + 1);
         QCOMPARE(ctl->myGraphicsLayer()->count(), graphics);
         QCOMPARE(map->shownCenter(), centre);
         QCOMPARE(map->shownZoom(), 8.0);
