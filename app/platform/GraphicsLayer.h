@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QQmlEngine>
+#include <QSize>
+#include <QUrl>
+#include <QVariantMap>
+#include <variant>
+
+/** A picture at a size in pixels, centred on its point and then shifted (y down the screen). */
+struct PictureMarkerSymbol
+{
+    QUrl source;
+    QSize size;
+    QPoint offset;
+    bool operator==(const PictureMarkerSymbol &) const = default;
+};
+
+/** How a text label looks. */
+struct TextStyle
+{
+    QString fontFamily;
+    int fontSize = 12;
+    QColor color = Qt::black;
+    bool border = false;
+    /** Invalid: no background. */
+    QColor background;
+    double opacity = 1.0;
+    /** "middle": centred on the point. */
+    QString placement = QStringLiteral("middle");
+    /** Shift in pixels; y points down the screen. */
+    int xoffset = 0;
+    int yoffset = 0;
+    bool operator==(const TextStyle &) const = default;
+};
+
+struct TextSymbol
+{
+    QString text;
+    TextStyle style;
+    bool operator==(const TextSymbol &) const = default;
+};
+
+/** One thing on the map: a symbol at a Web Mercator point. */
+struct Graphic
+{
+    /** Metres, x east and y north. */
+    QPointF point;
+    std::variant<PictureMarkerSymbol, TextSymbol> symbol;
+    QVariantMap attributes;
+    /** Whether a tap on it is reported through graphicTapped(). */
+    bool takesTaps = false;
+};
+
+/**
+ * The graphics of a map, in drawing order (later ones on top). The page only draws
+ * what this holds and reports taps back by index, so everything that is placed can
+ * be checked without a browser.
+ */
+class GraphicsLayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of a map")
+    Q_PROPERTY(int count READ count NOTIFY graphicsChanged)
+    Q_PROPERTY(int drawnCount READ drawnCount NOTIFY drawnCountChanged)
+
+public:
+    explicit GraphicsLayer(QObject *parent = nullptr);
+
+    void add(Graphic graphic);
+    [[nodiscard]] const QList<Graphic> &graphics() const { return m_graphics; }
+    [[nodiscard]] int count() const { return int(m_graphics.size()); }
+    /** How many graphics the page last reported as drawn. */
+    [[nodiscard]] int drawnCount() const { return m_drawn; }
+
+    /**
+     * Everything for the page: {styles: [...], graphics: [{x, y, picture, w, h, dx, dy}
+     * or {x, y, text, style}]}, where a text graphic's style indexes styles.
+     */
+    [[nodiscard]] Q_INVOKABLE QVariantMap snapshot() const;
+    /** The page: the graphic at @p index was tapped. */
+    Q_INVOKABLE void tap(int index);
+    /** The page: it has drawn the first @p count graphics. */
+    Q_INVOKABLE void reportDrawn(int count);
+
+signals:
+    /** Emitted once per turn of the event loop in which graphics were added. */
+    void graphicsChanged();
+    void drawnCountChanged();
+    /** A tap on a graphic that takes taps. */
+    void graphicTapped(int index);
+
+private:
+    QList<Graphic> m_graphics;
+    int m_drawn = 0;
+    bool m_changePending = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ObservableList.h"
+#include "WebMap.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariant>
+
+/**
+ * What the station map does: once the map has loaded, the user's place and the
+ * stations of the station list as marker-and-label pairs on its graphics layer;
+ * a tap on a station's pair opens its tide detail view.
+ */
+class TideListMapViewController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant argument READ argument WRITE setArgument NOTIFY argumentChanged)
+    Q_PROPERTY(WebMap *myMap READ myMap CONSTANT)
+    Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
+
+public:
+    explicit TideListMapViewController(QObject *parent = nullptr);
+
+    /** The station list's stationItems, as pushed. */
+    [[nodiscard]] QVariant argument() const { return m_argument; }
+    void setArgument(const QVariant &argument);
+
+    [[nodiscard]] WebMap *myMap() const { return m_map; }
+    [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_map->myGraphicsLayer(); }
+    /** The argument once the map has loaded; null before. */
+    [[nodiscard]] ObservableList *stationItems() const { return m_stationItems; }
+
+    /** Each activation: the banner reloads; the map is left as it is. */
+    Q_INVOKABLE void activate();
+
+    /** The user's pair at the position, then the map centred there at level 8. */
+    void setCurrentLocation(const QString &lat, const QString &lon);
+    /** A pair for each shown station with usable coordinates, in shown order. */
+    void displayTides();
+    /** One marker, then its label, at the position. */
+    void createTextSymbolGraphic(const QString &lat, const QString &lon, const QString &label,
+                                 const QString &stationKey, bool isUser = false);
+    /** A tap on a station's marker or label at @p index in the graphics layer. */
+    void textSymbolClickHandler(int index);
+
+    /** The look of every label. */
+    [[nodiscard]] static TextStyle labelStyle();
+    /** The contiguous United States, in Web Mercator metres. */
+    [[nodiscard]] static QRectF initialExtent();
+
+    static constexpr int kLevel = 8;
+    static constexpr int kLabelLength = 10;
+
+signals:
+    void argumentChanged();
+    void stationItemsChanged();
+
+private:
+    void onMapLoaded();
+
+    QVariant m_argument;
+    WebMap *m_map;
+    QPointer<ObservableList> m_stationItems;
+};

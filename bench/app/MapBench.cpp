@@ -1,0 +1,148 @@
+// The station map for the largest state, Washington (about 1,150 stations, 2,300
+// graphics), in the running app offscreen with tiles from a loopback server:
+// - open: from a tap on the station list's map button to every graphic drawn;
+// - redraw: one redraw of the graphics canvas after a pan or a zoom step, which is
+//   what a move costs when it ends (during a drag the drawn canvas just moves along).
+#include "Engine.h"
+#include "GraphicsLayer.h"
+#include "TestApp.h"
+#include "TideListMapViewController.h"
+#include "TideListViewController.h"
+#include "TideState.h"
+#include "TileServer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+/** Runs the event loop (never sleeping) until @p done holds; false after @p timeoutMs. */
+template <typename Predicate> bool runUntil(Predicate done, int timeoutMs = 60000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(1);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+struct Figures
+{
+    QList<double> ms;
+    void print(const char *what) const
+    {
+        QList<double> s = ms;
+        std::sort(s.begin(), s.end());
+        std::printf("%-44s median %7.1f ms  min %7.1f  max %7.1f  (n=%lld)\n", what,
+                    s.at(s.size() / 2), s.first(), s.last(), qlonglong(s.size()));
+    }
+};
+
+// In the page: timed pans and zoom steps, each redrawing without animation.
+const char *kRedrawScript = R"(
+(() => {
+    const { map, graphics } = window.marlune;
+    const time = f => { const t0 = performance.now(); f(); return performance.now() - t0; };
+    const pans = [], zooms = [], resets = [];
+    for (let i = 0; i < 20; ++i)
+        resets.push(time(() => graphics._reset()));
+    for (let i = 0; i < 40; ++i)
+        pans.push(time(() => map.panBy([i % 2 ? -120 : 120, 60], { animate: false })));
+    for (let i = 0; i < 20; ++i)
+        zooms.push(time(() => map.setZoom(map.getZoom() + (i % 2 ? 1 : -1), { animate: false })));
+    document.title = "bench " + JSON.stringify({ pans, zooms, resets });
+})();
+)";
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareWebEngine();
+    QGuiApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+
+    TileServer tiles;
+    if (!tiles.start())
+        return 1;
+    TestApp t([&](Settings &s) { s.mapTiles = tiles.urlTemplate(); });
+    if (!t.waitForDepth(1))
+        return 1;
+    t.app().setPosition(47.606, -122.342); // Seattle
+
+    TideState washington(QStringLiteral("Washington"));
+    t.app().push(QStringLiteral("TideListView"), QVariant::fromValue<QObject *>(&washington));
+    auto *list = qobject_cast<TideListViewController *>(t.controller());
+    if (!t.waitForDepth(2) || !list || !runUntil([&] { return list->stationItems()->count() > 0; }))
+        return 1;
+    const int stations = list->stationItems()->count();
+
+    Figures open, loaded, redrawPan, redrawZoom, redrawOnly;
+    int graphics = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QQuickItem *button = t.find(QStringLiteral("butMap"));
+        if (!button)
+            return 1;
+        QElapsedTimer clock;
+        clock.start();
+        t.tap(button);
+        TideListMapViewController *map = nullptr;
+        double pageLoaded = -1;
+        const bool drawn = runUntil([&] {
+            map = qobject_cast<TideListMapViewController *>(t.controller());
+            if (!map)
+                return false;
+            if (pageLoaded < 0 && map->myMap()->isLoaded())
+                pageLoaded = clock.nsecsElapsed() / 1e6;
+            const GraphicsLayer *layer = map->myGraphicsLayer();
+            return layer->count() > 0 && layer->drawnCount() == layer->count();
+        });
+        if (!drawn)
+            return 1;
+        open.ms << clock.nsecsElapsed() / 1e6;
+        loaded.ms << pageLoaded;
+        graphics = map->myGraphicsLayer()->count();
+
+        QQuickItem *web = t.find(QStringLiteral("myMap"));
+        QMetaObject::invokeMethod(web, "runJavaScript",
+                                  Q_ARG(QString, QString::fromUtf8(kRedrawScript)));
+        if (!runUntil([&] { return web->property("title").toString().startsWith("bench "); }))
+            return 1;
+        const QJsonObject result =
+            QJsonDocument::fromJson(web->property("title").toString().mid(6).toUtf8()).object();
+        for (const QJsonValue v : result.value("pans").toArray())
+            redrawPan.ms << v.toDouble();
+        for (const QJsonValue v : result.value("zooms").toArray())
+            redrawZoom.ms << v.toDouble();
+        for (const QJsonValue v : result.value("resets").toArray())
+            redrawOnly.ms << v.toDouble();
+
+        t.app().pop();
+        if (!t.waitForDepth(2))
+            return 1;
+    }
+
+    std::printf("Washington: %d stations, %d graphics, %d rounds\n", stations, graphics, rounds);
+    open.print("map button to every graphic drawn");
+    loaded.print("  of which: map button to page loaded");
+    redrawPan.print("canvas redraw after a pan");
+    redrawZoom.print("canvas redraw after a zoom step");
+    redrawOnly.print("canvas redraw alone");
+    return 0;
+}

@@ -1,0 +1,2 @@
+add_executable(marlune_map_bench MapBench.cpp)
+target_link_libraries(marlune_map_bench PRIVATE marlune_map_testsupport marlune_testsupport)
