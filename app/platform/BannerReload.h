@@ -1,0 +1,4 @@
+#pragma once
+
+/** Reloads the banner strip's page; does nothing before the home view has made the strip. */
+void reloadBanner();
