@@ -1,6 +1,6 @@
 #include "PageServer.h"
 
-#include <QTcpSocket>
+#include <utility>
 
 PageServer::PageServer(QObject *parent) : QObject(parent)
 {
@@ -18,6 +18,17 @@ QUrl PageServer::url(const QString &path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
 }
 
+void PageServer::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        return;
+    for (const auto &[socket, path] : std::exchange(m_waiting, {})) {
+        if (socket)
+            answer(socket, path);
+    }
+}
+
 void PageServer::onConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -30,14 +41,22 @@ void PageServer::onConnection()
             socket->readAll();
             const QString path = QUrl(QString::fromUtf8(words.value(1))).path();
             ++m_hits[path];
-            const auto page = m_pages.constFind(path);
-            const QByteArray body = page != m_pages.cend() ? *page : QByteArray("not here");
-            const QByteArray status = page != m_pages.cend() ? "200 OK" : "404 Not Found";
-            socket->write("HTTP/1.1 " + status +
-                          "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store"
-                          "\r\nConnection: close\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            socket->disconnectFromHost();
+            if (m_held)
+                m_waiting.append({socket, path});
+            else
+                answer(socket, path);
         });
     }
+}
+
+void PageServer::answer(QTcpSocket *socket, const QString &path)
+{
+    const auto page = m_pages.constFind(path);
+    const bool found = page != m_pages.cend();
+    const QByteArray body = found ? *page : QByteArray("not here");
+    socket->write("HTTP/1.1 " + QByteArray(found ? "200 OK" : "404 Not Found") +
+                  "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store"
+                  "\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
 }
