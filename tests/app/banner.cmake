@@ -6,11 +6,18 @@ target_link_libraries(marlune_pageserver PUBLIC Qt6::Network)
 
 marlune_add_test(tst_banner banner/tst_banner.cpp)
 target_link_libraries(tst_banner PRIVATE marlune_pageserver)
-# The strip's placement again at the densities 240 and 320.
+marlune_add_test(tst_about banner/tst_about.cpp)
+target_link_libraries(tst_about PRIVATE marlune_pageserver)
+
+# The placements again at the densities 240 and 320.
 foreach(ratio 1.5 2)
-    add_test(NAME tst_banner_dpr${ratio}
-             COMMAND tst_banner stripPlacedAlongTheBottomAndAfterATurn)
-    set_tests_properties(tst_banner_dpr${ratio} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${ratio}"
-        TIMEOUT 300)
+    foreach(placement "tst_banner;stripPlacedAlongTheBottomAndAfterATurn"
+                      "tst_about;pageBuiltInStorageAndPlacedUnderTheBar")
+        list(GET placement 0 program)
+        list(GET placement 1 function)
+        add_test(NAME ${program}_dpr${ratio} COMMAND ${program} ${function})
+        set_tests_properties(${program}_dpr${ratio} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${ratio}"
+            TIMEOUT 300)
+    endforeach()
 endforeach()
