@@ -66,11 +66,11 @@ Settings Settings::fromArguments(const QStringList &arguments)
     parser.addHelpOption();
     parser.addVersionOption();
     for (const Option &o : kOptions) {
-        parser.addOption(QCommandLineOption(
-            QString::fromLatin1(o.name),
-            QStringLiteral("%1 [env %2]").arg(QString::fromUtf8(o.description),
-                                              QString::fromLatin1(o.environment)),
-            QStringLiteral("value")));
+        QString help = QStringLiteral("%1 [env %2]").arg(QString::fromUtf8(o.description),
+                                                         QString::fromLatin1(o.environment));
+        if (*o.buildDefault)
+            help += QStringLiteral(" [default %1]").arg(QString::fromUtf8(o.buildDefault));
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), help, QStringLiteral("value")));
     }
     parser.process(arguments);
 

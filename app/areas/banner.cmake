@@ -6,7 +6,6 @@ marlune_app_area(
     QML_FILES
         controls/AppWebView.qml
     SOURCES
-        platform/BannerReload.cpp platform/BannerReload.h
         platform/BannerStrip.cpp platform/BannerStrip.h
         platform/LinkDiversion.cpp platform/LinkDiversion.h
         platform/SystemBrowser.cpp platform/SystemBrowser.h

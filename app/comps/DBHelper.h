@@ -1,13 +1,38 @@
 #pragma once
 
+#include "SqlConnection.h"
 #include "UserPrefs.h"
-
-class TideStation;
 
 #include <QList>
 #include <QString>
-
+#include <QVariantList>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class TideState;
+class TideStation;
+
+/**
+ * Which stations loadTideStations() reads: the favourites, or those of one state.
+ * The state travels as a bound value, so any name, apostrophes included, is safe.
+ */
+class StationCondition final
+{
+public:
+    [[nodiscard]] static StationCondition favourites();
+    [[nodiscard]] static StationCondition state(const QString &name);
+
+    /** The condition text, with a placeholder for each bound value. */
+    [[nodiscard]] const QString &sql() const { return m_sql; }
+    [[nodiscard]] const QVariantList &values() const { return m_values; }
+
+private:
+    StationCondition(QString sql, QVariantList values);
+
+    QString m_sql;
+    QVariantList m_values;
+};
 
 /**
  * The one way to the app's two SQLite databases in the storage directory: the
@@ -25,14 +50,28 @@ public:
     /** Writes @p value under @p key: inserts it, or updates every row of that key. */
     void setUserPref(const QString &key, const QString &value);
     /** The first record of @p prefs whose key is exactly @p key. */
-    [[nodiscard]] static std::optional<UserPrefs> getUserPrefFromArray(const QString &key,
-                                                                       const QList<UserPrefs> &prefs);
+    [[nodiscard]] static std::optional<UserPrefs>
+    getUserPrefFromArray(const QString &key, const QList<UserPrefs> &prefs);
     /** Creates "prefs.db" with its table. */
     void createPrefsDb();
 
+    /** The catalogue's file name in the assets and in the storage directory. */
+    static constexpr auto catalogueFile = "tidestations.sqlite";
+
+    /** Copies ":/assets/<fileName>" into the storage directory unless a copy is there. */
+    void checkDatabase(const QString &fileName = QLatin1String(catalogueFile));
+    /** checkDatabase(), then opens this helper's catalogue connection afresh. */
+    void initAndOpenDatabase(const QString &fileName = QLatin1String(catalogueFile));
+    /** Every state once, in SQLite's byte-wise order. */
+    [[nodiscard]] std::vector<std::unique_ptr<TideState>>
+    loadTideStates(const QString &fileName = QLatin1String(catalogueFile));
+    /** The stations that meet @p condition (all without one), ordered by description. */
+    [[nodiscard]] std::vector<std::unique_ptr<TideStation>>
+    loadTideStations(const std::optional<StationCondition> &condition = std::nullopt,
+                     const QString &fileName = QLatin1String(catalogueFile));
     /** Writes the station's row (found by its description); false when there is none. */
     bool updateTideStation(const TideStation &station,
-                           const QString &fileName = QStringLiteral("tidestations.sqlite"));
+                           const QString &fileName = QLatin1String(catalogueFile));
 
 private:
     [[nodiscard]] QString prefsPath() const;
@@ -40,4 +79,5 @@ private:
     bool createPrefsDbIfMissing();
 
     QString m_storageDir;
+    std::unique_ptr<SqlConnection> m_catalogue;
 };

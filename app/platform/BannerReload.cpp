@@ -2,9 +2,11 @@
 
 #include "Marlune.h"
 
+#include <QMetaObject>
+
 void reloadBanner()
 {
-    const Marlune *app = Marlune::instance();
-    if (app && app->bannerView)
-        QMetaObject::invokeMethod(app->bannerView, "reload");
+    // Invoked by name: the strip is any object with a reload() slot or invokable.
+    if (QObject *banner = Marlune::instance()->bannerView)
+        QMetaObject::invokeMethod(banner, "reload");
 }

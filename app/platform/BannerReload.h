@@ -1,4 +1,4 @@
 #pragma once
 
-/** Reloads the banner strip's page; does nothing before the home view has made the strip. */
+/** Asks the application's banner strip, when there is one, to load its page again. */
 void reloadBanner();

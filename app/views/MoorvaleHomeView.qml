@@ -61,6 +61,19 @@ BaseView {
             }
 
             Label {
+                objectName: "lblPosition"
+                width: parent.width
+                text: isNaN(Marlune._lat) || isNaN(Marlune._long)
+                      ? qsTr("Looking for your position…")
+                      : qsTr("Stations are listed nearest to %1° %2, %3° %4")
+                            .arg(Math.abs(Marlune._lat).toFixed(3)).arg(Marlune._lat < 0 ? "S" : "N")
+                            .arg(Math.abs(Marlune._long).toFixed(3)).arg(Marlune._long < 0 ? "W" : "E")
+                font.pixelSize: 18
+                color: "#5b4a1e"
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            Label {
                 id: lblStatus
                 objectName: "lblStatus"
                 width: parent.width

@@ -50,6 +50,8 @@ const PrefDefault kPrefDefaults[] = {
 constexpr int kFirstInterval = 100;
 constexpr int kLaterInterval = 600000;
 constexpr int kProbeInterval = 1000;
+// A location service that neither reports nor fails (a desktop without one) is no sensor.
+constexpr int kFirstFixDeadline = 10000;
 
 /** A stored coordinate as a number: empty or absent is 0, anything else that is no number NaN. */
 double storedNumber(const std::optional<UserPrefs> &pref)
@@ -73,6 +75,10 @@ MoorvaleHomeViewController::SourceFactory &sourceFactory()
 MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
     : QObject(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
 {
+    m_firstFixDeadline.setSingleShot(true);
+    m_firstFixDeadline.setInterval(kFirstFixDeadline);
+    connect(&m_firstFixDeadline, &QTimer::timeout, this,
+            &MoorvaleHomeViewController::useStoredPositionMeanwhile);
 }
 
 void MoorvaleHomeViewController::setPositionSourceFactory(SourceFactory factory)
@@ -176,6 +182,8 @@ void MoorvaleHomeViewController::getLocal()
 
     if (g) {
         m_gotPosition = false;
+        m_usedStoredPosition = false;
+        m_firstFixDeadline.start();
         connect(g, &QGeoPositionInfoSource::positionUpdated, this,
                 &MoorvaleHomeViewController::onPosition);
         connect(g, &QGeoPositionInfoSource::errorOccurred, this,
@@ -203,6 +211,7 @@ void MoorvaleHomeViewController::onPosition(const QGeoPositionInfo &info)
     // The report may refer to the source's own storage, which a new interval resets.
     const QGeoCoordinate where = info.coordinate();
     m_gotPosition = true;
+    m_firstFixDeadline.stop();
     app()->setPosition(reduce(where.latitude()), reduce(where.longitude()));
     if (g)
         g->setUpdateInterval(kLaterInterval);
@@ -215,11 +224,18 @@ void MoorvaleHomeViewController::onPositionError(QGeoPositionInfoSource::Error e
         setStatusText(QStringLiteral("GPS location denied."));
         return;
     }
-    // A receiver still looking for its first fix is no failure; its reports will come.
-    if (m_gotPosition || error == QGeoPositionInfoSource::UpdateTimeoutError)
-        return;
-    // A source that cannot deliver is no sensor: the stored position stands in.
     qCInfo(lcHome) << "position source failed before its first report:" << error;
+    useStoredPositionMeanwhile();
+}
+
+void MoorvaleHomeViewController::useStoredPositionMeanwhile()
+{
+    // A source that cannot deliver (yet) is no sensor: the stored position stands in
+    // until a report comes, if one ever does.
+    m_firstFixDeadline.stop();
+    if (m_gotPosition || m_usedStoredPosition)
+        return;
+    m_usedStoredPosition = true;
     try {
         useStoredPosition();
     } catch (const DatabaseError &e) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTimer>
 
 #include <functional>
 
@@ -76,6 +77,7 @@ private:
     void readPreferences();
     void getLocal();
     void useStoredPosition();
+    void useStoredPositionMeanwhile();
     void startProbe();
     void setLoading(bool loading);
     void setStatusText(const QString &text);
@@ -89,6 +91,8 @@ private:
     QString m_statusText;
     QPointer<QGeoPositionInfoSource> g;
     bool m_gotPosition = false;
+    bool m_usedStoredPosition = false;
+    QTimer m_firstFixDeadline;
     QPointer<ReachabilityMonitor> monitor;
     QPointer<BannerStrip> m_banner;
 };

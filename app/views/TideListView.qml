@@ -2,15 +2,127 @@ import QtQuick
 import QtQuick.Controls
 import Marlune
 
-// Not built yet: a view with its title and back button only.
+// The stations of one state or the favourites, nearest first, with a search field.
 BaseView {
-    title: "Tide Stations"
-    navigationContent: Component { BackButton {} }
+    id: view
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Coming soon")
-        font.pixelSize: 28
-        color: "#5b4a1e"
+    title: ctl.title
+    controller: ctl
+    navigationContent: Component { BackButton {} }
+    titleContent: Component {
+        Row {
+            spacing: 14
+
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: view.title
+                color: "white"
+                font.pixelSize: 26
+                font.bold: true
+                style: Text.Raised
+                styleColor: Qt.darker(Marlune.actionBarChromeColor, 2)
+            }
+            TextField {
+                id: searchTxt
+                objectName: "SearchTxt"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 340
+                height: 44
+                font.pixelSize: 20
+                placeholderText: qsTr("Search stations")
+                inputMethodHints: Qt.ImhNoPredictiveText
+                text: ctl.searchText
+                onTextChanged: {
+                    ctl.searchText = text
+                    ctl.filter()
+                }
+                onAccepted: ctl.filter()
+                // The whole text, so that typing replaces it; later, or the press that
+                // gave the focus would place the cursor again.
+                onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
+            }
+            ActionBarButton {
+                objectName: "searchBtn"
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: ctl.searchIcon(Marlune.densityClass())
+                onClicked: ctl.filter()
+            }
+        }
+    }
+    actionContent: Component {
+        Row {
+            spacing: 10
+            ActionBarButton {
+                objectName: "butReload"
+                text: qsTr("Reload")
+                iconName: "reload.png"
+                onClicked: ctl.reloadStations()
+            }
+            ActionBarButton {
+                objectName: "butMap"
+                text: qsTr("Map")
+                iconName: "map.png"
+                onClicked: ctl.butMap_clickHandler()
+            }
+        }
+    }
+
+    TideListViewController {
+        id: ctl
+        argument: view.argument
+    }
+
+    onActivated: ctl.activate()
+
+    Rectangle {
+        id: card
+        anchors { top: parent.top; bottom: parent.bottom; margins: 20; horizontalCenter: parent.horizontalCenter }
+        width: Math.min(parent.width - 48, 1100)
+        radius: 14
+        color: "#faf5e8"
+        border.color: "#a88a3c"
+        border.width: 2
+        clip: true
+
+        ListView {
+            id: buoysList
+            objectName: "buoysList"
+            // Inset enough that square rows stay inside the rounded corners.
+            anchors { fill: parent; margins: 6 }
+            currentIndex: -1
+            reuseItems: true
+            clip: true
+            cacheBuffer: 400
+            boundsBehavior: Flickable.StopAtBounds
+            model: ctl.stationItems
+            delegate: TideListViewInnerClass0 {
+                highlighted: ListView.isCurrentItem
+                onClicked: {
+                    buoysList.currentIndex = index
+                    buoysList.currentIndex = -1
+                    ctl.buoysList_changeHandler(index)
+                }
+            }
+            ScrollIndicator.vertical: ScrollIndicator {}
+            Component.onCompleted: ctl.loadStations()
+        }
+
+        Label {
+            objectName: "lblEmpty"
+            anchors.centerIn: parent
+            visible: !ctl.loading && buoysList.count === 0
+            text: ctl.searchText !== "" ? qsTr("No station matches “%1”.").arg(ctl.searchText)
+                  : ctl.title === "Favorite Stations" ? qsTr("No favorite stations yet: mark one on its tide page.")
+                  : qsTr("No stations here.")
+            font.pixelSize: 22
+            font.italic: true
+            color: "#5b4a1e"
+        }
+    }
+
+    LoadingOverlay {
+        id: loadingGrp
+        objectName: "loadingGrp"
+        visible: ctl.loading
     }
 }

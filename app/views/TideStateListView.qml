@@ -2,15 +2,56 @@ import QtQuick
 import QtQuick.Controls
 import Marlune
 
-// Not built yet: a view with its title and back button only.
+// The states of the catalogue; a tap opens that state's stations.
 BaseView {
+    id: view
+
     title: "States"
+    controller: ctl
     navigationContent: Component { BackButton {} }
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Coming soon")
-        font.pixelSize: 28
-        color: "#5b4a1e"
+    TideStateListViewController {
+        id: ctl
+    }
+
+    onActivated: ctl.activate()
+
+    Rectangle {
+        id: card
+        anchors { top: parent.top; bottom: parent.bottom; margins: 20; horizontalCenter: parent.horizontalCenter }
+        width: Math.min(parent.width - 48, 960)
+        radius: 14
+        color: "#faf5e8"
+        border.color: "#a88a3c"
+        border.width: 2
+        clip: true
+
+        ListView {
+            id: statesList
+            objectName: "statesList"
+            // Inset enough that square rows stay inside the rounded corners.
+            anchors { fill: parent; margins: 6 }
+            currentIndex: -1
+            reuseItems: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: ctl.stateItems
+            delegate: TideStateListViewInnerClass0 {
+                highlighted: ListView.isCurrentItem
+                onClicked: {
+                    statesList.currentIndex = index
+                    statesList.currentIndex = -1
+                    ctl.statesList_changeHandler(index)
+                }
+            }
+            ScrollIndicator.vertical: ScrollIndicator {}
+            Component.onCompleted: ctl.getStates()
+        }
+    }
+
+    LoadingOverlay {
+        id: loadingGrp
+        objectName: "loadingGrp"
+        visible: ctl.loading
     }
 }

@@ -3,11 +3,14 @@
 #include <QGeoPositionInfoSource>
 #include <QTimer>
 
-/** A geolocation source that the user has refused: it reports an access error on start. */
-class DeniedPositionSource final : public QGeoPositionInfoSource
+/**
+ * A geolocation source that never reports; when @p denied, the user has refused it and
+ * it says so with an access error on start.
+ */
+class FakePositionSource final : public QGeoPositionInfoSource
 {
 public:
-    using QGeoPositionInfoSource::QGeoPositionInfoSource;
+    FakePositionSource(bool denied, QObject *parent) : QGeoPositionInfoSource(parent), m_denied(denied) {}
 
     void setUpdateInterval(int msec) override
     {
@@ -20,6 +23,8 @@ public:
     Error error() const override { return m_error; }
     void startUpdates() override
     {
+        if (!m_denied)
+            return;
         QTimer::singleShot(0, this, [this] {
             m_error = AccessError;
             emit errorOccurred(AccessError);
@@ -31,5 +36,6 @@ public:
     QList<int> intervals;
 
 private:
+    bool m_denied;
     Error m_error = NoError;
 };

@@ -131,9 +131,9 @@ private slots:
 
     void sensorDenied()
     {
-        QPointer<DeniedPositionSource> source;
+        QPointer<FakePositionSource> source;
         MoorvaleHomeViewController::setPositionSourceFactory([&source](QObject *parent) {
-            source = new DeniedPositionSource(parent);
+            source = new FakePositionSource(true, parent);
             return source.data();
         });
         TestApp t;
@@ -149,17 +149,29 @@ private slots:
         t.grab(QStringLiteral("home-denied"));
     }
 
+    void silentLocationServiceIsNoSensor()
+    {
+        MoorvaleHomeViewController::setPositionSourceFactory(
+            [](QObject *parent) { return new FakePositionSource(false, parent); });
+        TestApp t;
+        QVERIFY(std::isnan(t.app()._lat));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app()._lat, 25.79, 15000);
+        QCOMPARE(t.app()._long, -80.22);
+        QVERIFY(home(t)->statusText().isEmpty());
+    }
+
     void sensorReportWhileAnotherViewIsOnTop()
     {
         TestApp t([](Settings &s) { s.positionSource = QStringLiteral("nmea-log:") + kSeattleLog; });
-        QVERIFY(std::isnan(t.app()._lat)); // the log has no fix for its first two seconds
         auto *source = home(t)->positionSource();
         QVERIFY(source);
         QCOMPARE(source->updateInterval(), 100);
+        // The log has no fix for its first two seconds: the stored place stands in.
+        QTRY_COMPARE(t.app()._lat, 25.79);
 
         home(t)->menuLst_changeHandler(0);
         QVERIFY(t.waitForDepth(2));
-        QVERIFY(QTest::qWaitFor([&] { return !std::isnan(t.app()._lat); }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return t.app()._lat != 25.79; }, 8000));
         QCOMPARE(t.app()._lat, 47.606);
         QCOMPARE(t.app()._long, -122.342);
         QCOMPARE(source->updateInterval(), 600000);
@@ -171,7 +183,7 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("title");
         QTest::newRow("Tide Stations") << 0 << "States";
-        QTest::newRow("Favorite Tide Stations") << 1 << "Tide Stations";
+        QTest::newRow("Favorite Tide Stations") << 1 << "Favorite Stations";
         QTest::newRow("Moon Phases") << 2 << "Moon Phases";
         QTest::newRow("Information") << 3 << "Info";
     }

@@ -1,0 +1,117 @@
+#include "DBHelper.h"
+#include "DatabaseError.h"
+#include "TideState.h"
+#include "TideStation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+namespace {
+const QString kSelectStates =
+    QStringLiteral("select distinct State from tidestations order by State");
+const QString kSelectStations =
+    QStringLiteral("select Description as StationDescription,Type as StationType,Lon,Lat,Favorite "
+                   "from tidestations");
+const QString kFindStation =
+    QStringLiteral("select Description from tidestations where description = ?");
+const QString kUpdateStation =
+    QStringLiteral("update tidestations set description = ?, type = ?, lon = ?, lat = ?, "
+                   "favorite = ? where description = ?");
+
+/** A column as text; NULL stays an empty text. */
+QString text(const QSqlQuery &query, const QString &column)
+{
+    const QVariant value = query.value(column);
+    return value.isNull() ? QString() : value.toString();
+}
+} // namespace
+
+StationCondition::StationCondition(QString sql, QVariantList values)
+    : m_sql(std::move(sql)), m_values(std::move(values))
+{}
+
+StationCondition StationCondition::favourites()
+{
+    return {QStringLiteral("favorite = 1"), {}};
+}
+
+StationCondition StationCondition::state(const QString &name)
+{
+    return {QStringLiteral("state = ?"), {name}};
+}
+
+void DBHelper::checkDatabase(const QString &fileName)
+{
+    const QString target = QDir(m_storageDir).filePath(fileName);
+    if (QFileInfo::exists(target))
+        return;
+    QFile shipped(QStringLiteral(":/assets/") + fileName);
+    if (!shipped.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("no shipped catalogue %1: %2")
+                                .arg(shipped.fileName(), shipped.errorString())
+                                .toStdString());
+    // Written under a temporary name and renamed, so an interrupted copy never
+    // passes for the working copy; a new file is writable, unlike a resource copy.
+    QDir().mkpath(m_storageDir);
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(shipped.readAll()) != shipped.size() ||
+        !copy.commit())
+        throw DatabaseError(QStringLiteral("cannot copy the catalogue to %1: %2")
+                                .arg(target, copy.errorString())
+                                .toStdString());
+}
+
+void DBHelper::initAndOpenDatabase(const QString &fileName)
+{
+    checkDatabase(fileName);
+    m_catalogue.reset();
+    m_catalogue = std::make_unique<SqlConnection>(QDir(m_storageDir).filePath(fileName));
+}
+
+std::vector<std::unique_ptr<TideState>> DBHelper::loadTideStates(const QString &fileName)
+{
+    initAndOpenDatabase(fileName);
+    QSqlQuery query = m_catalogue->exec(kSelectStates);
+    std::vector<std::unique_ptr<TideState>> states;
+    while (query.next())
+        states.push_back(std::make_unique<TideState>(text(query, QStringLiteral("State"))));
+    return states;
+}
+
+std::vector<std::unique_ptr<TideStation>>
+DBHelper::loadTideStations(const std::optional<StationCondition> &condition,
+                           const QString &fileName)
+{
+    initAndOpenDatabase(fileName);
+    QString sql = kSelectStations;
+    if (condition)
+        sql += QStringLiteral(" Where ") + condition->sql();
+    sql += QStringLiteral(" Order by Description");
+    QSqlQuery query = m_catalogue->exec(sql, condition ? condition->values() : QVariantList{});
+
+    std::vector<std::unique_ptr<TideStation>> stations;
+    while (query.next()) {
+        auto station = std::make_unique<TideStation>();
+        station->Favorite = query.value(QStringLiteral("Favorite")).toInt() == 1;
+        station->Lon = text(query, QStringLiteral("Lon"));
+        station->StationDescription = text(query, QStringLiteral("StationDescription"));
+        station->Lat = text(query, QStringLiteral("Lat"));
+        station->StationType = text(query, QStringLiteral("StationType"));
+        stations.push_back(std::move(station));
+    }
+    return stations;
+}
+
+bool DBHelper::updateTideStation(const TideStation &station, const QString &fileName)
+{
+    initAndOpenDatabase(fileName);
+    if (!m_catalogue->exec(kFindStation, {station.StationDescription}).next())
+        return false;
+    m_catalogue->exec(kUpdateStation,
+                      {station.StationDescription, station.StationType, station.Lon, station.Lat,
+                       station.Favorite ? 1 : 0, station.StationDescription});
+    return true;
+}

@@ -1,0 +1,160 @@
+#include "TideListViewController.h"
+
+#include "DBHelper.h"
+#include "DatabaseError.h"
+#include "Marlune.h"
+#include "ObservableList.h"
+#include "TideState.h"
+#include "TideStation.h"
+#include "Util.h"
+
+#include <QLoggingCategory>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcStations, "marlune.stations", QtWarningMsg)
+
+namespace {
+/** A coordinate of the user as the distance operation reads it. */
+QString coordinateText(double value)
+{
+    return std::isnan(value) ? QStringLiteral("NaN")
+                             : QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+} // namespace
+
+TideListViewController::TideListViewController(QObject *parent)
+    : QObject(parent), m_stationItems(new ObservableList(&TideStation::staticMetaObject, this))
+{}
+
+void TideListViewController::setArgument(QObject *argument)
+{
+    if (m_argument == argument)
+        return;
+    m_argument = argument;
+    emit argumentChanged();
+}
+
+void TideListViewController::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    m_needle = text.toLower();
+    emit searchTextChanged();
+}
+
+void TideListViewController::loadStations()
+{
+    const QObject *selectedState = m_argument;
+    const QString state = selectedState ? selectedState->property("State").toString() : QString();
+    try {
+        if (state != QLatin1String(TideState::favourites)) {
+            setTitle(QStringLiteral("Tide Stations"));
+            getAll(state);
+        } else {
+            setTitle(QStringLiteral("Favorite Stations"));
+            getFavorites();
+        }
+    } catch (const DatabaseError &error) {
+        qCWarning(lcStations) << "stations not read:" << error.what();
+    }
+    setLoading(false);
+}
+
+void TideListViewController::getAll(const QString &state)
+{
+    fill(DBHelper(Marlune::instance()->storageDir())
+             .loadTideStations(StationCondition::state(state)));
+}
+
+void TideListViewController::getFavorites()
+{
+    fill(DBHelper(Marlune::instance()->storageDir())
+             .loadTideStations(StationCondition::favourites()));
+}
+
+void TideListViewController::fill(std::vector<std::unique_ptr<TideStation>> stations)
+{
+    for (std::unique_ptr<TideStation> &station : stations) {
+        station->Distance = getDistance(*station).toInt();
+        station->MenuIcon = menuIcon(station->StationType);
+        m_stationItems->addItem(station.release());
+    }
+    Util::sortAC(m_stationItems, QStringLiteral("Distance"), QStringLiteral("ASC"), true);
+}
+
+void TideListViewController::reloadStations()
+{
+    m_stationItems->removeAll();
+    setLoading(false);
+    loadStations();
+}
+
+void TideListViewController::filter()
+{
+    // The test reads the text at each run, so rows of a later reload meet today's text.
+    m_stationItems->setFilter([this](const QObject *record) {
+        return m_needle.isEmpty() ||
+               static_cast<const TideStation *>(record)->StationDescription.toLower().contains(
+                   m_needle);
+    });
+    m_stationItems->refresh();
+}
+
+void TideListViewController::activate()
+{
+    setLoading(false);
+}
+
+void TideListViewController::buoysList_changeHandler(int row)
+{
+    QObject *station = m_stationItems->get(row);
+    if (!station)
+        return;
+    setLoading(true);
+    Marlune::instance()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(station));
+}
+
+void TideListViewController::butMap_clickHandler()
+{
+    Marlune::instance()->push(QStringLiteral("TideListMapView"),
+                              QVariant::fromValue<QObject *>(m_stationItems));
+}
+
+QString TideListViewController::getDistance(const TideStation &station)
+{
+    const Marlune *app = Marlune::instance();
+    return Util::getDistance(station.Lat, station.Lon, coordinateText(app->_lat),
+                             coordinateText(app->_long));
+}
+
+QString TideListViewController::menuIcon(const QString &stationType)
+{
+    return stationType == QLatin1String("Curr") ? QStringLiteral("currenticon.png")
+                                                : QStringLiteral("tideicon.png");
+}
+
+QString TideListViewController::searchIcon(double densityClass)
+{
+    if (densityClass >= 320)
+        return QStringLiteral("search320.png");
+    if (densityClass >= 240)
+        return QStringLiteral("search240.png");
+    return QStringLiteral("search160.png");
+}
+
+void TideListViewController::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    emit titleChanged();
+}
+
+void TideListViewController::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}

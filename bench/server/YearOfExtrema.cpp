@@ -1,0 +1,58 @@
+// Timings of the engine and of one whole request, with google benchmark.
+#include "engine/Predictor.h"
+#include "http/Service.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace marlune::tide;
+using namespace std::chrono;
+
+namespace {
+
+const Harmonics &harmonics()
+{
+    static const Harmonics h = loadHarmonics(MARLUNE_HARMONICS_FILE);
+    return h;
+}
+
+constexpr const char *sanFrancisco = "San Francisco, San Francisco Bay, California";
+
+void yearOfHighsAndLows(benchmark::State &state)
+{
+    const Harmonics &h = harmonics();
+    const Station &s = *h.find(sanFrancisco);
+    const sys_seconds from{sys_days{2026y / January / 1}};
+    const sys_seconds to{sys_days{2027y / January / 1}};
+    std::size_t events = 0;
+    for (auto _ : state) {
+        const auto e = predictEvents(h, s, from, to);
+        events = e.size();
+        benchmark::DoNotOptimize(e.data());
+    }
+    state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(yearOfHighsAndLows)->Unit(benchmark::kMillisecond);
+
+void twoDayRequest(benchmark::State &state, const char *path)
+{
+    const Service service(harmonics());
+    const Request r{"GET",
+                    std::string(path) +
+                        "?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20California"
+                        "&startdate=2026-12-23&enddate=2026-12-24",
+                    "127.0.0.1:8642"};
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const Response res = service.handle(r);
+        bytes = res.body.size();
+        benchmark::DoNotOptimize(res.body.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(twoDayRequest, feed, "/getmarlune.php")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(twoDayRequest, graph, "/gettidegraph.php")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+#include "engine/Predictor.h"
+
+#include "engine/HarmonicCurve.h"
+#include "engine/Roots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace marlune::tide {
+
+namespace {
+
+using std::chrono::seconds;
+using std::chrono::sys_seconds;
+
+constexpr double metersPerFoot = 0.3048;
+
+int yearOf(double t)
+{
+    using namespace std::chrono;
+    const auto d = floor<days>(sys_seconds{seconds{static_cast<long long>(std::floor(t))}});
+    return static_cast<int>(year_month_day{d}.year());
+}
+
+HarmonicCurve curveFor(const Harmonics &h, const Station &ref, double from, double to)
+{
+    constexpr double margin = 2 * 86400.0;
+    return HarmonicCurve(h, ref, yearOf(from - margin), yearOf(to + margin));
+}
+
+double toSeconds(sys_seconds t)
+{
+    return static_cast<double>(t.time_since_epoch().count());
+}
+
+sys_seconds toTime(double t)
+{
+    return sys_seconds{seconds{std::llround(t)}};
+}
+
+double convert(double value, Units from, Units to)
+{
+    if (from == Units::Feet && to == Units::Meters)
+        return value * metersPerFoot;
+    if (from == Units::Meters && to == Units::Feet)
+        return value / metersPerFoot;
+    return value;
+}
+
+std::vector<TideEvent> referenceEvents(const Harmonics &h, const Station &s, double from, double to)
+{
+    const HarmonicCurve curve = curveFor(h, s, from, to);
+    std::vector<TideEvent> out;
+    for (const Root &r : findRoots(curve, RootOf::Slope, 0, from, to)) {
+        const double value = curve.display(r.v);
+        // A slope going from positive to negative is a maximum.
+        const bool maximum = !r.rising;
+        if (!s.isCurrent())
+            out.push_back(
+                {maximum ? TideEventKind::HighTide : TideEventKind::LowTide, toTime(r.t), value});
+        else if (maximum && value > 0)
+            out.push_back({TideEventKind::MaxFlood, toTime(r.t), value});
+        else if (!maximum && value < 0)
+            out.push_back({TideEventKind::MaxEbb, toTime(r.t), value});
+        // Weak maxima that never change the direction of the stream are not reported.
+    }
+    if (s.isCurrent()) {
+        for (const Root &r : findRoots(curve, RootOf::Level, curve.rawForZero(), from, to))
+            out.push_back({TideEventKind::Slack, toTime(r.t), 0.0});
+        std::sort(out.begin(), out.end(),
+                  [](const TideEvent &a, const TideEvent &b) { return a.time < b.time; });
+    }
+    return out;
+}
+
+int largestOffsetMinutes(const SubordinateOffsets &o)
+{
+    return std::max({std::abs(o.highTimeMinutes), std::abs(o.lowTimeMinutes),
+                     std::abs(o.floodBeginsMinutes.value_or(0)),
+                     std::abs(o.ebbBeginsMinutes.value_or(0))});
+}
+
+/** A subordinate event from one reference event; `toFlood` tells what a slack leads into. */
+TideEvent shift(const Station &sub, const Station &ref, const TideEvent &e, bool toFlood)
+{
+    const auto &o = sub.offsets;
+    const auto corrected = [&](int minutes, double multiply, double addition) {
+        return TideEvent{e.kind, e.time + std::chrono::minutes{minutes},
+                         convert(e.value, ref.units, sub.units) * multiply + addition};
+    };
+    switch (e.kind) {
+    case TideEventKind::HighTide:
+    case TideEventKind::MaxFlood:
+        return corrected(o.highTimeMinutes, o.highMultiply, o.highAdd);
+    case TideEventKind::LowTide:
+    case TideEventKind::MaxEbb:
+        return corrected(o.lowTimeMinutes, o.lowMultiply, o.lowAdd);
+    case TideEventKind::Slack:
+        break;
+    }
+    // A slack offset that is not given falls between the flood and ebb offsets.
+    const int mean = (o.highTimeMinutes + o.lowTimeMinutes) / 2;
+    const int minutes =
+        toFlood ? o.floodBeginsMinutes.value_or(mean) : o.ebbBeginsMinutes.value_or(mean);
+    return {e.kind, e.time + std::chrono::minutes{minutes}, 0.0};
+}
+
+std::vector<TideEvent> subordinateEvents(const Harmonics &h, const Station &sub, double from,
+                                         double to)
+{
+    const Station &ref = h.stations[static_cast<std::size_t>(sub.reference)];
+    const double margin = largestOffsetMinutes(sub.offsets) * 60.0 + 3600.0;
+    const auto refEvents = referenceEvents(h, ref, from - margin, to + margin);
+    std::vector<TideEvent> out;
+    for (std::size_t i = 0; i < refEvents.size(); ++i) {
+        // Slack leads into flood when the following reference event is a flood.
+        const bool toFlood = i + 1 < refEvents.size()
+                                 ? refEvents[i + 1].kind == TideEventKind::MaxFlood
+                                 : i > 0 && refEvents[i - 1].kind == TideEventKind::MaxEbb;
+        const TideEvent e = shift(sub, ref, refEvents[i], toFlood);
+        if (toSeconds(e.time) >= from && toSeconds(e.time) < to)
+            out.push_back(e);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TideEvent &a, const TideEvent &b) { return a.time < b.time; });
+    return out;
+}
+
+std::vector<TideEvent> eventsBetween(const Harmonics &h, const Station &s, double from, double to)
+{
+    return s.type == StationType::Reference ? referenceEvents(h, s, from, to)
+                                            : subordinateEvents(h, s, from, to);
+}
+
+/** Half a cosine from one event to the next: the usual shape between highs and lows. */
+double cosineBetween(const TideEvent &a, const TideEvent &b, double t)
+{
+    const double span = toSeconds(b.time) - toSeconds(a.time);
+    const double u = span > 0 ? (t - toSeconds(a.time)) / span : 0;
+    const double mid = (a.value + b.value) / 2, half = (a.value - b.value) / 2;
+    return mid + half * std::cos(std::numbers::pi * std::clamp(u, 0.0, 1.0));
+}
+
+} // namespace
+
+std::vector<TideEvent> predictEvents(const Harmonics &h, const Station &station, sys_seconds from,
+                                     sys_seconds to)
+{
+    return eventsBetween(h, station, toSeconds(from), toSeconds(to));
+}
+
+std::vector<CurvePoint> predictCurve(const Harmonics &h, const Station &station, sys_seconds from,
+                                     sys_seconds to, seconds step)
+{
+    const double t0 = toSeconds(from), t1 = toSeconds(to);
+    const double dt = static_cast<double>(std::max<long long>(step.count(), 1));
+    const int count = static_cast<int>(std::floor((t1 - t0) / dt)) + 1;
+    std::vector<CurvePoint> out;
+    out.reserve(static_cast<std::size_t>(count));
+    if (station.type == StationType::Reference) {
+        const HarmonicCurve curve = curveFor(h, station, t0, t1);
+        const auto values = curve.sample(t0, dt, count);
+        for (int k = 0; k < count; ++k)
+            out.push_back(
+                {toTime(t0 + k * dt), curve.display(values[static_cast<std::size_t>(k)].v)});
+        return out;
+    }
+    // Subordinates have no harmonic sum of their own: join their events smoothly.
+    constexpr double margin = 86400.0;
+    const auto events = eventsBetween(h, station, t0 - margin, t1 + margin);
+    std::size_t i = 0;
+    for (int k = 0; k < count; ++k) {
+        const double t = t0 + k * dt;
+        while (i + 2 < events.size() && toSeconds(events[i + 1].time) <= t)
+            ++i;
+        const double v = events.size() < 2 ? 0 : cosineBetween(events[i], events[i + 1], t);
+        out.push_back({toTime(t), v});
+    }
+    return out;
+}
+
+const char *unitLabel(Units u)
+{
+    switch (u) {
+    case Units::Feet:
+        return "ft";
+    case Units::Meters:
+        return "m";
+    case Units::Knots:
+    case Units::KnotsSquared:
+        break;
+    }
+    return "knots";
+}
+
+} // namespace marlune::tide

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "harmonics/Harmonics.h"
+
+#include <chrono>
+#include <vector>
+
+namespace marlune::tide {
+
+enum class TideEventKind
+{
+    HighTide,
+    LowTide,
+    MaxFlood,
+    MaxEbb,
+    Slack
+};
+
+/** One predicted event; value in the station's display units (feet, meters or knots). */
+struct TideEvent
+{
+    TideEventKind kind;
+    std::chrono::sys_seconds time;
+    double value;
+};
+
+/** A point of the displayed curve. */
+struct CurvePoint
+{
+    std::chrono::sys_seconds time;
+    double value;
+};
+
+/** Highs and lows (or max flood, max ebb and slack) in [from, to), in time order. */
+[[nodiscard]] std::vector<TideEvent> predictEvents(const Harmonics &h, const Station &station,
+                                                   std::chrono::sys_seconds from,
+                                                   std::chrono::sys_seconds to);
+
+/** The displayed value every `step` from `from` up to and including `to`. */
+[[nodiscard]] std::vector<CurvePoint> predictCurve(const Harmonics &h, const Station &station,
+                                                   std::chrono::sys_seconds from,
+                                                   std::chrono::sys_seconds to,
+                                                   std::chrono::seconds step);
+
+/** The unit written after values: "ft", "m" or "knots". */
+[[nodiscard]] const char *unitLabel(Units u);
+
+} // namespace marlune::tide

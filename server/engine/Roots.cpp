@@ -1,0 +1,91 @@
+#include "engine/Roots.h"
+
+#include <cmath>
+
+namespace marlune::tide {
+
+namespace {
+
+struct FG
+{
+    double f, g; // the quantity and its time derivative
+};
+
+FG pick(const Derivs &d, RootOf what, double level)
+{
+    return what == RootOf::Level ? FG{d.v - level, d.d1} : FG{d.d1, d.d2};
+}
+
+/** Root of the cubic Hermite through both ends, in [0, 1]; a close first guess. */
+double hermiteGuess(FG a, FG b, double span)
+{
+    const double ga = a.g * span, gb = b.g * span;
+    // p(u) = c0 + c1 u + c2 u^2 + c3 u^3
+    const double c0 = a.f, c1 = ga, c2 = 3 * (b.f - a.f) - 2 * ga - gb,
+                 c3 = 2 * (a.f - b.f) + ga + gb;
+    double lo = 0, hi = 1;
+    const bool loNegative = a.f < 0;
+    double u = a.f / (a.f - b.f); // the straight line's root
+    for (int i = 0; i < 12; ++i) {
+        const double p = c0 + u * (c1 + u * (c2 + u * c3));
+        ((p < 0) == loNegative ? lo : hi) = u;
+        const double dp = c1 + u * (2 * c2 + u * 3 * c3);
+        double next = dp != 0 ? u - p / dp : -1;
+        if (next <= lo || next >= hi)
+            next = (lo + hi) / 2;
+        if (std::abs(next - u) < 1e-7)
+            return next;
+        u = next;
+    }
+    return u;
+}
+
+/** Safeguarded Newton on the exact curve inside [lo, hi], where the sign changes. */
+Root refine(const HarmonicCurve &curve, RootOf what, double level, double lo, double hi,
+            bool rising, double guess)
+{
+    constexpr double tolerance = 0.5; // seconds; the last Newton step lands far closer
+    double t = guess;
+    for (int i = 0; i < 60; ++i) {
+        const Derivs d = curve.at(t);
+        const FG fg = pick(d, what, level);
+        ((fg.f < 0) == rising ? lo : hi) = t;
+        double next = fg.g != 0 ? t - fg.f / fg.g : lo - 1;
+        if (next <= lo || next >= hi)
+            next = (lo + hi) / 2;
+        const double dt = next - t;
+        if (std::abs(dt) < tolerance || hi - lo < tolerance) {
+            // Carry the value over the last small step by its Taylor series.
+            return {next, d.v + d.d1 * dt + d.d2 * dt * dt / 2, rising};
+        }
+        t = next;
+    }
+    return {t, curve.at(t).v, rising};
+}
+
+} // namespace
+
+std::vector<Root> findRoots(const HarmonicCurve &curve, RootOf what, double level, double from,
+                            double to, double step)
+{
+    std::vector<Root> out;
+    if (!(to > from))
+        return out;
+    const int count = static_cast<int>(std::ceil((to - from) / step)) + 1;
+    const auto grid = curve.sample(from, step, count);
+    for (int k = 0; k + 1 < count; ++k) {
+        const FG a = pick(grid[static_cast<std::size_t>(k)], what, level);
+        const FG b = pick(grid[static_cast<std::size_t>(k) + 1], what, level);
+        if ((a.f < 0) == (b.f < 0))
+            continue;
+        const double t0 = from + k * step;
+        const bool rising = a.f < 0;
+        const Root r =
+            refine(curve, what, level, t0, t0 + step, rising, t0 + step * hermiteGuess(a, b, step));
+        if (r.t >= from && r.t < to)
+            out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace marlune::tide

@@ -1,0 +1,87 @@
+#include "http/Forecast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace marlune::tide {
+
+Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
+{
+    const Station &s = *q.station;
+    StationClock clock(s.timeZone);
+    const auto from = clock.startOfDay(q.first);
+    const auto to = clock.startOfDay(std::chrono::sys_days{q.last} + std::chrono::days{1});
+    Forecast f{&s,
+               s.type == StationType::Subordinate
+                   ? &h.stations[static_cast<std::size_t>(s.reference)]
+                   : nullptr,
+               std::move(clock),
+               from,
+               to,
+               predictEvents(h, s, from, to),
+               {}};
+    // A position of 0,0 means the file gives none: then there is no sky to report.
+    if (s.latitude != 0 || s.longitude != 0)
+        f.sky = astro::riseSetEvents(s.latitude, s.longitude, from, to);
+    return f;
+}
+
+const char *eventLabel(TideEventKind k)
+{
+    switch (k) {
+    case TideEventKind::HighTide:
+        return "High Tide";
+    case TideEventKind::LowTide:
+        return "Low Tide";
+    case TideEventKind::MaxFlood:
+        return "Max Flood";
+    case TideEventKind::MaxEbb:
+        return "Max Ebb";
+    case TideEventKind::Slack:
+        break;
+    }
+    return "Slack";
+}
+
+const char *eventLabel(astro::RiseSetKind k)
+{
+    switch (k) {
+    case astro::RiseSetKind::Sunrise:
+        return "Sunrise";
+    case astro::RiseSetKind::Sunset:
+        return "Sunset";
+    case astro::RiseSetKind::Moonrise:
+        return "Moonrise";
+    case astro::RiseSetKind::Moonset:
+        break;
+    }
+    return "Moonset";
+}
+
+std::string formatValue(double value, Units units)
+{
+    const bool knots = isCurrent(units);
+    const double scale = knots ? 10 : 100;
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0)
+        rounded = 0; // no "-0.00"
+    char buf[48];
+    std::snprintf(buf, sizeof buf, knots ? "%.1f %s" : "%.2f %s", rounded, unitLabel(units));
+    return buf;
+}
+
+std::vector<FeedEvent> feedEvents(const Forecast &f)
+{
+    std::vector<FeedEvent> out;
+    out.reserve(f.tides.size() + f.sky.size());
+    for (const auto &e : f.tides)
+        out.push_back({e.time, eventLabel(e.kind), formatValue(e.value, f.station->units)});
+    for (const auto &e : f.sky)
+        out.push_back({e.time, eventLabel(e.kind), ""});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const FeedEvent &a, const FeedEvent &b) { return a.time < b.time; });
+    return out;
+}
+
+} // namespace marlune::tide

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "astro/RiseSet.h"
+#include "engine/Predictor.h"
+#include "http/Query.h"
+#include "time/StationClock.h"
+
+#include <string>
+#include <vector>
+
+namespace marlune::tide {
+
+/** One line of the feed: a tide or current event, or a rise or set of the sun or moon. */
+struct FeedEvent
+{
+    std::chrono::sys_seconds time;
+    std::string highlow; // "High Tide", "Sunrise", "Max Flood", ...
+    std::string pred;    // "5.32 ft", "-1.8 knots"; empty for the sun and moon
+};
+
+/** Everything predicted for one query, in the station's local days. */
+struct Forecast
+{
+    const Station *station = nullptr;
+    const Station *reference = nullptr; // for subordinate stations
+    StationClock clock;
+    std::chrono::sys_seconds from; // start of the first local day
+    std::chrono::sys_seconds to;   // end of the last local day
+    std::vector<TideEvent> tides;
+    std::vector<astro::RiseSetEvent> sky;
+};
+
+[[nodiscard]] Forecast makeForecast(const Harmonics &h, const PredictionQuery &q);
+
+/** Tides and sky merged in time order. */
+[[nodiscard]] std::vector<FeedEvent> feedEvents(const Forecast &f);
+
+[[nodiscard]] const char *eventLabel(TideEventKind k);
+[[nodiscard]] const char *eventLabel(astro::RiseSetKind k);
+/** "5.32 ft", "-0.60 ft", "2.3 knots". */
+[[nodiscard]] std::string formatValue(double value, Units units);
+
+} // namespace marlune::tide

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "harmonics/Harmonics.h"
+#include "http/Http.h"
+
+#include <chrono>
+#include <functional>
+
+namespace marlune::tide {
+
+/** The server's answers, as plain functions of the request: no sockets involved. */
+class Service final
+{
+public:
+    using Now = std::function<std::chrono::sys_seconds()>;
+
+    /** `now` places the graph's present-moment line; the system clock by default. */
+    explicit Service(const Harmonics &h, Now now = {});
+
+    [[nodiscard]] Response handle(const Request &r) const;
+
+private:
+    [[nodiscard]] Response predictions(std::string_view query, const Request &r) const;
+    [[nodiscard]] Response graph(std::string_view query) const;
+
+    const Harmonics &h_;
+    Now now_;
+};
+
+} // namespace marlune::tide

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marlune::tide {
+
+/** Escapes for XML and HTML text and attributes; drops characters XML 1.0 forbids. */
+[[nodiscard]] std::string escapeMarkup(std::string_view s);
+
+/** Decodes %XX and '+' (space); none for a stray or malformed '%'. */
+[[nodiscard]] std::optional<std::string> percentDecode(std::string_view s);
+
+/** Percent-encodes everything but unreserved characters, for building query strings. */
+[[nodiscard]] std::string percentEncode(std::string_view s);
+
+/** Well-formed UTF-8: no overlongs, no surrogates, nothing above U+10FFFF. */
+[[nodiscard]] bool isValidUtf8(std::string_view s);
+
+} // namespace marlune::tide

@@ -1,0 +1,251 @@
+// The engine checked against a brute-force evaluation of the same harmonic sum, against an
+// independent predictor, and for its subordinate, current and year-end handling.
+#include "HarmonicsFixture.h"
+#include "engine/HarmonicCurve.h"
+#include "engine/Predictor.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace marlune::tide {
+namespace {
+
+using namespace std::chrono;
+using test::harmonics;
+
+sys_seconds at(int y, unsigned m, unsigned d, int hour = 0)
+{
+    return sys_seconds{sys_days{year{y} / month{m} / day{d}}} + hours{hour};
+}
+
+const Station &station(const char *name)
+{
+    const Station *s = harmonics().find(name);
+    EXPECT_NE(s, nullptr) << name;
+    return *s;
+}
+
+HarmonicCurve curveAround(const Station &s, sys_seconds t)
+{
+    const int y = static_cast<int>(year_month_day{floor<days>(t)}.year());
+    return HarmonicCurve(harmonics(), s, y - 1, y + 1);
+}
+
+double displayed(const HarmonicCurve &c, double t)
+{
+    return c.display(c.at(t).v);
+}
+
+struct ReferenceCase
+{
+    const char *name;
+    sys_seconds from;
+    sys_seconds to;
+};
+
+class ReferenceEvents : public ::testing::TestWithParam<ReferenceCase>
+{
+};
+
+// Every event must be where a second-by-second scan of the same sum puts it.
+TEST_P(ReferenceEvents, AgreeWithBruteForceToTheSecond)
+{
+    const auto &p = GetParam();
+    const Station &s = station(p.name);
+    const auto events = predictEvents(harmonics(), s, p.from, p.to);
+    ASSERT_GT(events.size(), 4u);
+    const HarmonicCurve c = curveAround(s, p.from);
+    for (const auto &e : events) {
+        const double t = static_cast<double>(e.time.time_since_epoch().count());
+        SCOPED_TRACE(testing::Message() << "event at " << t);
+        EXPECT_NEAR(e.value, displayed(c, t), 0.005);
+        if (e.kind == TideEventKind::Slack) {
+            EXPECT_LE(displayed(c, t - 1) * displayed(c, t + 1), 0.0) << "no sign change";
+            continue;
+        }
+        const bool maximum = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood;
+        double best = t;
+        for (double u = t - 300; u <= t + 300; u += 1) {
+            const double a = displayed(c, u), b = displayed(c, best);
+            if (maximum ? a > b : a < b)
+                best = u;
+        }
+        EXPECT_LE(std::abs(best - t), 1.0) << "brute force puts it at " << best;
+    }
+    for (std::size_t i = 1; i < events.size(); ++i)
+        EXPECT_LT(events[i - 1].time, events[i].time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stations, ReferenceEvents,
+    ::testing::Values(ReferenceCase{test::sanFrancisco, at(2026, 12, 20), at(2026, 12, 27)},
+                      // Across a year end, where two years' arguments hand over.
+                      ReferenceCase{test::sanFrancisco, at(2026, 12, 30), at(2027, 1, 2)},
+                      ReferenceCase{"Boston, Boston Harbor, Massachusetts", at(2026, 7, 1),
+                                    at(2026, 7, 8)},
+                      ReferenceCase{"Baltimore Harbor Approach (off Sandy Point), Maryland Current",
+                                    at(2026, 5, 1), at(2026, 5, 4)},
+                      ReferenceCase{"Hell Gate (off Mill Rock), New York Current", at(2026, 5, 1),
+                                    at(2026, 5, 4)}));
+
+// Tides alternate, highs above lows; currents alternate flood and ebb around slack.
+TEST(ReferenceEvents, TidesAlternateAndHighsTopLows)
+{
+    const auto events =
+        predictEvents(harmonics(), station(test::sanFrancisco), at(2026, 1, 1), at(2026, 2, 1));
+    ASSERT_GT(events.size(), 100u);
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        EXPECT_NE(events[i].kind, events[i - 1].kind);
+        const auto &high = events[i].kind == TideEventKind::HighTide ? events[i] : events[i - 1];
+        const auto &low = events[i].kind == TideEventKind::HighTide ? events[i - 1] : events[i];
+        EXPECT_GT(high.value, low.value);
+    }
+}
+
+TEST(ReferenceEvents, CurrentsHaveSignedSpeedsAndSlackBetween)
+{
+    const auto events =
+        predictEvents(harmonics(), station("Hell Gate (off Mill Rock), New York Current"),
+                      at(2026, 5, 1), at(2026, 5, 8));
+    ASSERT_GT(events.size(), 20u);
+    for (const auto &e : events) {
+        if (e.kind == TideEventKind::MaxFlood) {
+            EXPECT_GT(e.value, 0);
+        } else if (e.kind == TideEventKind::MaxEbb) {
+            EXPECT_LT(e.value, 0);
+        }
+    }
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        const bool maxNow = events[i].kind != TideEventKind::Slack;
+        const bool maxBefore = events[i - 1].kind != TideEventKind::Slack;
+        EXPECT_FALSE(maxNow && maxBefore && events[i].kind == events[i - 1].kind)
+            << "two maxima of one direction without slack between";
+    }
+    // Hell Gate runs at several knots: the square root of knots squared, not the square.
+    double fastest = 0;
+    for (const auto &e : events)
+        fastest = std::max(fastest, std::abs(e.value));
+    EXPECT_GT(fastest, 2.0);
+    EXPECT_LT(fastest, 8.0);
+}
+
+struct PeerEvent
+{
+    const char *station;
+    sys_seconds time; // UTC
+    TideEventKind kind;
+    double value;
+};
+
+class PeerAgreement : public ::testing::TestWithParam<PeerEvent>
+{
+};
+
+// Events from @neaps/tide-predictor (its own astronomical arguments) on the same constants:
+// an independent check of the phase convention, meridian and datum.
+TEST_P(PeerAgreement, WithinMinutes)
+{
+    const auto &p = GetParam();
+    const auto events =
+        predictEvents(harmonics(), station(p.station), p.time - hours{3}, p.time + hours{3});
+    const TideEvent *match = nullptr;
+    for (const auto &e : events)
+        if (e.kind == p.kind)
+            match = &e;
+    ASSERT_NE(match, nullptr);
+    EXPECT_LE(std::abs((match->time - p.time).count()), 4 * 60);
+    EXPECT_NEAR(match->value, p.value, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Neaps, PeerAgreement,
+    ::testing::Values(PeerEvent{test::sanFrancisco, at(2026, 12, 23, 11) + 37min + 22s,
+                                TideEventKind::LowTide, 3.12},
+                      PeerEvent{test::sanFrancisco, at(2026, 12, 23, 17) + 48min + 38s,
+                                TideEventKind::HighTide, 7.15},
+                      PeerEvent{test::sanFrancisco, at(2026, 12, 24, 0) + 52min + 38s,
+                                TideEventKind::LowTide, -1.74},
+                      PeerEvent{"Boston, Boston Harbor, Massachusetts",
+                                at(2026, 7, 4, 6) + 36min + 49s, TideEventKind::HighTide, 9.90},
+                      PeerEvent{"Boston, Boston Harbor, Massachusetts",
+                                at(2026, 7, 4, 12) + 57min + 43s, TideEventKind::LowTide, 0.46}));
+
+struct SubordinateCase
+{
+    const char *name;
+    sys_seconds from;
+};
+
+class SubordinateEvents : public ::testing::TestWithParam<SubordinateCase>
+{
+};
+
+// Each subordinate event is one of its reference's events moved by the file's offsets.
+TEST_P(SubordinateEvents, AreShiftedReferenceEvents)
+{
+    const Station &sub = station(GetParam().name);
+    ASSERT_EQ(sub.type, StationType::Subordinate);
+    const Station &ref = harmonics().stations[static_cast<std::size_t>(sub.reference)];
+    const auto from = GetParam().from, to = from + days{3};
+    const auto subEvents = predictEvents(harmonics(), sub, from, to);
+    const auto refEvents = predictEvents(harmonics(), ref, from - days{2}, to + days{2});
+    ASSERT_GT(subEvents.size(), 4u);
+    const auto &o = sub.offsets;
+    for (const auto &e : subEvents) {
+        if (e.kind == TideEventKind::Slack)
+            continue;
+        const bool high = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood;
+        const auto shift = minutes{high ? o.highTimeMinutes : o.lowTimeMinutes};
+        bool found = false;
+        for (const auto &r : refEvents)
+            // Both come from rounded refinements of the same sum: allow one second.
+            if (r.kind == e.kind && std::abs((r.time + shift - e.time).count()) <= 1) {
+                found = true;
+                const double expected = r.value * (high ? o.highMultiply : o.lowMultiply) +
+                                        (high ? o.highAdd : o.lowAdd);
+                EXPECT_NEAR(e.value, expected, 1e-6);
+            }
+        EXPECT_TRUE(found) << "no reference event " << shift.count() << " min before";
+        EXPECT_GE(e.time, from);
+        EXPECT_LT(e.time, to);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stations, SubordinateEvents,
+    ::testing::Values(
+        SubordinateCase{"Alameda Creek, San Francisco Bay, California", at(2026, 6, 1)},
+        SubordinateCase{"Cedar Point, 2.9 n.mi. ENE of (Depth 16ft), Chesapeake Bay, "
+                        "Maryland Current",
+                        at(2026, 6, 1)},
+        SubordinateCase{"Cryders Point, 0.4 mile NNW of, East River, New York Current",
+                        at(2026, 6, 1)}));
+
+// The year hand-over leaves no step: the curve moves smoothly through 1 January.
+TEST(HarmonicCurve, NoStepAtYearEnd)
+{
+    const Station &s = station(test::sanFrancisco);
+    const HarmonicCurve c(harmonics(), s, 2026, 2027);
+    const double boundary = static_cast<double>(at(2027, 1, 1).time_since_epoch().count());
+    for (double t = boundary - 2 * HarmonicCurve::blendHalfWidth;
+         t < boundary + 2 * HarmonicCurve::blendHalfWidth; t += 600) {
+        const Derivs d = c.at(t), e = c.at(t + 1);
+        EXPECT_NEAR(e.v - d.v, (d.d1 + e.d1) / 2, 1e-6) << "jump near t=" << t;
+    }
+}
+
+// The phasor grid and direct evaluation are the same sum.
+TEST(HarmonicCurve, SampledGridMatchesDirectEvaluation)
+{
+    const HarmonicCurve c(harmonics(), station(test::sanFrancisco), 2026, 2027);
+    const double from = static_cast<double>(at(2026, 12, 1).time_since_epoch().count());
+    const auto grid = c.sample(from, 1800, 48 * 40);
+    for (std::size_t k = 0; k < grid.size(); k += 37) {
+        const Derivs d = c.at(from + 1800.0 * static_cast<double>(k));
+        EXPECT_NEAR(grid[k].v, d.v, 1e-9);
+        EXPECT_NEAR(grid[k].d1, d.d1, 1e-12);
+    }
+}
+
+} // namespace
+} // namespace marlune::tide

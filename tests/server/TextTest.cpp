@@ -1,0 +1,134 @@
+// Escaping, percent-coding, UTF-8 checking and the command line.
+#include "http/Text.h"
+
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace marlune::tide {
+namespace {
+
+struct Pair
+{
+    std::string in;
+    std::string out;
+};
+
+class Escaping : public ::testing::TestWithParam<Pair>
+{
+};
+
+TEST_P(Escaping, MakesTextSafeInMarkup)
+{
+    EXPECT_EQ(escapeMarkup(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Escaping,
+    ::testing::Values(Pair{"Reedy Point, C&D Canal", "Reedy Point, C&amp;D Canal"},
+                      Pair{"Martha's \"Vineyard\"", "Martha&#39;s &quot;Vineyard&quot;"},
+                      Pair{"<script>x</script>", "&lt;script&gt;x&lt;/script&gt;"},
+                      Pair{std::string("bell\x07 nul\0!", 11), "bell nul!"},
+                      Pair{"tab\tline\n", "tab\tline\n"}, Pair{"Fjällbacka", "Fjällbacka"}));
+
+struct Decoding
+{
+    std::string in;
+    std::optional<std::string> out;
+};
+
+class PercentDecoding : public ::testing::TestWithParam<Decoding>
+{
+};
+
+TEST_P(PercentDecoding, AcceptsOnlyWellFormedEscapes)
+{
+    EXPECT_EQ(percentDecode(GetParam().in), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PercentDecoding,
+                         ::testing::Values(Decoding{"San%20Francisco%2C+Bay", "San Francisco, Bay"},
+                                           Decoding{"C%26D%27s", "C&D's"},
+                                           Decoding{"%e2%82%AC", "\xe2\x82\xac"},
+                                           Decoding{"100%", std::nullopt},
+                                           Decoding{"%4", std::nullopt},
+                                           Decoding{"%zz", std::nullopt},
+                                           Decoding{"%%41", std::nullopt}, Decoding{"", ""}));
+
+class Utf8 : public ::testing::TestWithParam<std::pair<std::string, bool>>
+{
+};
+
+TEST_P(Utf8, ValidityIsStrict)
+{
+    EXPECT_EQ(isValidUtf8(GetParam().first), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf8,
+    ::testing::Values(std::pair<std::string, bool>{"plain", true},
+                      std::pair<std::string, bool>{"Fjällbacka € 𝄞", true},
+                      std::pair<std::string, bool>{"\xc3\x28", false},         // bad continuation
+                      std::pair<std::string, bool>{"\xc0\xaf", false},         // overlong '/'
+                      std::pair<std::string, bool>{"\xed\xa0\x80", false},     // surrogate
+                      std::pair<std::string, bool>{"\xf4\x90\x80\x80", false}, // above U+10FFFF
+                      std::pair<std::string, bool>{"\xe2\x82", false},         // cut short
+                      std::pair<std::string, bool>{"\xff", false}));
+
+TEST(PercentEncoding, RoundTripsEveryByte)
+{
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
+    EXPECT_EQ(percentDecode(percentEncode(all)), all);
+}
+
+struct CommandLine
+{
+    std::vector<std::string_view> args;
+    bool ok;
+    std::string host;
+    int port;
+    std::string harmonics;
+    int threads;
+};
+
+class Options_ : public ::testing::TestWithParam<CommandLine>
+{
+};
+
+TEST_P(Options_, ParseAsDocumented)
+{
+    const auto &p = GetParam();
+    std::string error;
+    const auto o = parseOptions(p.args, "/default.tcd", error);
+    ASSERT_EQ(o.has_value(), p.ok) << error;
+    if (!o) {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    EXPECT_EQ(o->host, p.host);
+    EXPECT_EQ(o->port, p.port);
+    EXPECT_EQ(o->harmonics, p.harmonics);
+    EXPECT_EQ(o->threads, p.threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, Options_,
+    ::testing::Values(
+        CommandLine{{}, true, "127.0.0.1", 8642, "/default.tcd", 16},
+        CommandLine{{"--listen", "127.0.0.1:0"}, true, "127.0.0.1", 0, "/default.tcd", 16},
+        CommandLine{{"--listen", "[::1]:9000", "--harmonics", "/x.tcd", "--threads", "3"},
+                    true,
+                    "::1",
+                    9000,
+                    "/x.tcd",
+                    3},
+        CommandLine{{"--listen", "127.0.0.1"}, false, "", 0, "", 0},
+        CommandLine{{"--listen", "127.0.0.1:70000"}, false, "", 0, "", 0},
+        CommandLine{{"--threads", "0"}, false, "", 0, "", 0},
+        CommandLine{{"--threads"}, false, "", 0, "", 0},
+        CommandLine{{"--verbose"}, false, "", 0, "", 0}));
+
+} // namespace
+} // namespace marlune::tide

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "harmonicsrecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One row of the shipped `tidestations` table.
+struct CatalogueRow
+{
+    QString description;
+    QString type; // "Curr" or "Tide"
+    QString lat;
+    QString lon;
+    QString state;
+    QString stationId;
+    QString timeZone;
+    bool isReference = true;
+    QString refStation; // name of the reference station for a subordinate one
+};
+
+struct Catalogue
+{
+    std::vector<CatalogueRow> rows;
+    int droppedTwins = 0;
+    QStringList warnings; // records that needed a fallback or were dropped for a repeated name
+};
+
+// Decimal degrees as the catalogue stores them: four decimals, no exponent.
+QString degreesText(double degrees);
+
+// Lists every record except the " (sub)" twins that repeat a reference station's name. A name
+// that occurs twice keeps its first record so that names stay unique.
+Catalogue buildCatalogue(const std::vector<HarmonicsRecord> &records);
