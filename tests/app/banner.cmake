@@ -1,13 +1,18 @@
 # The banner strip, the link diversion and the about view.
+# Pages for the web views: a scripted loopback server of our own, and the real tide server.
 find_package(Qt6 REQUIRED COMPONENTS Network)
-add_library(marlune_pageserver STATIC banner/PageServer.cpp banner/PageServer.h)
-target_include_directories(marlune_pageserver PUBLIC banner)
-target_link_libraries(marlune_pageserver PUBLIC Qt6::Network)
+add_library(marlune_bannerpages STATIC
+    banner/PageServer.cpp banner/PageServer.h
+    banner/TideServerProcess.cpp banner/TideServerProcess.h)
+target_include_directories(marlune_bannerpages PUBLIC banner)
+target_link_libraries(marlune_bannerpages PUBLIC Qt6::Network)
+target_compile_definitions(marlune_bannerpages PRIVATE MARLUNE_TIDED="$<TARGET_FILE:marlune-tided>")
+add_dependencies(marlune_bannerpages marlune-tided)
 
-marlune_add_test(tst_banner banner/tst_banner.cpp)
-target_link_libraries(tst_banner PRIVATE marlune_pageserver)
-marlune_add_test(tst_about banner/tst_about.cpp)
-target_link_libraries(tst_about PRIVATE marlune_pageserver)
+foreach(program tst_banner tst_about)
+    marlune_add_test(${program} banner/${program}.cpp)
+    target_link_libraries(${program} PRIVATE marlune_bannerpages)
+endforeach()
 
 # The placements again at the densities 240 and 320.
 foreach(ratio 1.5 2)

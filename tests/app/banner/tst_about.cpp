@@ -2,6 +2,7 @@
 #include "BrowserRecorder.h"
 #include "TestApp.h"
 #include "TestMain.h"
+#include "TideServerProcess.h"
 #include "Util.h"
 
 #include <QDir>
@@ -44,6 +45,20 @@ QQuickItem *openAbout(TestApp &t)
         },
         15000);
     return shown ? wv : nullptr;
+}
+
+/** Waits until @p view has loaded its page whole and drawn it, for a picture of the screen. */
+bool settled(const QQuickItem *view, const QString &title)
+{
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            return view->property("title").toString() == title &&
+                   view->property("loadProgress").toInt() == 100 &&
+                   !view->property("loading").toBool();
+        },
+        15000);
+    QTest::qWait(300); // the engine draws its last frame after it reports the load
+    return loaded;
 }
 
 AboutViewController *about(const TestApp &t)
@@ -152,8 +167,36 @@ private slots:
         const double s = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
         QCOMPARE(t.app().densityClass(), 160 * s);
         QCOMPARE(layoutRect(wv), QRectF(0, 64, 1280, 800 - 64 - 60 / s));
-        if (s == 1)
-            t.grab(QStringLiteral("about"));
+    }
+
+    void screenWithTheTideServersBanner()
+    {
+        TideServerProcess server;
+        QVERIFY(server.url(QStringLiteral("/banner")).isValid());
+        TestApp t(
+            [&](Settings &s) { s.bannerUrl = server.url(QStringLiteral("/banner")).toString(); });
+        QQuickItem *wv = openAbout(t);
+        QVERIFY(wv);
+        auto *strip = qobject_cast<QQuickItem *>(t.app().bannerView);
+        QVERIFY(strip);
+        QVERIFY(settled(strip, QStringLiteral("Marlune")));
+        QVERIFY(settled(wv, QStringLiteral("About Marlune")));
+        // The page ends where the strip begins.
+        QCOMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
+        QCOMPARE(wv->y() + wv->height(), 740.0);
+        t.grab(QStringLiteral("about"));
+        QVERIFY(QMetaObject::invokeMethod(
+            wv, "runJavaScript",
+            Q_ARG(QString, QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"))));
+        QTRY_VERIFY(wv->property("scrollPosition").toPointF().y() > 0);
+        QTest::qWait(300);
+        t.grab(QStringLiteral("about-end"));
+
+        t.window()->resize(800, 1280);
+        QTRY_COMPARE(layoutRect(strip), QRectF(0, 1220, 800, 60));
+        QTRY_COMPARE_WITH_TIMEOUT(wv->property("contentsSize").toSizeF().width(), 800.0, 10000);
+        QVERIFY(settled(wv, QStringLiteral("About Marlune")));
+        t.grab(QStringLiteral("about-turned"));
     }
 
     void storageCopyRebuiltFromTheShippedPage()
@@ -185,9 +228,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 10000);
         QVERIFY(storedPage(t).contains(QStringLiteral("max-width: 770px")));
         QCOMPARE(t.find(QStringLiteral("aboutWebView")), wv);
-        if (QTest::currentTestFailed())
-            return;
-        t.grab(QStringLiteral("about-turned"));
     }
 
     void linkOpensTheSystemBrowser()

@@ -7,6 +7,7 @@
 #include "ScreenRects.h"
 #include "TestApp.h"
 #include "TestMain.h"
+#include "TideServerProcess.h"
 #include "TideState.h"
 #include "TideStation.h"
 
@@ -49,8 +50,8 @@ QRectF layoutRect(const QQuickItem *item)
     return {item->x(), item->y(), item->width(), item->height()};
 }
 
-/** Waits until the strip of @p t shows a page and has its place. */
-QQuickItem *placedStrip(const TestApp &t)
+/** Waits until the strip of @p t shows the page titled @p title and has its place. */
+QQuickItem *placedStrip(const TestApp &t, const QString &title = QStringLiteral("Marlune banner"))
 {
     QQuickItem *strip = nullptr;
     const bool placed = QTest::qWaitFor(
@@ -58,7 +59,7 @@ QQuickItem *placedStrip(const TestApp &t)
             strip = t.find(QStringLiteral("bannerStrip"));
             return strip && strip->height() > 0 && !strip->property("loading").toBool() &&
                    strip->property("loadProgress").toInt() == 100 &&
-                   strip->property("title").toString() == QLatin1String("Marlune banner");
+                   strip->property("title").toString() == title;
         },
         15000);
     return placed ? strip : nullptr;
@@ -186,8 +187,6 @@ private slots:
         QCOMPARE(device.height(), 60 * density / 160);
         QCOMPARE(layoutRect(strip), ScreenRects::toLayout(device, density / 160));
         QCOMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
-        if (density == 160)
-            t.grab(QStringLiteral("home-banner"));
 
         t.window()->resize(800, 1280);
         QTRY_COMPARE(layoutRect(strip), QRectF(0, 1220, 800, 60));
@@ -253,6 +252,26 @@ private slots:
         QCOMPARE(strip->property("url").toUrl(), banner);
         QCOMPARE(strip->property("title").toString(), QStringLiteral("Marlune banner"));
         QCOMPARE(server.hits(QStringLiteral("/banner")), 1);
+    }
+
+    void theTideServersBannerOnTheHomeView()
+    {
+        TideServerProcess server;
+        const QUrl banner = server.url(QStringLiteral("/banner"));
+        QVERIFY(banner.isValid());
+        BrowserRecorder browser;
+        TestApp t([&](Settings &s) { s.bannerUrl = banner.toString(); });
+        QQuickItem *strip = placedStrip(t, QStringLiteral("Marlune"));
+        QVERIFY(strip);
+        QCOMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
+        t.grab(QStringLiteral("home-banner"));
+
+        // Its one link sits at the right-hand end.
+        tapCell(t, strip, 1 - 100 / strip->width());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://tidesandcurrents.noaa.gov/"))},
+            8000);
+        QCOMPARE(strip->property("url").toUrl(), banner);
     }
 
     void homeLoadsAgainOnReturnAndEachLoadHidesItsOverlay()
