@@ -3,7 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Network)
 add_library(marlune_bannerpages STATIC
     banner/PageServer.cpp banner/PageServer.h
-    banner/TideServerProcess.cpp banner/TideServerProcess.h)
+    banner/TidedProcess.cpp banner/TidedProcess.h)
 target_include_directories(marlune_bannerpages PUBLIC banner)
 target_link_libraries(marlune_bannerpages PUBLIC Qt6::Network)
 target_compile_definitions(marlune_bannerpages PRIVATE MARLUNE_TIDED="$<TARGET_FILE:marlune-tided>")

@@ -2,7 +2,7 @@
 #include "BrowserRecorder.h"
 #include "TestApp.h"
 #include "TestMain.h"
-#include "TideServerProcess.h"
+#include "TidedProcess.h"
 #include "Util.h"
 
 #include <QDir>
@@ -171,7 +171,7 @@ private slots:
 
     void screenWithTheTideServersBanner()
     {
-        TideServerProcess server;
+        TidedProcess server;
         QVERIFY(server.url(QStringLiteral("/banner")).isValid());
         TestApp t(
             [&](Settings &s) { s.bannerUrl = server.url(QStringLiteral("/banner")).toString(); });

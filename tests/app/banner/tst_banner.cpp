@@ -7,9 +7,9 @@
 #include "ScreenRects.h"
 #include "TestApp.h"
 #include "TestMain.h"
-#include "TideServerProcess.h"
 #include "TideState.h"
 #include "TideStation.h"
+#include "TidedProcess.h"
 
 #include <QDir>
 #include <QWebEngineNavigationRequest>
@@ -256,7 +256,7 @@ private slots:
 
     void theTideServersBannerOnTheHomeView()
     {
-        TideServerProcess server;
+        TidedProcess server;
         const QUrl banner = server.url(QStringLiteral("/banner"));
         QVERIFY(banner.isValid());
         BrowserRecorder browser;

@@ -1,8 +1,8 @@
-#include "TideServerProcess.h"
+#include "TidedProcess.h"
 
 #include <QRegularExpression>
 
-TideServerProcess::TideServerProcess()
+TidedProcess::TidedProcess()
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(MARLUNE_TIDED), {"--listen", "127.0.0.1:0"});
@@ -16,7 +16,7 @@ TideServerProcess::TideServerProcess()
         m_base = QUrl(QStringLiteral("http://") + m.captured(1));
 }
 
-TideServerProcess::~TideServerProcess()
+TidedProcess::~TidedProcess()
 {
     m_process.terminate();
     if (!m_process.waitForFinished(5000))
@@ -24,7 +24,7 @@ TideServerProcess::~TideServerProcess()
     m_process.waitForFinished(2000);
 }
 
-QUrl TideServerProcess::url(const QString &path) const
+QUrl TidedProcess::url(const QString &path) const
 {
     return m_base.isEmpty() ? QUrl() : m_base.resolved(QUrl(path));
 }
