@@ -9,7 +9,7 @@ target_link_libraries(marlune_bannerpages PUBLIC Qt6::Network)
 target_compile_definitions(marlune_bannerpages PRIVATE MARLUNE_TIDED="$<TARGET_FILE:marlune-tided>")
 add_dependencies(marlune_bannerpages marlune-tided)
 
-foreach(program tst_banner tst_about)
+foreach(program tst_banner tst_about tst_links)
     marlune_add_test(${program} banner/${program}.cpp)
     target_link_libraries(${program} PRIVATE marlune_bannerpages)
 endforeach()
