@@ -2,15 +2,26 @@ import QtQuick
 import QtQuick.Controls
 import Marlune
 
-// Not built yet: a view with its title and back button only.
+// The about page, in a web view of its own placed over this view by the controller.
 BaseView {
-    title: "Info"
-    navigationContent: Component { BackButton {} }
+    id: view
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Coming soon")
-        font.pixelSize: 28
-        color: "#5b4a1e"
+    title: "Info"
+    controller: ctl
+    navigationContent: Component {
+        ActionBarButton {
+            objectName: "backBtn"
+            text: qsTr("Back")
+            iconName: "back.png"
+            onClicked: ctl.backBtn_clickHandler()
+        }
     }
+
+    function hideWebView() { ctl.hideWebView() }
+
+    AboutViewController {
+        id: ctl
+    }
+
+    Component.onCompleted: ctl.init()
 }

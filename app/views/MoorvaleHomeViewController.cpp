@@ -1,5 +1,6 @@
 #include "MoorvaleHomeViewController.h"
 
+#include "BannerStrip.h"
 #include "DBHelper.h"
 #include "DatabaseError.h"
 #include "Marlune.h"
@@ -128,8 +129,26 @@ void MoorvaleHomeViewController::activate()
 
 void MoorvaleHomeViewController::loadURL(const QString &address)
 {
-    // The banner strip is not built yet: this is where it gets its page.
-    Q_UNUSED(address);
+    if (!m_banner && !app()->webLayer) {
+        // The window's web layer is completed after the first view's activation.
+        connect(
+            app(), &Marlune::webLayerChanged, this, [this, address] { loadURL(address); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    if (!m_banner) {
+        m_banner = new BannerStrip(app()->webLayer, this);
+        wv = m_banner->view();
+        app()->setBannerView(wv);
+        connect(m_banner, &BannerStrip::loadComplete, this,
+                &MoorvaleHomeViewController::wv_LoadComplete);
+    }
+    m_banner->load(QUrl(address));
+}
+
+void MoorvaleHomeViewController::wv_LoadComplete()
+{
+    setLoading(false);
 }
 
 void MoorvaleHomeViewController::readPreferences()

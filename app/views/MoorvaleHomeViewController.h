@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QTimer>
 
 #include <functional>
 
+class BannerStrip;
 class Marlune;
 class ObservableList;
 
@@ -45,7 +47,7 @@ public:
     Q_INVOKABLE void activate();
     /** A menu selection: show the overlay and push the entry's view. */
     Q_INVOKABLE void menuLst_changeHandler(int index);
-    /** Loads @p address into the banner strip. */
+    /** Loads @p address into the banner strip, which the first call makes. */
     void loadURL(const QString &address);
 
     /**
@@ -64,6 +66,9 @@ public:
     [[nodiscard]] QGeoPositionInfoSource *positionSource() const { return g; }
     [[nodiscard]] ReachabilityMonitor *probe() const { return monitor; }
 
+    /** The banner strip's web view, which is bannerView; null until the first activation. */
+    QPointer<QQuickItem> wv;
+
 signals:
     void loadingChanged();
     void statusTextChanged();
@@ -78,6 +83,7 @@ private:
     void setStatusText(const QString &text);
     void onPosition(const QGeoPositionInfo &info);
     void onPositionError(QGeoPositionInfoSource::Error error);
+    void wv_LoadComplete();
     [[nodiscard]] Marlune *app() const;
 
     ObservableList *m_menuItems;
@@ -88,4 +94,5 @@ private:
     bool m_usedStoredPosition = false;
     QTimer m_firstFixDeadline;
     QPointer<ReachabilityMonitor> monitor;
+    QPointer<BannerStrip> m_banner;
 };
