@@ -8,6 +8,7 @@
 #include "ObservableList.h"
 #include "PositionSources.h"
 #include "ReachabilityMonitor.h"
+#include "TideServer.h"
 #include "TideState.h"
 
 #include <QLoggingCategory>
@@ -116,7 +117,7 @@ void MoorvaleHomeViewController::menuLst_changeHandler(int index)
 void MoorvaleHomeViewController::activate()
 {
     try {
-        loadURL(app()->settings().bannerUrl);
+        loadBanner();
         readPreferences();
         getLocal();
         startProbe();
@@ -125,6 +126,22 @@ void MoorvaleHomeViewController::activate()
         qCWarning(lcHome) << "activation step failed:" << error.what();
         setLoading(false);
     }
+}
+
+void MoorvaleHomeViewController::loadBanner()
+{
+    const QString setting = app()->settings().bannerUrl;
+    if (!setting.isEmpty()) {
+        loadURL(setting);
+        return;
+    }
+    // No banner page of its own: the tide server's, once it is known.
+    app()->tideServer()->whenReady(
+        this,
+        [this](const QUrl &base) {
+            loadURL(TideServer::endpoint(base, QStringLiteral("/banner")).toString());
+        },
+        [](const QString &reason) { qCInfo(lcHome) << "no banner page:" << reason; });
 }
 
 void MoorvaleHomeViewController::loadURL(const QString &address)

@@ -74,6 +74,7 @@ signals:
     void statusTextChanged();
 
 private:
+    void loadBanner();
     void readPreferences();
     void getLocal();
     void useStoredPosition();

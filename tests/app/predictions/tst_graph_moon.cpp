@@ -122,7 +122,9 @@ private slots:
         QVERIFY(!wv || !wv->isVisible());
         QVERIFY(f.t.waitForDepth(2));
         QTRY_VERIFY(!wv);
-        QVERIFY(f.t.app().webLayer->childItems().isEmpty());
+        // Only the banner strip, which lives as long as the app, stays above the views.
+        for (QQuickItem *item : f.t.app().webLayer->childItems())
+            QCOMPARE(item, qobject_cast<QQuickItem *>(f.t.app().bannerView.data()));
         // Back on the detail view: activation hid its overlay.
         auto *detail = qobject_cast<MarluneDetailView1Controller *>(f.t.controller());
         QVERIFY(detail);
