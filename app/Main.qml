@@ -76,6 +76,8 @@ ApplicationWindow {
             objectName: "viewStack"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The banner strip lies over the bottom 60 units; views end above it.
+            Layout.bottomMargin: 60
             initialItem: homeView
         }
     }

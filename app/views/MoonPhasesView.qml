@@ -58,7 +58,7 @@ BaseView {
     Rectangle {
         id: bottomNav
         objectName: "bottomNav"
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 60 }
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 96
         color: "#1a1a1a"
 

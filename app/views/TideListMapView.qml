@@ -29,7 +29,7 @@ BaseView {
     WebEngineView {
         id: myMap
         objectName: "myMap"
-        anchors { fill: parent; bottomMargin: 60 }
+        anchors.fill: parent
         // Shown once the map has loaded, so the initial extent never flashes before centring.
         opacity: ctl.myMap.visible ? 1 : 0
         webChannel: channel
