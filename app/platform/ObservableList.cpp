@@ -62,6 +62,16 @@ void ObservableList::addItem(QObject *record)
     emit countChanged();
 }
 
+void ObservableList::addItems(const QList<QObject *> &records)
+{
+    for (QObject *record : records) {
+        record->setParent(this);
+        m_source.append(record);
+    }
+    // The stable sort keeps the order of arrival among equal keys, as addItem does.
+    refresh();
+}
+
 void ObservableList::removeAll()
 {
     beginResetModel();

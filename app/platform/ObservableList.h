@@ -50,6 +50,8 @@ public:
 
     /** Takes ownership of @p record and shows it in its place when it passes the filter. */
     void addItem(QObject *record);
+    /** Takes ownership of @p records and shows each in its place, as one reset. */
+    void addItems(const QList<QObject *> &records);
     /** Deletes every record. */
     void removeAll();
 

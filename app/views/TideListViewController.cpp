@@ -75,11 +75,14 @@ void TideListViewController::getFavorites()
 
 void TideListViewController::fill(std::vector<std::unique_ptr<TideStation>> stations)
 {
+    QList<QObject *> records;
+    records.reserve(qsizetype(stations.size()));
     for (std::unique_ptr<TideStation> &station : stations) {
         station->Distance = getDistance(*station).toInt();
         station->MenuIcon = menuIcon(station->StationType);
-        m_stationItems->addItem(station.release());
+        records.append(station.release());
     }
+    m_stationItems->addItems(records);
     Util::sortAC(m_stationItems, QStringLiteral("Distance"), QStringLiteral("ASC"), true);
 }
 

@@ -137,6 +137,10 @@ private slots:
         list.addItem(station("Echo", 1)); // filtered out
         QCOMPARE(list.count(), 4);
         QCOMPARE(list.source().size(), 5);
+        list.addItems({station("Foxtrot", 6), station("Golf", 2), station("Hotel", 6)});
+        QCOMPARE(names(), (QStringList{"Bravo", "Delta", "Charlie", "alpha"})); // none has an "a"
+        list.addItems({station("Kilo", 6), station("Lima", 6)});
+        QCOMPARE(names(), (QStringList{"Bravo", "Lima", "Delta", "Charlie", "alpha"}));
 
         list.setSort(ObservableList::SortKey{"StationDescription", true, false});
         list.refresh();
