@@ -144,7 +144,7 @@ private slots:
 
         list.setSort(ObservableList::SortKey{"StationDescription", true, false});
         list.refresh();
-        QCOMPARE(names(), (QStringList{"Delta", "Charlie", "Bravo", "alpha"}));
+        QCOMPARE(names(), (QStringList{"Lima", "Delta", "Charlie", "Bravo", "alpha"}));
 
         QCOMPARE(list.roleNames().value(ObservableList::RecordRole), QByteArray("record"));
         QCOMPARE(list.data(list.index(0), ObservableList::RecordRole).value<QObject *>(), list.get(0));
