@@ -21,24 +21,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "WaitUntil.h"
+
 namespace {
 
-/** Runs the event loop (never sleeping) until @p done holds; false after @p timeoutMs. */
-template <typename Predicate> bool runUntil(Predicate done, int timeoutMs = 60000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 struct Figures
 {
@@ -89,7 +75,7 @@ int main(int argc, char *argv[])
     TideState washington(QStringLiteral("Washington"));
     t.app().push(QStringLiteral("TideListView"), QVariant::fromValue<QObject *>(&washington));
     auto *list = qobject_cast<TideListViewController *>(t.controller());
-    if (!t.waitForDepth(2) || !list || !runUntil([&] { return list->stationItems()->count() > 0; }))
+    if (!t.waitForDepth(2) || !list || !waitUntil([&] { return list->stationItems()->count() > 0; }))
         return 1;
     const int stations = list->stationItems()->count();
 
@@ -104,7 +90,7 @@ int main(int argc, char *argv[])
         t.tap(button);
         TideListMapViewController *map = nullptr;
         double pageLoaded = -1;
-        const bool drawn = runUntil([&] {
+        const bool drawn = waitUntil([&] {
             map = qobject_cast<TideListMapViewController *>(t.controller());
             if (!map)
                 return false;
@@ -122,7 +108,7 @@ int main(int argc, char *argv[])
         QQuickItem *web = t.find(QStringLiteral("myMap"));
         QMetaObject::invokeMethod(web, "runJavaScript",
                                   Q_ARG(QString, QString::fromUtf8(kRedrawScript)));
-        if (!runUntil([&] { return web->property("title").toString().startsWith("bench "); }))
+        if (!waitUntil([&] { return web->property("title").toString().startsWith("bench "); }))
             return 1;
         const QJsonObject result =
             QJsonDocument::fromJson(web->property("title").toString().mid(6).toUtf8()).object();

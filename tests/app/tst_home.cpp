@@ -18,20 +18,6 @@ namespace {
 
 const QString kSeattleLog = QStringLiteral(MARLUNE_TEST_DATA_DIR "/seattle.nmea");
 
-QList<QStringList> prefRows(const QString &dir)
-{
-    QList<QStringList> out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(QDir(dir).filePath(QStringLiteral("prefs.db")));
-        db.open();
-        QSqlQuery q(QStringLiteral("SELECT key, value FROM UserPrefs ORDER BY rowid"), db);
-        while (q.next())
-            out.append({q.value(0).toString(), q.value(1).toString()});
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return out;
-}
 
 /** An app whose storage already holds the given preferences before the home view opens. */
 std::function<void(Settings &)> withPrefs(QList<UserPrefs> prefs, QString source)
@@ -68,7 +54,7 @@ private slots:
                                           {"AutoLocate", "true"},
                                           {"UserLat", "25.79"},
                                           {"UserLon", "-80.22"}};
-        QCOMPARE(prefRows(t.storageDir()), expected);
+        QCOMPARE(storedPrefs(t.storageDir()), expected);
         QCOMPARE(t.app()._lat, 25.79);
         QCOMPARE(t.app()._long, -80.22);
         QCOMPARE(home(t)->Prefs.size(), 4);
@@ -110,7 +96,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return t.app()._lat == lat; }, 8000));
         QCOMPARE(t.app()._long, lon);
         // Only missing keys got their defaults.
-        QCOMPARE(prefRows(t.storageDir()).size(), 4);
+        QCOMPARE(storedPrefs(t.storageDir()).size(), 4);
     }
 
     void emptyStoredLatitudeIsZero()

@@ -1,5 +1,6 @@
 #include "DBHelper.h"
 #include "DatabaseError.h"
+#include "TestApp.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,20 +11,6 @@
 
 namespace {
 
-QList<QStringList> rows(const QString &dir)
-{
-    QList<QStringList> out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(QDir(dir).filePath(QStringLiteral("prefs.db")));
-        db.open();
-        QSqlQuery q(QStringLiteral("SELECT key, value FROM UserPrefs ORDER BY rowid"), db);
-        while (q.next())
-            out.append({q.value(0).toString(), q.value(1).toString()});
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return out;
-}
 
 void insertRaw(const QString &dir, const QString &key, const QString &value)
 {
@@ -52,7 +39,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(!DBHelper(dir.path()).getUserPref(QStringLiteral("AutoLocate")).has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("prefs.db"))));
-        QVERIFY(rows(dir.path()).isEmpty());
+        QVERIFY(storedPrefs(dir.path()).isEmpty());
         // The second read finds the table and answers with an unset record.
         const auto second = DBHelper(dir.path()).getUserPref(QStringLiteral("AutoLocate"));
         QVERIFY(second.has_value());
@@ -66,7 +53,7 @@ private slots:
         DBHelper(dir.path()).setUserPref(QStringLiteral("UserLat"), QStringLiteral("25.79"));
         DBHelper(dir.path()).setUserPref(QStringLiteral("SearchRadius"), QStringLiteral("50"));
         const QList<QStringList> expected{{"SearchRadius", "50"}, {"UserLat", "25.79"}};
-        QCOMPARE(rows(dir.path()), expected);
+        QCOMPARE(storedPrefs(dir.path()), expected);
     }
 
     void valuesComeBackAsText_data()
@@ -97,7 +84,7 @@ private slots:
         const auto other = DBHelper(dir.path()).getUserPref(QStringLiteral("autolocate"));
         QVERIFY(other.has_value() && other->isUnset());
         DBHelper(dir.path()).setUserPref(QStringLiteral("autolocate"), QStringLiteral("false"));
-        QCOMPARE(rows(dir.path()).size(), 2);
+        QCOMPARE(storedPrefs(dir.path()).size(), 2);
     }
 
     void duplicateKeyRowsReadFirstAndUpdateAll()
@@ -109,7 +96,7 @@ private slots:
         QCOMPARE(DBHelper(dir.path()).getUserPref(QStringLiteral("UserLat"))->value, QStringLiteral("1"));
         DBHelper(dir.path()).setUserPref(QStringLiteral("UserLat"), QStringLiteral("3"));
         const QList<QStringList> expected{{"UserLat", "3"}, {"UserLat", "3"}};
-        QCOMPARE(rows(dir.path()), expected);
+        QCOMPARE(storedPrefs(dir.path()), expected);
     }
 
     void fromArray()

@@ -17,6 +17,8 @@
 #include <limits>
 #include <numbers>
 
+#include "WaitUntil.h"
+
 namespace {
 
 /** Stands in for the banner strip's web view. */
@@ -27,26 +29,6 @@ public:
     int reloads = 0;
     Q_INVOKABLE void reload() { ++reloads; }
 };
-
-/**
- * Runs the event loop until @p done holds or @p timeoutMs pass. Unlike QTest::qWaitFor
- * it never sleeps, so the web view's many round trips through this thread stay quick.
- */
-template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 30000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 TideListMapViewController *mapController(const TestApp &t)
 {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QQmlContext>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 Settings testSettings(const QString &storageDir)
@@ -82,6 +84,21 @@ QString TestApp::grab(const QString &name) const
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     m_window->grabWindow().save(path);
     return path;
+}
+
+QList<QStringList> storedPrefs(const QString &storageDir)
+{
+    QList<QStringList> out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(QDir(storageDir).filePath(QStringLiteral("prefs.db")));
+        db.open();
+        QSqlQuery q(QStringLiteral("SELECT key, value FROM UserPrefs ORDER BY rowid"), db);
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString()});
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return out;
 }
 
 namespace {

@@ -45,5 +45,8 @@ private:
     QQuickWindow *m_window = nullptr;
 };
 
+/** The rows of "prefs.db" in @p storageDir, as key and value, in the order written. */
+[[nodiscard]] QList<QStringList> storedPrefs(const QString &storageDir);
+
 /** Finds a descendant item by object name, through visual and object children. */
 [[nodiscard]] QQuickItem *findItem(QObject *root, const QString &objectName);
