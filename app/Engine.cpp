@@ -4,7 +4,6 @@
 
 #include <QQmlEngine>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
-
 #include <unistd.h>
 
 void prepareWebEngine()

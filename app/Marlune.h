@@ -9,7 +9,6 @@
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariant>
-
 #include <limits>
 
 class QNetworkAccessManager;
@@ -30,7 +29,8 @@ class Marlune : public QObject
     Q_PROPERTY(QObject *bannerView READ bannerViewObject NOTIFY bannerViewChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor CONSTANT)
     Q_PROPERTY(QColor actionBarChromeColor READ actionBarChromeColor CONSTANT)
-    Q_PROPERTY(QString actionBarDefaultButtonAppearance READ actionBarDefaultButtonAppearance CONSTANT)
+    Q_PROPERTY(
+        QString actionBarDefaultButtonAppearance READ actionBarDefaultButtonAppearance CONSTANT)
     Q_PROPERTY(QString splashScreenScaleMode READ splashScreenScaleMode CONSTANT)
     Q_PROPERTY(QString firstView READ firstView CONSTANT)
     Q_PROPERTY(QString mapTiles READ mapTiles CONSTANT)

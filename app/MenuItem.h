@@ -15,8 +15,7 @@ class MenuItem : public QObject
 public:
     MenuItem(QString text, QString icon, QObject *parent = nullptr)
         : QObject(parent), MenuText(std::move(text)), MenuIcon(std::move(icon))
-    {
-    }
+    {}
 
     QString MenuText;
     QString MenuIcon;

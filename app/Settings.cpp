@@ -1,10 +1,10 @@
 #include "Settings.h"
 
+#include "BuildSettings.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStandardPaths>
-
-#include "BuildSettings.h"
 
 namespace {
 
@@ -50,9 +50,8 @@ Settings Settings::fromEnvironment()
 {
     Settings s;
     for (const Option &o : kOptions) {
-        s.*o.field = qEnvironmentVariableIsSet(o.environment)
-                         ? qEnvironmentVariable(o.environment)
-                         : QString::fromUtf8(o.buildDefault);
+        s.*o.field = qEnvironmentVariableIsSet(o.environment) ? qEnvironmentVariable(o.environment)
+                                                              : QString::fromUtf8(o.buildDefault);
     }
     if (s.storageDir.isEmpty())
         s.storageDir = defaultStorageDir();
@@ -66,11 +65,13 @@ Settings Settings::fromArguments(const QStringList &arguments)
     parser.addHelpOption();
     parser.addVersionOption();
     for (const Option &o : kOptions) {
-        QString help = QStringLiteral("%1 [env %2]").arg(QString::fromUtf8(o.description),
-                                                         QString::fromLatin1(o.environment));
+        QString help =
+            QStringLiteral("%1 [env %2]")
+                .arg(QString::fromUtf8(o.description), QString::fromLatin1(o.environment));
         if (*o.buildDefault)
             help += QStringLiteral(" [default %1]").arg(QString::fromUtf8(o.buildDefault));
-        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), help, QStringLiteral("value")));
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(o.name), help, QStringLiteral("value")));
     }
     parser.process(arguments);
 

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <numbers>
 
 class ObservableList;

@@ -35,10 +35,12 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     if (!query.prepare(sql))
-        throw DatabaseError(QStringLiteral("%1: %2").arg(sql, query.lastError().text()).toStdString());
+        throw DatabaseError(
+            QStringLiteral("%1: %2").arg(sql, query.lastError().text()).toStdString());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(QStringLiteral("%1: %2").arg(sql, query.lastError().text()).toStdString());
+        throw DatabaseError(
+            QStringLiteral("%1: %2").arg(sql, query.lastError().text()).toStdString());
     return query;
 }

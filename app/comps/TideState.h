@@ -14,8 +14,7 @@ class TideState : public QObject
 public:
     explicit TideState(QString state = {}, QObject *parent = nullptr)
         : QObject(parent), State(std::move(state))
-    {
-    }
+    {}
 
     /** The favourites marker. */
     static constexpr auto favourites = "Fav";

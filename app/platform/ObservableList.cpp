@@ -1,13 +1,11 @@
 #include "ObservableList.h"
 
 #include <QMetaProperty>
-
 #include <algorithm>
 
 ObservableList::ObservableList(const QMetaObject *recordType, QObject *parent)
     : QAbstractListModel(parent), m_recordType(recordType)
-{
-}
+{}
 
 ObservableList::~ObservableList()
 {
@@ -52,9 +50,9 @@ void ObservableList::addItem(QObject *record)
     m_source.append(record);
     if (!passes(record))
         return;
-    const auto place = std::upper_bound(
-        m_shown.begin(), m_shown.end(), record,
-        [this](const QObject *a, const QObject *b) { return before(a, b); });
+    const auto place =
+        std::upper_bound(m_shown.begin(), m_shown.end(), record,
+                         [this](const QObject *a, const QObject *b) { return before(a, b); });
     const int row = int(place - m_shown.begin());
     beginInsertRows({}, row, row);
     m_shown.insert(row, record);

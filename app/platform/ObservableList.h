@@ -4,7 +4,6 @@
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
-
 #include <functional>
 
 /**
@@ -29,7 +28,11 @@ public:
     };
     using Filter = std::function<bool(const QObject *)>;
 
-    enum Roles { RecordRole = Qt::UserRole + 1, FirstPropertyRole };
+    enum Roles
+    {
+        RecordRole = Qt::UserRole + 1,
+        FirstPropertyRole
+    };
 
     /** @p recordType names the roles: "record" and each property of the record type. */
     explicit ObservableList(const QMetaObject *recordType, QObject *parent = nullptr);

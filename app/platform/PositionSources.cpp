@@ -22,8 +22,8 @@ QGeoPositionInfoSource *createPositionSource(const QString &setting, QObject *pa
         return source;
     }
     if (setting.startsWith(nmeaSerial)) {
-        const QVariantMap parameters{
-            {QStringLiteral("nmea.source"), QStringLiteral("serial:") + setting.mid(nmeaSerial.size())}};
+        const QVariantMap parameters{{QStringLiteral("nmea.source"),
+                                      QStringLiteral("serial:") + setting.mid(nmeaSerial.size())}};
         return QGeoPositionInfoSource::createSource(QStringLiteral("nmea"), parameters, parent);
     }
     if (!setting.isEmpty())

@@ -24,7 +24,8 @@ namespace ScreenRects {
 }
 
 /** Just below the action bar to the bottom edge, full width. @p screen in device pixels. */
-[[nodiscard]] inline QRectF belowActionBar(QSizeF screen, double actionBarHeight, double densityClass)
+[[nodiscard]] inline QRectF belowActionBar(QSizeF screen, double actionBarHeight,
+                                           double densityClass)
 {
     const double top = actionBarHeight * scale(densityClass);
     return {0, top, screen.width(), screen.height() - top};

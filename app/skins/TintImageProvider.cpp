@@ -11,12 +11,12 @@ TintImageProvider::TintImageProvider() : QQuickImageProvider(QQuickImageProvider
 QImage TintImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     const QString name = id.section(QLatin1Char('?'), 0, 0);
-    const QColor color(QLatin1Char('#') +
-                       QUrlQuery(id.section(QLatin1Char('?'), 1)).queryItemValue(QStringLiteral("color")));
+    const QColor color(
+        QLatin1Char('#') +
+        QUrlQuery(id.section(QLatin1Char('?'), 1)).queryItemValue(QStringLiteral("color")));
     QSvgRenderer renderer(QStringLiteral(":/Marlune/skins/%1").arg(name));
-    const QSize out = requestedSize.isValid() && !requestedSize.isEmpty()
-                          ? requestedSize
-                          : renderer.defaultSize();
+    const QSize out = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize
+                                                                          : renderer.defaultSize();
     QImage image(out, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {

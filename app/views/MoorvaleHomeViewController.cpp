@@ -13,7 +13,6 @@
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
-
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcHome, "marlune.home", QtWarningMsg)
@@ -110,7 +109,8 @@ void MoorvaleHomeViewController::menuLst_changeHandler(int index)
     const MenuEntry &e = kMenu[index];
     QVariant argument;
     if (e.favourites)
-        argument = QVariant::fromValue<QObject *>(new TideState(QString::fromLatin1(TideState::favourites)));
+        argument = QVariant::fromValue<QObject *>(
+            new TideState(QString::fromLatin1(TideState::favourites)));
     app()->push(QString::fromLatin1(e.view), argument);
 }
 
@@ -301,8 +301,8 @@ QString MoorvaleHomeViewController::format(double value, int digits, const QStri
     const QString whole = QString::number(std::floor(magnitude / scale), 'f', 0);
     if (digits == 0)
         return sign + whole;
-    const QString fraction =
-        QString::number(std::fmod(magnitude, scale), 'f', 0).rightJustified(digits, QLatin1Char('0'));
+    const QString fraction = QString::number(std::fmod(magnitude, scale), 'f', 0)
+                                 .rightJustified(digits, QLatin1Char('0'));
     return sign + whole + (separator.isEmpty() ? QStringLiteral(".") : separator) + fraction;
 }
 

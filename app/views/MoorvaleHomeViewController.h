@@ -9,13 +9,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTimer>
-
 #include <functional>
 
 class BannerStrip;
 class Marlune;
 class ObservableList;
-
 
 /**
  * What the home view does: its menu, and at each activation the banner, the

@@ -10,6 +10,7 @@
 #include "TideListViewController.h"
 #include "TideState.h"
 #include "TileServer.h"
+#include "WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,10 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "WaitUntil.h"
-
 namespace {
-
 
 struct Figures
 {
@@ -75,7 +73,8 @@ int main(int argc, char *argv[])
     TideState washington(QStringLiteral("Washington"));
     t.app().push(QStringLiteral("TideListView"), QVariant::fromValue<QObject *>(&washington));
     auto *list = qobject_cast<TideListViewController *>(t.controller());
-    if (!t.waitForDepth(2) || !list || !waitUntil([&] { return list->stationItems()->count() > 0; }))
+    if (!t.waitForDepth(2) || !list ||
+        !waitUntil([&] { return list->stationItems()->count() > 0; }))
         return 1;
     const int stations = list->stationItems()->count();
 

@@ -9,7 +9,6 @@
 #include "ViewHelpers.h"
 
 #include <QElapsedTimer>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -37,8 +36,8 @@ private slots:
             s.tideServerProgram = QStringLiteral(MARLUNE_TIDED_PATH);
         });
         QVERIFY(t.waitForDepth(1));
-        QVERIFY(QTest::qWaitFor([&] { return t.app().tideServer()->state() == TideServer::State::Ready; },
-                                30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return t.app().tideServer()->state() == TideServer::State::Ready; }, 30000));
         QVERIFY(tapRow(t, "menuLst", 0));
         QVERIFY(t.waitForDepth(2));
         auto *states = t.controller()->property("stateItems").value<ObservableList *>();
@@ -73,8 +72,9 @@ private slots:
             sum += v;
         std::printf("tap on a station to its rows drawn, local marlune-tided, %d runs:\n", kRuns);
         std::printf("  min %.1f ms  median %.1f ms  mean %.1f ms  p90 %.1f ms  max %.1f ms\n",
-                    *std::min_element(ms.begin(), ms.end()), percentile(ms, 0.5), sum / double(ms.size()),
-                    percentile(ms, 0.9), *std::max_element(ms.begin(), ms.end()));
+                    *std::min_element(ms.begin(), ms.end()), percentile(ms, 0.5),
+                    sum / double(ms.size()), percentile(ms, 0.9),
+                    *std::max_element(ms.begin(), ms.end()));
     }
 };
 

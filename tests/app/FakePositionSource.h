@@ -10,7 +10,9 @@
 class FakePositionSource final : public QGeoPositionInfoSource
 {
 public:
-    FakePositionSource(bool denied, QObject *parent) : QGeoPositionInfoSource(parent), m_denied(denied) {}
+    FakePositionSource(bool denied, QObject *parent)
+        : QGeoPositionInfoSource(parent), m_denied(denied)
+    {}
 
     void setUpdateInterval(int msec) override
     {
@@ -18,7 +20,10 @@ public:
         intervals.append(msec);
     }
     QGeoPositionInfo lastKnownPosition(bool = false) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    PositioningMethods supportedPositioningMethods() const override
+    {
+        return AllPositioningMethods;
+    }
     int minimumUpdateInterval() const override { return 0; }
     Error error() const override { return m_error; }
     void startUpdates() override

@@ -11,13 +11,11 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-
 #include <cmath>
 
 namespace {
 
 const QString kSeattleLog = QStringLiteral(MARLUNE_TEST_DATA_DIR "/seattle.nmea");
-
 
 /** An app whose storage already holds the given preferences before the home view opens. */
 std::function<void(Settings &)> withPrefs(QList<UserPrefs> prefs, QString source)
@@ -61,7 +59,8 @@ private slots:
 
         ObservableList *menu = home(t)->menuItems();
         QCOMPARE(menu->count(), 4);
-        const QStringList texts{"Tide Stations", "Favorite Tide Stations", "Moon Phases", "Information"};
+        const QStringList texts{"Tide Stations", "Favorite Tide Stations", "Moon Phases",
+                                "Information"};
         const QStringList icons{"btTides.png", "btFavTides.png", "btMoon.png", "btInformation.png"};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(menu->get(i)->property("MenuText").toString(), texts.at(i));
@@ -91,8 +90,9 @@ private slots:
         QFETCH(QString, autoLocate);
         QFETCH(double, lat);
         QFETCH(double, lon);
-        TestApp t(withPrefs({{"AutoLocate", autoLocate}, {"UserLat", "37.7749"}, {"UserLon", "-122.4194"}},
-                            QStringLiteral("nmea-log:") + kSeattleLog));
+        TestApp t(withPrefs(
+            {{"AutoLocate", autoLocate}, {"UserLat", "37.7749"}, {"UserLon", "-122.4194"}},
+            QStringLiteral("nmea-log:") + kSeattleLog));
         QVERIFY(QTest::qWaitFor([&] { return t.app()._lat == lat; }, 8000));
         QCOMPARE(t.app()._long, lon);
         // Only missing keys got their defaults.
@@ -148,7 +148,8 @@ private slots:
 
     void sensorReportWhileAnotherViewIsOnTop()
     {
-        TestApp t([](Settings &s) { s.positionSource = QStringLiteral("nmea-log:") + kSeattleLog; });
+        TestApp t(
+            [](Settings &s) { s.positionSource = QStringLiteral("nmea-log:") + kSeattleLog; });
         MoorvaleHomeViewController *ctl = home(t);
         QVERIFY(ctl);
         auto *source = ctl->positionSource();

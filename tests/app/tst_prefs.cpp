@@ -11,11 +11,11 @@
 
 namespace {
 
-
 void insertRaw(const QString &dir, const QString &key, const QString &value)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
         db.setDatabaseName(QDir(dir).filePath(QStringLiteral("prefs.db")));
         db.open();
         QSqlQuery q(db);
@@ -93,7 +93,8 @@ private slots:
         DBHelper(dir.path()).createPrefsDb();
         insertRaw(dir.path(), QStringLiteral("UserLat"), QStringLiteral("1"));
         insertRaw(dir.path(), QStringLiteral("UserLat"), QStringLiteral("2"));
-        QCOMPARE(DBHelper(dir.path()).getUserPref(QStringLiteral("UserLat"))->value, QStringLiteral("1"));
+        QCOMPARE(DBHelper(dir.path()).getUserPref(QStringLiteral("UserLat"))->value,
+                 QStringLiteral("1"));
         DBHelper(dir.path()).setUserPref(QStringLiteral("UserLat"), QStringLiteral("3"));
         const QList<QStringList> expected{{"UserLat", "3"}, {"UserLat", "3"}};
         QCOMPARE(storedPrefs(dir.path()), expected);
@@ -107,7 +108,8 @@ private slots:
         QVERIFY(!DBHelper::getUserPrefFromArray(QStringLiteral("A"), {}).has_value());
         QVERIFY(!DBHelper::getUserPrefFromArray(QStringLiteral("C"), prefs).has_value());
         QVERIFY(!DBHelper::getUserPrefFromArray(QStringLiteral("b"), prefs).has_value());
-        QCOMPARE(DBHelper::getUserPrefFromArray(QStringLiteral("B"), prefs)->value, QStringLiteral("2"));
+        QCOMPARE(DBHelper::getUserPrefFromArray(QStringLiteral("B"), prefs)->value,
+                 QStringLiteral("2"));
     }
 
     void damagedFileRaisesInsteadOfCrashing()
@@ -119,8 +121,9 @@ private slots:
         file.close();
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
                                  (void)DBHelper(dir.path()).getUserPref(QStringLiteral("UserLat")));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 DBHelper(dir.path()).setUserPref(QStringLiteral("UserLat"), QStringLiteral("1")));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError,
+            DBHelper(dir.path()).setUserPref(QStringLiteral("UserLat"), QStringLiteral("1")));
         // Nothing was written over the damaged file.
         QVERIFY(QFile(dir.filePath(QStringLiteral("prefs.db"))).size() > 0);
     }

@@ -7,7 +7,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QTest>
-
 #include <cmath>
 
 class TestShell : public QObject
@@ -45,7 +44,8 @@ private slots:
         QTest::newRow("three digits") << 25.79 << 3 << QString() << "25.790";
         QTest::newRow("negative") << -122.4194 << 3 << QString() << "-122.419";
         QTest::newRow("negative digit count") << 37.7749 << -3 << QString() << "37.775";
-        QTest::newRow("separator") << 37.7749 << 2 << "," << "37,77";
+        QTest::newRow("separator") << 37.7749 << 2 << ","
+                                   << "37,77";
         QTest::newRow("zero digits") << 2.5 << 0 << QString() << "3";
         QTest::newRow("zero digits negative half") << -2.5 << 0 << QString() << "-2";
         QTest::newRow("small negative to zero") << -0.0004 << 3 << QString() << "0.000";
@@ -96,7 +96,8 @@ private slots:
         QImage image(2, 1, QImage::Format_ARGB32);
         image.setPixel(0, 0, qRgba(0xDD, 0xDD, 0xDD, 255));
         image.setPixel(1, 0, qRgba(0, 0, 0, 128));
-        const QImage out = ToolBarButtonTint::applyTransform(image, QColor(QStringLiteral("#836208")));
+        const QImage out =
+            ToolBarButtonTint::applyTransform(image, QColor(QStringLiteral("#836208")));
         QCOMPARE(QColor(out.pixel(0, 0)), QColor(QStringLiteral("#836208")));
         QCOMPARE(qAlpha(out.pixel(1, 0)), 128);
     }
@@ -104,7 +105,8 @@ private slots:
     void listSortFilterAndLateAdditions()
     {
         ObservableList list(&TideStation::staticMetaObject);
-        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&list,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto station = [](const char *name, int distance) {
             auto *s = new TideStation;
             s->StationDescription = QString::fromLatin1(name);
@@ -130,7 +132,9 @@ private slots:
         QCOMPARE(names(), (QStringList{"Bravo", "Delta", "Charlie", "alpha"}));
 
         list.setFilter([](const QObject *o) {
-            return o->property("StationDescription").toString().contains(QLatin1Char('a'), Qt::CaseInsensitive);
+            return o->property("StationDescription")
+                .toString()
+                .contains(QLatin1Char('a'), Qt::CaseInsensitive);
         });
         list.refresh();
         QCOMPARE(names(), (QStringList{"Bravo", "Delta", "Charlie", "alpha"}));
@@ -147,7 +151,8 @@ private slots:
         QCOMPARE(names(), (QStringList{"Lima", "Delta", "Charlie", "Bravo", "alpha"}));
 
         QCOMPARE(list.roleNames().value(ObservableList::RecordRole), QByteArray("record"));
-        QCOMPARE(list.data(list.index(0), ObservableList::RecordRole).value<QObject *>(), list.get(0));
+        QCOMPARE(list.data(list.index(0), ObservableList::RecordRole).value<QObject *>(),
+                 list.get(0));
         list.removeAll();
         QCOMPARE(list.count(), 0);
     }
@@ -157,8 +162,9 @@ private slots:
         qputenv("MARLUNE_TIDE_SERVER", "tides.example:8642");
         qputenv("MARLUNE_PROBE_URL", "http://probe.example/");
         const Settings s = Settings::fromArguments(
-            {QStringLiteral("marlune"), QStringLiteral("--tide-server"), QStringLiteral("127.0.0.1:7000"),
-             QStringLiteral("--storage-dir"), QStringLiteral("/tmp/marlune-test")});
+            {QStringLiteral("marlune"), QStringLiteral("--tide-server"),
+             QStringLiteral("127.0.0.1:7000"), QStringLiteral("--storage-dir"),
+             QStringLiteral("/tmp/marlune-test")});
         QCOMPARE(s.tideServer, QStringLiteral("127.0.0.1:7000"));
         QCOMPARE(s.probeUrl, QStringLiteral("http://probe.example/"));
         QCOMPARE(s.storageDir, QStringLiteral("/tmp/marlune-test"));

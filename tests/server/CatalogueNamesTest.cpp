@@ -14,7 +14,8 @@ TEST(CatalogueNames, EveryCatalogueStationIsKnownToTheServer)
     int rows = 0;
     bool sawNonAscii = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cat"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cat"));
         db.setDatabaseName(QStringLiteral(MARLUNE_CATALOGUE_FILE));
         ASSERT_TRUE(db.open());
         QSqlQuery q(QStringLiteral("SELECT Description FROM tidestations"), db);

@@ -7,6 +7,7 @@
 #include "TideListViewController.h"
 #include "TideState.h"
 #include "TileServer.h"
+#include "WaitUntil.h"
 #include "WebMercator.h"
 
 #include <QElapsedTimer>
@@ -16,8 +17,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-
-#include "WaitUntil.h"
 
 namespace {
 

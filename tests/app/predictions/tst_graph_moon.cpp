@@ -92,9 +92,10 @@ private slots:
         // The server read the very name that the prediction request sends as "st".
         // The web view may ask for more (a favicon); the page request is the one that counts.
         const QList<ScriptedRequest> requests = f.server.requests();
-        const auto pageRequest = std::find_if(requests.cbegin(), requests.cend(), [](const ScriptedRequest &r) {
-            return r.path == QByteArray("/gettidegraph.php");
-        });
+        const auto pageRequest =
+            std::find_if(requests.cbegin(), requests.cend(), [](const ScriptedRequest &r) {
+                return r.path == QByteArray("/gettidegraph.php");
+            });
         QVERIFY(pageRequest != requests.cend());
         const ScriptedRequest &page = *pageRequest;
         const QMap<QString, QString> query{

@@ -90,7 +90,8 @@ QList<QStringList> storedPrefs(const QString &storageDir)
 {
     QList<QStringList> out;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
         db.setDatabaseName(QDir(storageDir).filePath(QStringLiteral("prefs.db")));
         db.open();
         QSqlQuery q(QStringLiteral("SELECT key, value FROM UserPrefs ORDER BY rowid"), db);

@@ -7,7 +7,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-
 #include <memory>
 
 /** Settings for a test: a fresh storage directory, no sensor, a probe that fails fast. */
