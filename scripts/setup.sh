@@ -18,6 +18,7 @@ packages=(
   libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3
   nodejs npm fonts-dejavu-core fonts-liberation2
+  dpkg-dev desktop-file-utils appstream groff-base systemd curl
 )
 
 missing=()

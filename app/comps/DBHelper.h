@@ -55,10 +55,10 @@ public:
     /** Creates "prefs.db" with its table. */
     void createPrefsDb();
 
-    /** The catalogue's file name in the assets and in the storage directory. */
+    /** The catalogue's file name in the shipped data and in the storage directory. */
     static constexpr auto catalogueFile = "tidestations.sqlite";
 
-    /** Copies ":/assets/<fileName>" into the storage directory unless a copy is there. */
+    /** Copies the shipped <fileName> into the storage directory unless a copy is there. */
     void checkDatabase(const QString &fileName = QLatin1String(catalogueFile));
     /** checkDatabase(), then opens this helper's catalogue connection afresh. */
     void initAndOpenDatabase(const QString &fileName = QLatin1String(catalogueFile));

@@ -1,4 +1,5 @@
 #include "DBHelper.h"
+#include "DataFiles.h"
 #include "DatabaseError.h"
 #include "TideState.h"
 #include "TideStation.h"
@@ -48,7 +49,7 @@ void DBHelper::checkDatabase(const QString &fileName)
     const QString target = QDir(m_storageDir).filePath(fileName);
     if (QFileInfo::exists(target))
         return;
-    QFile shipped(QStringLiteral(":/assets/") + fileName);
+    QFile shipped(shippedDataFile(fileName));
     if (!shipped.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("no shipped catalogue %1: %2")
                                 .arg(shipped.fileName(), shipped.errorString())

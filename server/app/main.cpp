@@ -1,5 +1,6 @@
 // marlune-tided: the harmonic tide server. Loads the harmonics, binds the given address,
 // prints "listening on HOST:PORT" and serves until SIGTERM or SIGINT.
+#include "app/DataFiles.h"
 #include "app/Options.h"
 #include "harmonics/Harmonics.h"
 #include "http/Service.h"
@@ -30,7 +31,8 @@ void serve(const httplib::Request &req, httplib::Response &res, const Service &s
 int main(int argc, char **argv)
 {
     std::string error;
-    const auto options = parseOptions({argv + 1, argv + argc}, MARLUNE_HARMONICS_FILE, error);
+    const auto options =
+        parseOptions({argv + 1, argv + argc}, dataFile("harmonics.tcd").string(), error);
     if (!options) {
         std::cerr << "marlune-tided: " << error << '\n';
         return 2;

@@ -22,7 +22,7 @@ foreach(ratio 1.5 2)
         list(GET placement 1 function)
         add_test(NAME ${program}_dpr${ratio} COMMAND ${program} ${function})
         set_tests_properties(${program}_dpr${ratio} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8;QT_SCALE_FACTOR=${ratio}"
+            ENVIRONMENT "${MARLUNE_APP_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${ratio}"
             TIMEOUT 300)
     endforeach()
 endforeach()

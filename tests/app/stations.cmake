@@ -13,7 +13,8 @@ target_link_libraries(favourite_helper PRIVATE marlune_app)
 marlune_add_test(tst_catalogue stations/tst_catalogue.cpp)
 target_link_libraries(tst_catalogue PRIVATE marlune_stations_testsupport)
 target_compile_definitions(tst_catalogue PRIVATE
-    MARLUNE_FAVOURITE_HELPER="$<TARGET_FILE:favourite_helper>")
+    MARLUNE_FAVOURITE_HELPER="$<TARGET_FILE:favourite_helper>"
+    MARLUNE_CATALOGUE_FILE="${MARLUNE_CATALOGUE_FILE}")
 add_dependencies(tst_catalogue favourite_helper)
 
 marlune_add_test(tst_stationviews stations/tst_stationviews.cpp)

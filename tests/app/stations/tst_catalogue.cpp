@@ -14,7 +14,7 @@
 namespace {
 
 const QString kCatalogue = QString::fromLatin1(DBHelper::catalogueFile);
-const QString kShipped = QStringLiteral(":/assets/tidestations.sqlite");
+const QString kShipped = QStringLiteral(MARLUNE_CATALOGUE_FILE);
 
 using Operation = std::function<void(DBHelper &)>;
 
@@ -106,7 +106,7 @@ private slots:
         operation(db);
         QVERIFY(QFile::exists(copy));
         QCOMPARE(contents(copy), contents(kShipped));
-        // A copy out of the resources would be read-only; favourites are written here.
+        // The shipped file may be read-only; favourites are written here.
         QVERIFY(QFileInfo(copy).permissions() & QFileDevice::WriteOwner);
         // No temporary file is left behind.
         QCOMPARE(QDir(storage.path()).entryList(QDir::Files), QStringList{kCatalogue});
