@@ -148,17 +148,20 @@ for page in marlune marlune-tided; do
     warnings=$(zcat "$root/usr/share/man/man1/$page.1.gz" | groff -man -ww -z -Tutf8 2>&1)
     [ -z "$warnings" ] || fail "$page.1: $warnings"
 done
+# Every option that the program PAGE lists is in its manual page; MUST is one it surely
+# has, so that a list read wrongly cannot pass for an empty one.
 documented() {
-    local page=$1 options=$2 option
+    local page=$1 options=$2 must=$3 option
+    grep -qx -- "$must" <<<"$options" || fail "options of $page not read: $options"
     for option in $options; do
         zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -q -- "$option" ||
             fail "$page.1 does not document $option"
     done
 }
 documented marlune "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/marlune" --help |
-    grep -o -- '--[a-z][a-z-]*' | grep -v -- '--help-all' | sort -u)"
+    grep -o -- '--[a-z][a-z-]*' | grep -v -- '--help-all' | sort -u)" --tide-server
 documented marlune-tided "$("$root/usr/bin/marlune-tided" --no-such-option 2>&1 |
-    sed -n 's/.*usage: //p' | grep -o -- '--[a-z][a-z-]*' | sort -u)"
+    sed -n 's/.*usage: //p' | grep -o -- '--[a-z][a-z-]*' | sort -u)" --listen
 
 step "service unit"
 unit=$root/usr/lib/systemd/system/marlune-tided.service
