@@ -175,6 +175,16 @@ systemd-analyze security --offline=yes --root="$root" --threshold=10 marlune-tid
 ! grep -Eiq 'unknown|ignoring|failed to parse' "$work/security" ||
     fail "unit warnings: $(grep -Ei 'unknown|ignoring|failed to parse' "$work/security")"
 
+step "cmake --install into another prefix: the same files, the unit naming its program there"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install"; }
+(cd "$prefix" && find . -type f | sed 's|^\.|/usr|' | sort) >"$work/installed"
+(cd "$root" && find . -type f | sed 's|^\.||' | sort) >"$work/packaged"
+diff "$work/packaged" "$work/installed" || fail "cmake --install and the package differ"
+grep -q "^ExecStart=$prefix/bin/marlune-tided " "$prefix/lib/systemd/system/marlune-tided.service" ||
+    fail "unit under $prefix: $(grep ExecStart "$prefix/lib/systemd/system/marlune-tided.service")"
+
 step "marlune-tided from the unpacked copy"
 unset MARLUNE_DATA_DIR
 start_server() {
