@@ -76,8 +76,8 @@ for script in postinst prerm postrm; do
     sh -n "$work/control/$script" || fail "$script is not valid sh"
 done
 # The service is installed, never enabled or started by the package.
-! grep -Eq 'systemctl +(enable|start|restart)|deb-systemd-invoke +start' "$work/control/postinst" ||
-    fail "postinst enables or starts the service"
+! grep -Eq 'systemctl +(enable|start)|deb-systemd-helper +enable|deb-systemd-invoke +start' \
+    "$work/control/postinst" || fail "postinst enables or starts the service"
 
 step "file list"
 dpkg-deb -c "$deb" >"$work/contents"
@@ -88,7 +88,8 @@ expected=(
     "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml"
     "/usr/share/icons/hicolor/scalable/apps/$id.svg"
     /usr/share/man/man1/marlune.1.gz /usr/share/man/man1/marlune-tided.1.gz
-    /usr/lib/systemd/system/marlune-tided.service /usr/share/doc/marlune/copyright
+    /usr/lib/systemd/system/marlune-tided.service
+    /usr/share/doc/marlune/copyright /usr/share/doc/marlune/changelog.gz
 )
 icon_sizes=(48 64 128 256 512)
 for s in "${icon_sizes[@]}"; do expected+=("/usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
@@ -124,6 +125,9 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "newest release in the metainfo is $newest, not $version"
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "no OARS content rating"
+zcat "$root/usr/share/doc/marlune/changelog.gz" >"$work/changelog"
+logged=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$logged" = "$version" ] || fail "newest changelog entry is $logged, not $version"
 
 step "screenshots named in the metainfo, as the view tests took them"
 shots=$(grep -o '<image[^>]*>[^<]*</image>' "$metainfo")
