@@ -10,7 +10,7 @@ ApplicationWindow {
     height: 800
     visible: true
     title: "Marlune"
-    color: Marlune.backgroundColor
+    color: Theme.background
 
     readonly property alias stack: stack
 
@@ -77,7 +77,7 @@ ApplicationWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // The banner strip lies over the bottom 60 units; views end above it.
-            Layout.bottomMargin: 60
+            Layout.bottomMargin: Theme.stripHeight
             initialItem: homeView
         }
     }

@@ -1,11 +1,11 @@
 #include "Marlune.h"
 
-#include "TideServer.h"
+#include "platform/ScreenRects.h"
+#include "services/TideServer.h"
+#include "services/getmarlune/Getmarlune.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QNetworkAccessManager>
-#include <QScreen>
 
 namespace {
 Marlune *s_instance = nullptr;
@@ -13,7 +13,8 @@ Marlune *s_instance = nullptr;
 
 Marlune::Marlune(Settings settings, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)), m_network(new QNetworkAccessManager(this)),
-      m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this))
+      m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this)),
+      m_tideFeed(new Getmarlune(m_network, m_tideServer, this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;
@@ -26,11 +27,6 @@ Marlune::Marlune(Settings settings, QObject *parent)
 Marlune::~Marlune()
 {
     s_instance = nullptr;
-}
-
-Marlune *Marlune::instance()
-{
-    return s_instance;
 }
 
 Marlune *Marlune::create(QQmlEngine *, QJSEngine *)
@@ -47,23 +43,37 @@ QUrl Marlune::tideServerUrl() const
 
 void Marlune::setPosition(double lat, double lon)
 {
-    _lat = lat;
-    _long = lon;
+    m_lat = lat;
+    m_long = lon;
     emit positionChanged();
 }
 
 void Marlune::setBannerView(QObject *view)
 {
-    if (bannerView == view)
+    if (m_bannerView == view)
         return;
-    bannerView = view;
+    m_bannerView = view;
     emit bannerViewChanged();
+}
+
+void Marlune::reloadBanner() const
+{
+    // Invoked by name: the strip is any object with a reload() slot or invokable.
+    if (m_bannerView)
+        QMetaObject::invokeMethod(m_bannerView, "reload");
+}
+
+void Marlune::setWebLayer(QQuickItem *layer)
+{
+    if (m_webLayer == layer)
+        return;
+    m_webLayer = layer;
+    emit webLayerChanged();
 }
 
 double Marlune::densityClass() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return 160.0 * (screen ? screen->devicePixelRatio() : 1.0);
+    return ScreenRects::primaryDensityClass();
 }
 
 void Marlune::push(const QString &view, const QVariant &argument)

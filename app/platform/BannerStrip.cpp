@@ -1,9 +1,8 @@
-#include "BannerStrip.h"
+#include "platform/BannerStrip.h"
 
-#include "LinkDiversion.h"
-#include "Marlune.h"
-#include "ScreenRects.h"
-#include "WebViews.h"
+#include "platform/LinkDiversion.h"
+#include "platform/ScreenRects.h"
+#include "platform/WebViews.h"
 
 BannerStrip::BannerStrip(QQuickItem *layer, QObject *parent)
     : QObject(parent), m_layer(layer), m_view(WebViews::create(layer))
@@ -29,7 +28,7 @@ void BannerStrip::setViewPort()
     // Before the first change of location the strip stays without a rectangle.
     if (!m_view || !m_layer || m_view->property("url").toUrl().isEmpty())
         return;
-    const double density = Marlune::instance()->densityClass();
+    const double density = ScreenRects::primaryDensityClass();
     WebViews::place(m_view, placement(m_layer->size(), density), density);
     WebViews::links(m_view)->setActive(true);
 }

@@ -1,7 +1,7 @@
-#include "WebViews.h"
+#include "platform/WebViews.h"
 
-#include "LinkDiversion.h"
-#include "ScreenRects.h"
+#include "platform/LinkDiversion.h"
+#include "platform/ScreenRects.h"
 
 #include <QLoggingCategory>
 #include <QQmlComponent>

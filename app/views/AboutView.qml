@@ -21,6 +21,7 @@ BaseView {
 
     AboutViewController {
         id: ctl
+        app: Marlune
     }
 
     Component.onCompleted: ctl.init()

@@ -1,9 +1,9 @@
-#include "AboutViewController.h"
+#include "views/AboutViewController.h"
 
 #include "Marlune.h"
-#include "ScreenRects.h"
+#include "platform/ScreenRects.h"
 #include "Util.h"
-#include "WebViews.h"
+#include "platform/WebViews.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ void replaceFirst(QString &text, QLatin1StringView placeholder, const QString &v
 
 } // namespace
 
-AboutViewController::AboutViewController(QObject *parent) : QObject(parent)
+AboutViewController::AboutViewController(QObject *parent) : ViewController(parent)
 {
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
@@ -74,14 +74,14 @@ QString AboutViewController::fillPlaceholders(QString page, double width, const 
     return page;
 }
 
-QString AboutViewController::pagePath()
+QString AboutViewController::pagePath() const
 {
-    return QDir(Marlune::instance()->storageDir()).filePath(QStringLiteral("about.html"));
+    return QDir(app()->storageDir()).filePath(QStringLiteral("about.html"));
 }
 
 QQuickItem *AboutViewController::layer() const
 {
-    return Marlune::instance()->webLayer;
+    return app()->webLayer();
 }
 
 void AboutViewController::init()
@@ -95,7 +95,7 @@ void AboutViewController::init()
 
 void AboutViewController::getAboutHTML()
 {
-    const QDir storage(Marlune::instance()->storageDir());
+    const QDir storage(app()->storageDir());
     copyShipped(kBackground, storage.filePath(QFileInfo(kBackground).fileName()));
     const QString path = pagePath();
     copyShipped(kShippedPage, path);
@@ -122,11 +122,11 @@ void AboutViewController::setViewPort()
 {
     if (!wv || !layer())
         return;
-    const double density = Marlune::instance()->densityClass();
+    const double density = app()->densityClass();
     const QSizeF screen = layer()->size() * ScreenRects::scale(density);
     WebViews::place(wv,
                     ScreenRects::belowActionBarAboveStrip(
-                        screen, Marlune::instance()->actionBarHeight(), density),
+                        screen, app()->actionBarHeight(), density),
                     density);
 }
 
@@ -138,7 +138,7 @@ void AboutViewController::stageChange()
 
 void AboutViewController::backBtn_clickHandler()
 {
-    Marlune::instance()->pop();
+    app()->pop();
     if (wv) {
         wv->setParentItem(nullptr);
         wv->deleteLater();

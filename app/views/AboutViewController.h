@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/ViewController.h"
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -11,7 +12,7 @@
  * has and the app's version, writes it beside a copy of the background picture in
  * the storage directory, and shows it in its own web view under the action bar.
  */
-class AboutViewController : public QObject
+class AboutViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,7 +32,7 @@ public:
                                                   const QString &version);
 
     /** The filled page in the storage directory. */
-    [[nodiscard]] static QString pagePath();
+    [[nodiscard]] QString pagePath() const;
 
     /** When the view is complete: the page, then the subscription to turns. */
     Q_INVOKABLE void init();

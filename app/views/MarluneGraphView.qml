@@ -12,6 +12,7 @@ BaseView {
 
     MarluneGraphViewController {
         id: ctl
+        app: Marlune
         argument: view.argument
         webViewComponent: webViewComponent
     }
@@ -35,7 +36,7 @@ BaseView {
             signal loadError()
             signal locationChanged()
 
-            backgroundColor: "#faf5e8"
+            backgroundColor: Theme.panel
             onUrlChanged: locationChanged()
             onLoadingChanged: (info) => {
                 if (info.status === WebEngineView.LoadSucceededStatus)

@@ -1,15 +1,14 @@
-#include "MarluneGraphViewController.h"
+#include "views/MarluneGraphViewController.h"
 
-#include "BannerReload.h"
 #include "Marlune.h"
-#include "ScreenRects.h"
+#include "platform/ScreenRects.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
 Q_LOGGING_CATEGORY(lcGraph, "marlune.graph", QtWarningMsg)
 
-MarluneGraphViewController::MarluneGraphViewController(QObject *parent) : QObject(parent) {}
+MarluneGraphViewController::MarluneGraphViewController(QObject *parent) : ViewController(parent) {}
 
 MarluneGraphViewController::~MarluneGraphViewController()
 {
@@ -20,14 +19,14 @@ void MarluneGraphViewController::init()
 {
     if (std::exchange(m_started, true))
         return;
-    if (QQuickItem *layer = Marlune::instance()->webLayer; layer && layer->window()) {
+    if (QQuickItem *layer = app()->webLayer(); layer && layer->window()) {
         QQuickWindow *window = layer->window();
         connect(window, &QWindow::widthChanged, this, &MarluneGraphViewController::stageChange);
         connect(window, &QWindow::heightChanged, this, &MarluneGraphViewController::stageChange);
     }
     m_path = m_argument;
     showGraph();
-    reloadBanner();
+    app()->reloadBanner();
 }
 
 void MarluneGraphViewController::showGraph()
@@ -46,7 +45,7 @@ void MarluneGraphViewController::loadURL(const QString &address)
 
 void MarluneGraphViewController::makeWebView()
 {
-    QQuickItem *layer = Marlune::instance()->webLayer;
+    QQuickItem *layer = app()->webLayer();
     if (!m_webViewComponent || !layer) {
         qCWarning(lcGraph) << "no web view can be made";
         return;
@@ -69,14 +68,14 @@ void MarluneGraphViewController::makeWebView()
 
 QRectF MarluneGraphViewController::viewPort() const
 {
-    QQuickItem *layer = Marlune::instance()->webLayer;
+    QQuickItem *layer = app()->webLayer();
     QQuickWindow *window = layer ? layer->window() : nullptr;
     if (!window)
         return {};
     const double ratio = window->devicePixelRatio();
     const QSizeF screen = QSizeF(window->size()) * ratio;
     const QRectF device = ScreenRects::belowActionBar(
-        screen, Marlune::instance()->actionBarHeight(), Marlune::instance()->densityClass());
+        screen, app()->actionBarHeight(), app()->densityClass());
     return ScreenRects::toLayout(device, ratio);
 }
 
@@ -124,7 +123,7 @@ void MarluneGraphViewController::hideWebView()
 
 void MarluneGraphViewController::backBTN_clickHandler()
 {
-    Marlune::instance()->pop();
+    app()->pop();
     hideWebView();
     delete m_wv;
     emit wvChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/ViewController.h"
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -12,7 +13,7 @@
  * above the whole view stack just below the action bar, placed again on each
  * window change and each new location, released by the back button.
  */
-class MarluneGraphViewController : public QObject
+class MarluneGraphViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT

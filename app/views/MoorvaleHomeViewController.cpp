@@ -1,15 +1,15 @@
-#include "MoorvaleHomeViewController.h"
+#include "views/MoorvaleHomeViewController.h"
 
-#include "BannerStrip.h"
-#include "DBHelper.h"
-#include "DatabaseError.h"
+#include "platform/BannerStrip.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
 #include "Marlune.h"
 #include "MenuItem.h"
-#include "ObservableList.h"
-#include "PositionSources.h"
-#include "ReachabilityMonitor.h"
-#include "TideServer.h"
-#include "TideState.h"
+#include "platform/ObservableList.h"
+#include "platform/PositionSources.h"
+#include "platform/ReachabilityMonitor.h"
+#include "services/TideServer.h"
+#include "comps/TideState.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -73,7 +73,7 @@ MoorvaleHomeViewController::SourceFactory &sourceFactory()
 } // namespace
 
 MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
-    : QObject(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
+    : ViewController(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
 {
     m_firstFixDeadline.setSingleShot(true);
     m_firstFixDeadline.setInterval(kFirstFixDeadline);
@@ -87,11 +87,6 @@ void MoorvaleHomeViewController::setPositionSourceFactory(SourceFactory factory)
 }
 
 MoorvaleHomeViewController::~MoorvaleHomeViewController() = default;
-
-Marlune *MoorvaleHomeViewController::app() const
-{
-    return Marlune::instance();
-}
 
 void MoorvaleHomeViewController::loadMenu()
 {
@@ -146,7 +141,7 @@ void MoorvaleHomeViewController::loadBanner()
 
 void MoorvaleHomeViewController::loadURL(const QString &address)
 {
-    if (!m_banner && !app()->webLayer) {
+    if (!m_banner && !app()->webLayer()) {
         // The window's web layer is completed after the first view's activation.
         connect(
             app(), &Marlune::webLayerChanged, this, [this, address] { loadURL(address); },
@@ -154,7 +149,7 @@ void MoorvaleHomeViewController::loadURL(const QString &address)
         return;
     }
     if (!m_banner) {
-        m_banner = new BannerStrip(app()->webLayer, this);
+        m_banner = new BannerStrip(app()->webLayer(), this);
         wv = m_banner->view();
         app()->setBannerView(wv);
         connect(m_banner, &BannerStrip::loadComplete, this,

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ReachabilityMonitor.h"
-#include "UserPrefs.h"
+#include "views/ViewController.h"
+#include "platform/ReachabilityMonitor.h"
+#include "comps/UserPrefs.h"
 
 #include <QGeoPositionInfoSource>
 #include <QObject>
@@ -12,14 +13,13 @@
 #include <functional>
 
 class BannerStrip;
-class Marlune;
 class ObservableList;
 
 /**
  * What the home view does: its menu, and at each activation the banner, the
  * preference defaults, the user's position and the connectivity probe.
  */
-class MoorvaleHomeViewController : public QObject
+class MoorvaleHomeViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -83,7 +83,6 @@ private:
     void onPosition(const QGeoPositionInfo &info);
     void onPositionError(QGeoPositionInfoSource::Error error);
     void wv_LoadComplete();
-    [[nodiscard]] Marlune *app() const;
 
     ObservableList *m_menuItems;
     bool m_loading = false;

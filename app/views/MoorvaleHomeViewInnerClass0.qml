@@ -26,15 +26,15 @@ ListRow {
             objectName: "menuText"
             anchors { left: imgIcon.right; leftMargin: 24; right: chevron.left; verticalCenter: parent.verticalCenter }
             text: row.record.MenuText
-            font.pixelSize: 28
-            color: "#1d3557"
+            font.pixelSize: Theme.textLarge
+            color: Theme.ink
         }
         Label {
             id: chevron
             anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
             text: "›"
-            font.pixelSize: 44
-            color: "#836208"
+            font.pixelSize: Theme.textMenuChevron
+            color: Theme.chrome
         }
     }
 }

@@ -1,11 +1,11 @@
 // Opening the largest state's station list (catalogue read, every distance, the sort)
 // and one keystroke of its search filter, on the shipped catalogue.
-#include "DBHelper.h"
+#include "comps/DBHelper.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TideStation.h"
+#include "platform/ObservableList.h"
+#include "views/TideListViewController.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
 #include "Util.h"
 
 #include <QCoreApplication>
@@ -24,6 +24,7 @@ struct Fixture
         app = std::make_unique<Marlune>(settings);
         app->setPosition(47.606, -122.342);
         DBHelper(storage.path()).checkDatabase(); // the one-time copy is not what we measure
+        list.setApp(app.get());
         list.setArgument(&state);
     }
     QTemporaryDir storage;
@@ -53,6 +54,7 @@ void firstOpenWashington(benchmark::State &state)
 {
     for (auto _ : state) {
         TideListViewController list;
+        list.setApp(fixture().app.get());
         list.setArgument(&fixture().state);
         list.loadStations();
         benchmark::DoNotOptimize(list.stationItems()->count());
@@ -75,7 +77,7 @@ void everyDistance(benchmark::State &state)
             .loadTideStations(StationCondition::state(QStringLiteral("Washington")));
     for (auto _ : state) {
         for (const auto &s : stations)
-            benchmark::DoNotOptimize(TideListViewController::getDistance(*s));
+            benchmark::DoNotOptimize(fixture().list.getDistance(*s));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "regions.h"
 
+#include "comps/StationKind.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -53,7 +55,7 @@ Catalogue buildCatalogue(const std::vector<HarmonicsRecord> &records)
 
         CatalogueRow row;
         row.description = r.name;
-        row.type = r.current ? QStringLiteral("Curr") : QStringLiteral("Tide");
+        row.type = stationKindText(r.current ? StationKind::Current : StationKind::Tide);
         row.lat = degreesText(r.lat);
         row.lon = degreesText(r.lon);
         row.state = stateName(r.stateCode);

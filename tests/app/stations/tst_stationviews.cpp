@@ -1,12 +1,12 @@
-#include "DBHelper.h"
-#include "FixtureCatalogue.h"
-#include "ObservableList.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TideStateListViewController.h"
-#include "TideStation.h"
+#include "comps/DBHelper.h"
+#include "stations/FixtureCatalogue.h"
+#include "platform/ObservableList.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/TideListViewController.h"
+#include "comps/TideState.h"
+#include "views/TideStateListViewController.h"
+#include "comps/TideStation.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

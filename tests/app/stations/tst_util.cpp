@@ -1,6 +1,6 @@
-#include "ObservableList.h"
-#include "TideListViewController.h"
-#include "TideStation.h"
+#include "platform/ObservableList.h"
+#include "views/TideListViewController.h"
+#include "comps/TideStation.h"
 #include "Util.h"
 
 #include <QAbstractItemModelTester>
