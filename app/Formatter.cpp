@@ -17,7 +17,8 @@ QString hemisphere(double degrees, char positive, char negative)
 
 QString Formatter::distance(int miles)
 {
-    return miles == kNoDistance ? QStringLiteral("—") : QString::number(miles) + QStringLiteral(" mi");
+    return miles == kNoDistance ? QStringLiteral("—")
+                                : QString::number(miles) + QStringLiteral(" mi");
 }
 
 QString Formatter::position(double lat, double lon)

@@ -1,7 +1,6 @@
 #include "Util.h"
 
 #include "Formatter.h"
-
 #include "platform/ObservableList.h"
 
 #include <QFile>

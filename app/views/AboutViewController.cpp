@@ -1,8 +1,8 @@
 #include "views/AboutViewController.h"
 
 #include "Marlune.h"
-#include "platform/ScreenRects.h"
 #include "Util.h"
+#include "platform/ScreenRects.h"
 #include "platform/WebViews.h"
 
 #include <QDir>
@@ -124,10 +124,9 @@ void AboutViewController::setViewPort()
         return;
     const double density = app()->densityClass();
     const QSizeF screen = layer()->size() * ScreenRects::scale(density);
-    WebViews::place(wv,
-                    ScreenRects::belowActionBarAboveStrip(
-                        screen, app()->actionBarHeight(), density),
-                    density);
+    WebViews::place(
+        wv, ScreenRects::belowActionBarAboveStrip(screen, app()->actionBarHeight(), density),
+        density);
 }
 
 void AboutViewController::stageChange()

@@ -1,9 +1,8 @@
 #include "views/DetailRows.h"
 
 #include "Formatter.h"
-
-#include "valueObjects/Item.h"
 #include "comps/Marluneobj.h"
+#include "valueObjects/Item.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,15 +1,15 @@
 #include "views/MarluneDetailView1Controller.h"
 
-#include "comps/DBHelper.h"
-#include "comps/DatabaseError.h"
-#include "views/DetailRows.h"
-#include "services/getmarlune/Getmarlune.h"
 #include "Formatter.h"
 #include "Marlune.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
 #include "comps/Marluneobj.h"
 #include "platform/ObservableList.h"
-#include "services/getmarlune/TideQuery.h"
 #include "services/TideServer.h"
+#include "services/getmarlune/Getmarlune.h"
+#include "services/getmarlune/TideQuery.h"
+#include "views/DetailRows.h"
 
 #include <QLoggingCategory>
 
@@ -18,7 +18,6 @@ Q_LOGGING_CATEGORY(lcDetail, "marlune.detail", QtWarningMsg)
 namespace {
 
 const QString kGraphPath = QStringLiteral("/gettidegraph.php");
-
 
 } // namespace
 
@@ -61,8 +60,9 @@ void MarluneDetailView1Controller::loadPredictions()
     }
     setFavorite(station->Favorite);
     m_dataItems->removeAll();
-    GetmarluneCall *call = service()->getData(station->StationDescription, Formatter::serverDay(start),
-                                              Formatter::serverDay(start.addDays(1)));
+    GetmarluneCall *call =
+        service()->getData(station->StationDescription, Formatter::serverDay(start),
+                           Formatter::serverDay(start.addDays(1)));
     m_latest = call;
     // An answer to an earlier request that comes after a newer one was sent is dropped.
     connect(call, &GetmarluneCall::result, this, [this, call](const QList<Item *> &items) {
@@ -144,7 +144,7 @@ void MarluneDetailView1Controller::loadTideGraph()
         this,
         [this, name, day](const QUrl &server) {
             app()->push(QStringLiteral("MarluneGraphView"),
-                                      graphAddress(server, name, day).toString(QUrl::FullyEncoded));
+                        graphAddress(server, name, day).toString(QUrl::FullyEncoded));
         },
         [this](const QString &reason) {
             qCInfo(lcDetail) << "no graph without a tide server:" << reason;
@@ -155,7 +155,8 @@ void MarluneDetailView1Controller::loadTideGraph()
 QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,
                                                 const QDate &day)
 {
-    return tideQuery(server, kGraphPath, station, Formatter::serverDay(day), Formatter::serverDay(day.addDays(1)));
+    return tideQuery(server, kGraphPath, station, Formatter::serverDay(day),
+                     Formatter::serverDay(day.addDays(1)));
 }
 
 void MarluneDetailView1Controller::setLoading(bool loading)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "views/ViewController.h"
+#include "comps/TideStation.h"
 #include "views/DateChoice.h"
 #include "views/MoonSection.h"
-#include "comps/TideStation.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QPointer>

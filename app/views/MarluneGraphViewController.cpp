@@ -74,8 +74,8 @@ QRectF MarluneGraphViewController::viewPort() const
         return {};
     const double ratio = window->devicePixelRatio();
     const QSizeF screen = QSizeF(window->size()) * ratio;
-    const QRectF device = ScreenRects::belowActionBar(
-        screen, app()->actionBarHeight(), app()->densityClass());
+    const QRectF device =
+        ScreenRects::belowActionBar(screen, app()->actionBarHeight(), app()->densityClass());
     return ScreenRects::toLayout(device, ratio);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/ViewController.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>

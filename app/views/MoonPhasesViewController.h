@@ -1,8 +1,8 @@
 #pragma once
 
-#include "views/ViewController.h"
 #include "views/DateChoice.h"
 #include "views/MoonSection.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QQmlEngine>

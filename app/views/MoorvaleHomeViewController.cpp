@@ -1,15 +1,15 @@
 #include "views/MoorvaleHomeViewController.h"
 
-#include "platform/BannerStrip.h"
-#include "comps/DBHelper.h"
-#include "comps/DatabaseError.h"
 #include "Marlune.h"
 #include "MenuItem.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/TideState.h"
+#include "platform/BannerStrip.h"
 #include "platform/ObservableList.h"
 #include "platform/PositionSources.h"
 #include "platform/ReachabilityMonitor.h"
 #include "services/TideServer.h"
-#include "comps/TideState.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "views/ViewController.h"
-#include "platform/ReachabilityMonitor.h"
 #include "comps/UserPrefs.h"
+#include "platform/ReachabilityMonitor.h"
+#include "views/ViewController.h"
 
 #include <QGeoPositionInfoSource>
 #include <QObject>

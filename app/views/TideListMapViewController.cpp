@@ -2,8 +2,8 @@
 
 #include "Marlune.h"
 #include "Util.h"
-#include "platform/ObservableList.h"
 #include "comps/TideStation.h"
+#include "platform/ObservableList.h"
 #include "platform/WebMercator.h"
 
 #include <QLocale>
@@ -105,8 +105,7 @@ void TideListMapViewController::textSymbolClickHandler(int index)
         return;
     for (QObject *record : m_stationItems->shown()) {
         if (record->property("StationDescription").toString() == id.toString()) {
-            app()->push(QStringLiteral("MarluneDetailView1"),
-                                      QVariant::fromValue(record));
+            app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(record));
             return;
         }
     }

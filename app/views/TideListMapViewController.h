@@ -1,8 +1,8 @@
 #pragma once
 
-#include "views/ViewController.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMap.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "views/TideListViewController.h"
 
+#include "Marlune.h"
+#include "Util.h"
 #include "comps/DBHelper.h"
 #include "comps/DatabaseError.h"
-#include "Marlune.h"
-#include "platform/ObservableList.h"
-#include "comps/TideState.h"
 #include "comps/StationKind.h"
+#include "comps/TideState.h"
 #include "comps/TideStation.h"
-#include "Util.h"
+#include "platform/ObservableList.h"
 
 #include <QLoggingCategory>
 #include <cmath>
@@ -15,7 +15,8 @@
 Q_LOGGING_CATEGORY(lcStations, "marlune.stations", QtWarningMsg)
 
 TideListViewController::TideListViewController(QObject *parent)
-    : ViewController(parent), m_stationItems(new ObservableList(&TideStation::staticMetaObject, this))
+    : ViewController(parent),
+      m_stationItems(new ObservableList(&TideStation::staticMetaObject, this))
 {}
 
 void TideListViewController::setArgument(QObject *argument)
@@ -66,14 +67,12 @@ void TideListViewController::loadStations()
 
 void TideListViewController::getAll(const QString &state)
 {
-    fill(DBHelper(app()->storageDir())
-             .loadTideStations(StationCondition::state(state)));
+    fill(DBHelper(app()->storageDir()).loadTideStations(StationCondition::state(state)));
 }
 
 void TideListViewController::getFavorites()
 {
-    fill(DBHelper(app()->storageDir())
-             .loadTideStations(StationCondition::favourites()));
+    fill(DBHelper(app()->storageDir()).loadTideStations(StationCondition::favourites()));
 }
 
 void TideListViewController::fill(std::vector<std::unique_ptr<TideStation>> stations)
@@ -123,8 +122,7 @@ void TideListViewController::buoysList_changeHandler(int row)
 
 void TideListViewController::butMap_clickHandler()
 {
-    app()->push(QStringLiteral("TideListMapView"),
-                              QVariant::fromValue<QObject *>(m_stationItems));
+    app()->push(QStringLiteral("TideListMapView"), QVariant::fromValue<QObject *>(m_stationItems));
 }
 
 QString TideListViewController::getDistance(const TideStation &station) const
@@ -136,7 +134,7 @@ QString TideListViewController::getDistance(const TideStation &station) const
 QString TideListViewController::menuIcon(const QString &stationType)
 {
     return stationKind(stationType) == StationKind::Current ? QStringLiteral("currenticon.png")
-                                                             : QStringLiteral("tideicon.png");
+                                                            : QStringLiteral("tideicon.png");
 }
 
 QString TideListViewController::searchIcon(double densityClass)

@@ -1,10 +1,10 @@
 #include "views/TideStateListViewController.h"
 
+#include "Marlune.h"
 #include "comps/DBHelper.h"
 #include "comps/DatabaseError.h"
-#include "Marlune.h"
-#include "platform/ObservableList.h"
 #include "comps/TideState.h"
+#include "platform/ObservableList.h"
 
 #include <QLoggingCategory>
 

@@ -1,12 +1,12 @@
 // Opening the largest state's station list (catalogue read, every distance, the sort)
 // and one keystroke of its search filter, on the shipped catalogue.
-#include "comps/DBHelper.h"
 #include "Marlune.h"
-#include "platform/ObservableList.h"
-#include "views/TideListViewController.h"
+#include "Util.h"
+#include "comps/DBHelper.h"
 #include "comps/TideState.h"
 #include "comps/TideStation.h"
-#include "Util.h"
+#include "platform/ObservableList.h"
+#include "views/TideListViewController.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

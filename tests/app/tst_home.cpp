@@ -1,10 +1,10 @@
-#include "comps/DBHelper.h"
 #include "FakePositionSource.h"
-#include "views/MoorvaleHomeViewController.h"
+#include "comps/DBHelper.h"
 #include "platform/ObservableList.h"
 #include "platform/ReachabilityMonitor.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "MenuItem.h"
-#include "views/MoorvaleHomeViewController.h"
-#include "platform/ObservableList.h"
 #include "Settings.h"
 #include "comps/TideStation.h"
+#include "platform/ObservableList.h"
 #include "skins/ToolBarButtonTint.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,8 +1,7 @@
 #include "catalogue.h"
 
-#include "regions.h"
-
 #include "comps/StationKind.h"
+#include "regions.h"
 
 #include <QHash>
 #include <QSet>

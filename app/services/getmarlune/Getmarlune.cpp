@@ -1,8 +1,8 @@
 #include "services/getmarlune/Getmarlune.h"
 
+#include "services/TideServer.h"
 #include "services/getmarlune/FeedParser.h"
 #include "services/getmarlune/TideQuery.h"
-#include "services/TideServer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

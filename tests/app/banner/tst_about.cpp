@@ -1,9 +1,9 @@
-#include "views/AboutViewController.h"
+#include "Util.h"
 #include "banner/BrowserRecorder.h"
+#include "banner/TidedProcess.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
-#include "banner/TidedProcess.h"
-#include "Util.h"
+#include "views/AboutViewController.h"
 
 #include <QDir>
 #include <QFile>

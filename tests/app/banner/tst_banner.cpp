@@ -1,14 +1,14 @@
-#include "platform/BannerStrip.h"
 #include "banner/BrowserRecorder.h"
-#include "views/MoorvaleHomeViewController.h"
-#include "platform/ObservableList.h"
 #include "banner/PageServer.h"
+#include "banner/TidedProcess.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "platform/BannerStrip.h"
+#include "platform/ObservableList.h"
 #include "platform/ScreenRects.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
-#include "comps/TideState.h"
-#include "comps/TideStation.h"
-#include "banner/TidedProcess.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QDir>
 #include <QWebEngineNavigationRequest>

@@ -1,9 +1,9 @@
 // What the station map places on its graphics layer and what a tap opens, without a browser.
 #include "Marlune.h"
 #include "map/StationFixture.h"
+#include "platform/WebMercator.h"
 #include "support/TestApp.h"
 #include "views/TideListMapViewController.h"
-#include "platform/WebMercator.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 // The station map in the running app: the page draws the graphics layer over tiles
 // from a loopback tile server, and a tap on the page opens the station.
+#include "comps/TideState.h"
 #include "map/StationFixture.h"
+#include "map/TileServer.h"
+#include "platform/WebMercator.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
+#include "support/WaitUntil.h"
 #include "views/TideListMapViewController.h"
 #include "views/TideListViewController.h"
-#include "comps/TideState.h"
-#include "map/TileServer.h"
-#include "support/WaitUntil.h"
-#include "platform/WebMercator.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

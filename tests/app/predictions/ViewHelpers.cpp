@@ -1,8 +1,8 @@
 #include "predictions/ViewHelpers.h"
 
 #include "Marlune.h"
-#include "platform/ObservableList.h"
 #include "comps/TideStation.h"
+#include "platform/ObservableList.h"
 
 #include <QJSEngine>
 

@@ -1,16 +1,16 @@
 #include "comps/DBHelper.h"
-#include "views/DateChoice.h"
-#include "views/DetailRows.h"
-#include "services/getmarlune/Getmarlune.h"
-#include "valueObjects/Item.h"
-#include "views/MarluneDetailView1Controller.h"
 #include "comps/Marluneobj.h"
+#include "comps/TideStation.h"
 #include "platform/ObservableList.h"
 #include "predictions/ScriptedServer.h"
+#include "predictions/ViewHelpers.h"
+#include "services/getmarlune/Getmarlune.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
-#include "comps/TideStation.h"
-#include "predictions/ViewHelpers.h"
+#include "valueObjects/Item.h"
+#include "views/DateChoice.h"
+#include "views/DetailRows.h"
+#include "views/MarluneDetailView1Controller.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "services/getmarlune/FeedParser.h"
-#include "services/getmarlune/Getmarlune.h"
 #include "predictions/ScriptedServer.h"
 #include "services/TideServer.h"
+#include "services/getmarlune/FeedParser.h"
+#include "services/getmarlune/Getmarlune.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

@@ -1,11 +1,11 @@
+#include "comps/TideStation.h"
+#include "predictions/ScriptedServer.h"
+#include "predictions/ViewHelpers.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
 #include "views/DateChoice.h"
 #include "views/MarluneDetailView1Controller.h"
 #include "views/MarluneGraphViewController.h"
-#include "predictions/ScriptedServer.h"
-#include "support/TestApp.h"
-#include "support/TestMain.h"
-#include "comps/TideStation.h"
-#include "predictions/ViewHelpers.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "views/DetailRows.h"
-#include "services/getmarlune/FeedParser.h"
-#include "services/getmarlune/Getmarlune.h"
-#include "views/MarluneDetailView1Controller.h"
 #include "comps/Marluneobj.h"
 #include "platform/ObservableList.h"
+#include "predictions/ViewHelpers.h"
+#include "services/TideServer.h"
+#include "services/getmarlune/FeedParser.h"
+#include "services/getmarlune/Getmarlune.h"
+#include "services/getmarlune/TideQuery.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
-#include "services/getmarlune/TideQuery.h"
-#include "services/TideServer.h"
-#include "predictions/ViewHelpers.h"
+#include "views/DetailRows.h"
+#include "views/MarluneDetailView1Controller.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,8 +1,8 @@
 #include "comps/DBHelper.h"
 #include "comps/DatabaseError.h"
-#include "stations/FixtureCatalogue.h"
 #include "comps/TideState.h"
 #include "comps/TideStation.h"
+#include "stations/FixtureCatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "comps/DBHelper.h"
-#include "stations/FixtureCatalogue.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
 #include "platform/ObservableList.h"
+#include "stations/FixtureCatalogue.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
 #include "views/TideListViewController.h"
-#include "comps/TideState.h"
 #include "views/TideStateListViewController.h"
-#include "comps/TideStation.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
+#include "Util.h"
+#include "comps/TideStation.h"
 #include "platform/ObservableList.h"
 #include "views/TideListViewController.h"
-#include "comps/TideStation.h"
-#include "Util.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
