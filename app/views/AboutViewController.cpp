@@ -3,7 +3,6 @@
 #include "Marlune.h"
 #include "Util.h"
 #include "platform/ScreenRects.h"
-#include "platform/WebViews.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,25 +107,38 @@ void AboutViewController::getAboutHTML()
         qCWarning(lcAbout) << "cannot write" << path << out.errorString();
     out.close();
 
-    if (!wv) {
-        wv = WebViews::create(layer(), this);
-        if (!wv)
-            return;
-        wv->setObjectName(QStringLiteral("aboutWebView"));
-        connect(wv, SIGNAL(urlChanged()), this, SLOT(setViewPort()));
+    const QUrl address(QStringLiteral("file://") + QDir::toNativeSeparators(path));
+    if (address == m_address) {
+        emit reloadRequested();
+        return;
     }
-    WebViews::load(wv, QUrl(QStringLiteral("file://") + QDir::toNativeSeparators(path)));
+    m_address = address;
+    emit addressChanged();
+}
+
+void AboutViewController::setWebView(QQuickItem *view)
+{
+    if (wv == view)
+        return;
+    wv = view;
+    emit webViewChanged();
+}
+
+QRectF AboutViewController::viewPort() const
+{
+    if (!m_placed || !layer())
+        return {};
+    const double density = app()->densityClass();
+    const double s = ScreenRects::scale(density);
+    const QRectF device = ScreenRects::belowActionBarAboveStrip(layer()->size() * s,
+                                                                app()->actionBarHeight(), density);
+    return ScreenRects::toLayout(device, s);
 }
 
 void AboutViewController::setViewPort()
 {
-    if (!wv || !layer())
-        return;
-    const double density = app()->densityClass();
-    const QSizeF screen = layer()->size() * ScreenRects::scale(density);
-    WebViews::place(
-        wv, ScreenRects::belowActionBarAboveStrip(screen, app()->actionBarHeight(), density),
-        density);
+    m_placed = true;
+    emit viewPortChanged();
 }
 
 void AboutViewController::stageChange()
@@ -138,16 +150,11 @@ void AboutViewController::stageChange()
 void AboutViewController::backBtn_clickHandler()
 {
     app()->pop();
-    if (wv) {
-        wv->setParentItem(nullptr);
-        wv->deleteLater();
-    }
+    hideWebView();
 }
 
 void AboutViewController::hideWebView()
 {
-    if (wv) {
-        wv->setVisible(false);
-        wv->setParentItem(nullptr);
-    }
+    if (std::exchange(m_onScreen, false))
+        emit onScreenChanged();
 }
