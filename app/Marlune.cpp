@@ -14,7 +14,8 @@ Marlune *s_instance = nullptr;
 Marlune::Marlune(Settings settings, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)), m_network(new QNetworkAccessManager(this)),
       m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this)),
-      m_tideFeed(new Getmarlune(m_network, m_tideServer, this))
+      m_tideFeed(new Getmarlune(m_network, m_tideServer, this)),
+      m_bannerStrip(new BannerStrip(this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;
@@ -22,6 +23,8 @@ Marlune::Marlune(Settings settings, QObject *parent)
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network->setTransferTimeout(15000);
     connect(m_tideServer, &TideServer::ready, this, &Marlune::tideServerReady);
+    connect(m_bannerStrip, &BannerStrip::viewChanged, this,
+            [this] { setBannerView(m_bannerStrip->view()); });
 }
 
 Marlune::~Marlune()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Settings.h"
+#include "platform/BannerStrip.h"
 
 #include <QColor>
 #include <QObject>
@@ -28,6 +29,7 @@ class Marlune : public QObject
     Q_PROPERTY(double _lat READ lat NOTIFY positionChanged)
     Q_PROPERTY(double _long READ lon NOTIFY positionChanged)
     Q_PROPERTY(QObject *bannerView READ bannerView NOTIFY bannerViewChanged)
+    Q_PROPERTY(BannerStrip *bannerStrip READ bannerStrip CONSTANT)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor CONSTANT)
     Q_PROPERTY(QColor actionBarChromeColor READ actionBarChromeColor CONSTANT)
     Q_PROPERTY(
@@ -53,7 +55,9 @@ public:
     /** Sets both coordinates together. */
     void setPosition(double lat, double lon);
 
-    /** The banner strip's web view; null until the home view first creates it. */
+    /** What the banner strip loads and where it lies. */
+    [[nodiscard]] BannerStrip *bannerStrip() const { return m_bannerStrip; }
+    /** The banner strip's web view; null until the window declares it. */
     [[nodiscard]] QObject *bannerView() const { return m_bannerView; }
     void setBannerView(QObject *view);
     /** Asks the banner strip, when there is one, to load its page again. */
@@ -112,4 +116,5 @@ private:
     QNetworkAccessManager *m_network;
     TideServer *m_tideServer;
     Getmarlune *m_tideFeed;
+    BannerStrip *m_bannerStrip;
 };

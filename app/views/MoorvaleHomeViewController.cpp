@@ -79,6 +79,10 @@ MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
     m_firstFixDeadline.setInterval(kFirstFixDeadline);
     connect(&m_firstFixDeadline, &QTimer::timeout, this,
             &MoorvaleHomeViewController::useStoredPositionMeanwhile);
+    connect(this, &ViewController::appChanged, this, [this] {
+        connect(app()->bannerStrip(), &BannerStrip::loadComplete, this,
+                &MoorvaleHomeViewController::wv_LoadComplete, Qt::UniqueConnection);
+    });
 }
 
 void MoorvaleHomeViewController::setPositionSourceFactory(SourceFactory factory)
@@ -141,21 +145,12 @@ void MoorvaleHomeViewController::loadBanner()
 
 void MoorvaleHomeViewController::loadURL(const QString &address)
 {
-    if (!m_banner && !app()->webLayer()) {
-        // The window's web layer is completed after the first view's activation.
-        connect(
-            app(), &Marlune::webLayerChanged, this, [this, address] { loadURL(address); },
-            Qt::SingleShotConnection);
-        return;
-    }
-    if (!m_banner) {
-        m_banner = new BannerStrip(app()->webLayer(), this);
-        wv = m_banner->view();
-        app()->setBannerView(wv);
-        connect(m_banner, &BannerStrip::loadComplete, this,
-                &MoorvaleHomeViewController::wv_LoadComplete);
-    }
-    m_banner->load(QUrl(address));
+    app()->bannerStrip()->load(QUrl(address));
+}
+
+QQuickItem *MoorvaleHomeViewController::wv() const
+{
+    return app() ? app()->bannerStrip()->view() : nullptr;
 }
 
 void MoorvaleHomeViewController::wv_LoadComplete()

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <functional>
 
-class BannerStrip;
 class ObservableList;
 
 /**
@@ -64,8 +63,8 @@ public:
     [[nodiscard]] QGeoPositionInfoSource *positionSource() const { return g; }
     [[nodiscard]] ReachabilityMonitor *probe() const { return monitor; }
 
-    /** The banner strip's web view, which is bannerView; null until the first activation. */
-    QPointer<QQuickItem> wv;
+    /** The banner strip's web view, which is bannerView; null until the window has it. */
+    [[nodiscard]] QQuickItem *wv() const;
 
 signals:
     void loadingChanged();
@@ -92,5 +91,4 @@ private:
     bool m_usedStoredPosition = false;
     QTimer m_firstFixDeadline;
     QPointer<ReachabilityMonitor> monitor;
-    QPointer<BannerStrip> m_banner;
 };

@@ -179,7 +179,7 @@ private slots:
         QQuickItem *strip = placedStrip(t);
         QVERIFY(strip);
         QCOMPARE(t.app().bannerView(), strip);
-        QCOMPARE(home(t)->wv.data(), strip);
+        QCOMPARE(home(t)->wv(), strip);
         QCOMPARE(strip->parentItem(), t.app().webLayer());
         // 60, 90 or 120 device pixels high, its height above the bottom edge.
         const QRectF device = BannerStrip::placement({1280, 800}, density);
