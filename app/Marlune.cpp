@@ -2,27 +2,21 @@
 
 #include "platform/ScreenRects.h"
 #include "services/TideServer.h"
-#include "services/getmarlune/Getmarlune.h"
 
 #include <QDir>
-#include <QNetworkAccessManager>
 
 namespace {
 Marlune *s_instance = nullptr;
 }
 
-Marlune::Marlune(Settings settings, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_network(new QNetworkAccessManager(this)),
-      m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this)),
-      m_tideFeed(new Getmarlune(m_network, m_tideServer, this)),
+Marlune::Marlune(Settings settings, AppServices &services, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_services(services),
       m_bannerStrip(new BannerStrip(this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;
     QDir().mkpath(m_settings.storageDir);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_network->setTransferTimeout(15000);
-    connect(m_tideServer, &TideServer::ready, this, &Marlune::tideServerReady);
+    connect(tideServer(), &TideServer::ready, this, &Marlune::tideServerReady);
     connect(m_bannerStrip, &BannerStrip::viewChanged, this,
             [this] { setBannerView(m_bannerStrip->view()); });
 }
@@ -41,7 +35,7 @@ Marlune *Marlune::create(QQmlEngine *, QJSEngine *)
 
 QUrl Marlune::tideServerUrl() const
 {
-    return m_tideServer->url();
+    return tideServer()->url();
 }
 
 void Marlune::setPosition(double lat, double lon)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "Settings.h"
 #include "platform/BannerStrip.h"
 
@@ -12,14 +13,10 @@
 #include <QVariant>
 #include <limits>
 
-class Getmarlune;
-class QNetworkAccessManager;
-class TideServer;
-
 /**
  * The one application object: shared position, the banner strip, the settings, the
- * network access and the view stack's navigation requests. Views reach it as their
- * parent application.
+ * services that main hands it and the view stack's navigation requests. Pages hand it
+ * to their controllers (`app: Marlune`).
  */
 class Marlune : public QObject
 {
@@ -42,7 +39,8 @@ class Marlune : public QObject
     Q_PROPERTY(QQuickItem *webLayer READ webLayer WRITE setWebLayer NOTIFY webLayerChanged)
 
 public:
-    explicit Marlune(Settings settings, QObject *parent = nullptr);
+    /** The application object over @p services, which main builds first and which outlive it. */
+    Marlune(Settings settings, AppServices &services, QObject *parent = nullptr);
     ~Marlune() override;
 
     /** The QML singleton: the one application object, which must exist before QML loads. */
@@ -65,11 +63,11 @@ public:
 
     [[nodiscard]] const Settings &settings() const { return m_settings; }
     [[nodiscard]] QString storageDir() const { return m_settings.storageDir; }
-    [[nodiscard]] QNetworkAccessManager *network() const { return m_network; }
+    [[nodiscard]] QNetworkAccessManager *network() const { return m_services.network(); }
     /** Where the tide server is: the bundled one (setting "local") or the setting's host. */
-    [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
+    [[nodiscard]] TideServer *tideServer() const { return m_services.tideServer(); }
     /** The client of the tide server's prediction query. */
-    [[nodiscard]] Getmarlune *tideFeed() const { return m_tideFeed; }
+    [[nodiscard]] Getmarlune *tideFeed() const { return m_services.tideFeed(); }
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
     [[nodiscard]] QUrl tideServerUrl() const;
 
@@ -113,8 +111,6 @@ private:
     QPointer<QObject> m_bannerView;
     QPointer<QQuickItem> m_webLayer;
     Settings m_settings;
-    QNetworkAccessManager *m_network;
-    TideServer *m_tideServer;
-    Getmarlune *m_tideFeed;
+    AppServices &m_services;
     BannerStrip *m_bannerStrip;
 };

@@ -21,13 +21,15 @@ struct Fixture
     {
         Settings settings = Settings::fromEnvironment();
         settings.storageDir = storage.path();
-        app = std::make_unique<Marlune>(settings);
+        services = std::make_unique<AppServices>(settings);
+        app = std::make_unique<Marlune>(settings, *services);
         app->setPosition(47.606, -122.342);
         DBHelper(storage.path()).checkDatabase(); // the one-time copy is not what we measure
         list.setApp(app.get());
         list.setArgument(&state);
     }
     QTemporaryDir storage;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<Marlune> app;
     TideState state{QStringLiteral("Washington")};
     TideListViewController list;

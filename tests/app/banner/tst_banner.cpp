@@ -308,7 +308,9 @@ private slots:
 
     void reloadBeforeTheStripExistsDoesNothing()
     {
-        Marlune app(testSettings(QDir::tempPath()));
+        const Settings settings = testSettings(QDir::tempPath());
+        AppServices services(settings);
+        Marlune app(settings, services);
         QVERIFY(!app.bannerView());
         app.reloadBanner();
         {

@@ -64,6 +64,7 @@ class TestMapGraphics : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<Marlune> m_app;
 
     /** A map controller of the test's application object. */
@@ -84,7 +85,12 @@ class TestMapGraphics : public QObject
     }
 
 private slots:
-    void initTestCase() { m_app = std::make_unique<Marlune>(testSettings(m_dir.path())); }
+    void initTestCase()
+    {
+        const Settings settings = testSettings(m_dir.path());
+        m_services = std::make_unique<AppServices>(settings);
+        m_app = std::make_unique<Marlune>(settings, *m_services);
+    }
     void init() { m_app->setPosition(25.79, -80.22); }
 
     void webMercator_data()

@@ -25,7 +25,8 @@ TestApp::TestApp(const std::function<void(Settings &)> &adjust)
     Settings s = testSettings(m_storage.path());
     if (adjust)
         adjust(s);
-    m_app = std::make_unique<Marlune>(s);
+    m_services = std::make_unique<AppServices>(s);
+    m_app = std::make_unique<Marlune>(s, *m_services);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     setupEngine(*m_engine);
     m_engine->load(mainQmlUrl());
@@ -39,6 +40,7 @@ TestApp::~TestApp()
 {
     m_engine.reset();
     m_app.reset();
+    m_services.reset();
 }
 
 QQuickItem *TestApp::currentView() const

@@ -39,6 +39,7 @@ public:
 
 private:
     QTemporaryDir m_storage;
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<Marlune> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
