@@ -6,7 +6,6 @@
 #include "platform/ObservableList.h"
 #include "platform/WebMercator.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {

@@ -10,7 +10,6 @@
 #include "platform/ObservableList.h"
 
 #include <QLoggingCategory>
-#include <cmath>
 
 Q_LOGGING_CATEGORY(lcStations, "marlune.stations", QtWarningMsg)
 
