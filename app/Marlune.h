@@ -68,6 +68,11 @@ public:
     [[nodiscard]] TideServer *tideServer() const { return m_services.tideServer(); }
     /** The client of the tide server's prediction query. */
     [[nodiscard]] Getmarlune *tideFeed() const { return m_services.tideFeed(); }
+    /** A new geolocation source owned by @p parent; null when there is none. */
+    [[nodiscard]] QGeoPositionInfoSource *createPositionSource(QObject *parent) const
+    {
+        return m_services.createPositionSource(parent);
+    }
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
     [[nodiscard]] QUrl tideServerUrl() const;
 

@@ -7,7 +7,6 @@
 #include "comps/TideState.h"
 #include "platform/BannerStrip.h"
 #include "platform/ObservableList.h"
-#include "platform/PositionSources.h"
 #include "platform/ReachabilityMonitor.h"
 #include "services/TideServer.h"
 
@@ -64,12 +63,6 @@ double storedNumber(const std::optional<UserPrefs> &pref)
     return ok ? value : std::nan("");
 }
 
-MoorvaleHomeViewController::SourceFactory &sourceFactory()
-{
-    static MoorvaleHomeViewController::SourceFactory factory;
-    return factory;
-}
-
 } // namespace
 
 MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
@@ -83,11 +76,6 @@ MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
         connect(app()->bannerStrip(), &BannerStrip::loadComplete, this,
                 &MoorvaleHomeViewController::wv_LoadComplete, Qt::UniqueConnection);
     });
-}
-
-void MoorvaleHomeViewController::setPositionSourceFactory(SourceFactory factory)
-{
-    sourceFactory() = std::move(factory);
 }
 
 MoorvaleHomeViewController::~MoorvaleHomeViewController() = default;
@@ -184,8 +172,7 @@ void MoorvaleHomeViewController::getLocal()
     delete g;
     g = nullptr;
     if (value == QLatin1String("true"))
-        g = sourceFactory() ? sourceFactory()(this)
-                            : createPositionSource(app()->settings().positionSource, this);
+        g = app()->createPositionSource(this);
 
     if (g) {
         m_gotPosition = false;

@@ -10,7 +10,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTimer>
-#include <functional>
 
 class ObservableList;
 
@@ -27,8 +26,6 @@ class MoorvaleHomeViewController : public ViewController
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 
 public:
-    using SourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
-
     explicit MoorvaleHomeViewController(QObject *parent = nullptr);
     ~MoorvaleHomeViewController() override;
 
@@ -58,8 +55,6 @@ public:
     /** The preferences as read or defaulted by the latest activation. */
     QList<UserPrefs> Prefs;
 
-    /** Replaces how geolocation sources are made (tests); empty restores the setting's. */
-    static void setPositionSourceFactory(SourceFactory factory);
     [[nodiscard]] QGeoPositionInfoSource *positionSource() const { return g; }
     [[nodiscard]] ReachabilityMonitor *probe() const { return monitor; }
 

@@ -39,8 +39,6 @@ class TestHome : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { MoorvaleHomeViewController::setPositionSourceFactory({}); }
-
     void freshStartWithoutSensor()
     {
         TestApp t;
@@ -118,11 +116,12 @@ private slots:
     void sensorDenied()
     {
         QPointer<FakePositionSource> source;
-        MoorvaleHomeViewController::setPositionSourceFactory([&source](QObject *parent) {
-            source = new FakePositionSource(true, parent);
-            return source.data();
+        TestApp t({}, [&source](AppServices &services) {
+            services.setPositionSourceFactory([&source](QObject *parent) {
+                source = new FakePositionSource(true, parent);
+                return source.data();
+            });
         });
-        TestApp t;
         QVERIFY(t.find(QStringLiteral("lblStatus")));
         QTRY_COMPARE(home(t)->statusText(), QStringLiteral("GPS location denied."));
         QCOMPARE(t.find(QStringLiteral("lblStatus"))->property("text").toString(),
@@ -137,9 +136,10 @@ private slots:
 
     void silentLocationServiceIsNoSensor()
     {
-        MoorvaleHomeViewController::setPositionSourceFactory(
-            [](QObject *parent) { return new FakePositionSource(false, parent); });
-        TestApp t;
+        TestApp t({}, [](AppServices &services) {
+            services.setPositionSourceFactory(
+                [](QObject *parent) { return new FakePositionSource(false, parent); });
+        });
         QVERIFY(std::isnan(t.app().lat()));
         QTRY_COMPARE_WITH_TIMEOUT(t.app().lat(), 25.79, 15000);
         QCOMPARE(t.app().lon(), -80.22);
