@@ -43,6 +43,15 @@ QtObject {
 
     // Sizes and distances, in layout units
     readonly property int margin: 20
+    readonly property int spacingSmall: 10
+    readonly property int spacing: 12
+    readonly property int spacingMedium: 14
+    readonly property int spacingLarge: 16
+    /** From a row's edge to its picture or its chevron. */
+    readonly property int rowInset: 24
+    /** From a list panel's border to its rows. */
+    readonly property int listInset: 6
+    readonly property int frameInset: 2
     readonly property int actionBarHeight: Marlune.actionBarHeight
     /** The banner strip's band along the bottom; views end above it. */
     readonly property int stripHeight: 60

@@ -21,7 +21,7 @@ Rectangle {
 
     RowLayout {
         anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 8; bottomMargin: 10 }
-        spacing: 12
+        spacing: Theme.spacing
 
         Loader {
             Layout.fillHeight: true

@@ -22,7 +22,7 @@ Row {
         dateModified(yearBox.value, monthBox.value, dayBox.value)
     }
 
-    spacing: 16
+    spacing: Theme.spacingLarge
 
     component Step: Rectangle {
         property bool pressed

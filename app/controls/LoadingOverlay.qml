@@ -21,7 +21,7 @@ Item {
 
         Column {
             anchors.centerIn: parent
-            spacing: 12
+            spacing: Theme.spacing
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: overlay.visible

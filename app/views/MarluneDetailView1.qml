@@ -22,7 +22,7 @@ BaseView {
 
     actionContent: Component {
         Row {
-            spacing: 10
+            spacing: Theme.spacingSmall
             Label {
                 objectName: "lblFavorite"
                 anchors.verticalCenter: parent.verticalCenter
@@ -85,7 +85,7 @@ BaseView {
 
             ColumnLayout {
                 anchors { fill: parent; margins: Theme.margin }
-                spacing: 14
+                spacing: Theme.spacingMedium
 
                 Label {
                     id: lblDate
@@ -159,7 +159,7 @@ BaseView {
             ListView {
                 id: buoysList
                 objectName: "buoysList"
-                anchors { fill: parent; margins: 2 }
+                anchors { fill: parent; margins: Theme.frameInset }
                 currentIndex: -1
                 boundsBehavior: Flickable.StopAtBounds
                 model: ctl.dataItems

@@ -23,7 +23,7 @@ BaseView {
     ColumnLayout {
         anchors { top: parent.top; bottom: bottomNav.top; horizontalCenter: parent.horizontalCenter
                   topMargin: 24; bottomMargin: 12 }
-        spacing: 16
+        spacing: Theme.spacingLarge
 
         Label {
             id: lblDate

@@ -45,7 +45,7 @@ BaseView {
                 ListView {
                     id: menuLst
                     objectName: "menuLst"
-                    anchors { fill: parent; margins: 2 }
+                    anchors { fill: parent; margins: Theme.frameInset }
                     interactive: false
                     currentIndex: -1
                     model: ctl.menuItems

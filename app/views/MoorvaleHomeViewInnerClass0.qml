@@ -16,7 +16,7 @@ ListRow {
         Image {
             id: imgIcon
             objectName: "imgIcon"
-            anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             width: 64; height: 64
             sourceSize: Qt.size(128, 128)
             source: "qrc:/assets/" + row.record.MenuIcon
@@ -24,14 +24,14 @@ ListRow {
         Label {
             id: menuText
             objectName: "menuText"
-            anchors { left: imgIcon.right; leftMargin: 24; right: chevron.left; verticalCenter: parent.verticalCenter }
+            anchors { left: imgIcon.right; leftMargin: Theme.rowInset; right: chevron.left; verticalCenter: parent.verticalCenter }
             text: row.record.MenuText
             font.pixelSize: Theme.textLarge
             color: Theme.ink
         }
         Label {
             id: chevron
-            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             text: "›"
             font.pixelSize: Theme.textMenuChevron
             color: Theme.chrome

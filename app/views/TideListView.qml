@@ -11,7 +11,7 @@ BaseView {
     navigationContent: Component { BackButton {} }
     titleContent: Component {
         Row {
-            spacing: 14
+            spacing: Theme.spacingMedium
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
@@ -51,7 +51,7 @@ BaseView {
     }
     actionContent: Component {
         Row {
-            spacing: 10
+            spacing: Theme.spacingSmall
             ActionBarButton {
                 objectName: "butReload"
                 text: qsTr("Reload")
@@ -89,7 +89,7 @@ BaseView {
             id: buoysList
             objectName: "buoysList"
             // Inset enough that square rows stay inside the rounded corners.
-            anchors { fill: parent; margins: 6 }
+            anchors { fill: parent; margins: Theme.listInset }
             currentIndex: -1
             reuseItems: true
             clip: true

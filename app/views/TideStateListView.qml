@@ -31,7 +31,7 @@ BaseView {
             id: statesList
             objectName: "statesList"
             // Inset enough that square rows stay inside the rounded corners.
-            anchors { fill: parent; margins: 6 }
+            anchors { fill: parent; margins: Theme.listInset }
             currentIndex: -1
             reuseItems: true
             clip: true

@@ -22,7 +22,7 @@ ListRow {
         }
         Label {
             id: chevron
-            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             text: "›"
             font.pixelSize: Theme.textChevron
             color: Theme.chrome
