@@ -1,3 +1,4 @@
+#include "AppServices.h"
 #include "BuildSettings.h"
 #include "Engine.h"
 #include "Marlune.h"
@@ -47,7 +48,9 @@ int main(int argc, char *argv[])
     // Ties the windows to the launcher entry and its icon (the Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(MARLUNE_DESKTOP_ID));
 
-    Marlune marlune(Settings::fromCommandLine(app));
+    const Settings settings = Settings::fromCommandLine(app);
+    AppServices services(settings);
+    Marlune marlune(settings, services);
 
     QQmlApplicationEngine engine;
     setupEngine(engine);

@@ -1,2 +1,3 @@
 add_executable(marlune_map_bench MapBench.cpp)
 target_link_libraries(marlune_map_bench PRIVATE marlune_map_testsupport marlune_testsupport)
+marlune_reads_build_data(marlune_map_bench)

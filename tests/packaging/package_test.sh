@@ -226,6 +226,11 @@ cp "$reader" "$root/usr/bin/catalogue-reader"
     fail "the station catalogue was not found beside the program"
 cmp -s "$work/storage/tidestations.sqlite" "$root/usr/share/marlune/tidestations.sqlite" ||
     fail "the working copy is not the shipped catalogue"
+mv "$root/usr/share/marlune" "$work/moved"
+if "$root/usr/bin/catalogue-reader" "$work/storage-2" list >/dev/null 2>&1; then
+    fail "the catalogue was read from elsewhere than beside the program"
+fi
+mv "$work/moved" "$root/usr/share/marlune"
 rm "$root/usr/bin/catalogue-reader"
 
 step "marlune --version and --help, with no display"
