@@ -95,7 +95,10 @@ ApplicationWindow {
             id: bannerStrip
             objectName: "bannerStrip"
             readonly property BannerStrip strip: Marlune.bannerStrip
-            readonly property rect place: strip.viewPort(Qt.size(webLayer.width, webLayer.height))
+            // Read through strip.placed, so that placing the strip moves it (a call is not watched).
+            readonly property rect place: strip.placed
+                                          ? strip.viewPort(Qt.size(webLayer.width, webLayer.height))
+                                          : Qt.rect(0, 0, 0, 0)
             x: place.x
             y: place.y
             width: place.width

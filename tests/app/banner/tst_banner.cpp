@@ -273,6 +273,20 @@ private slots:
         QCOMPARE(strip->property("url").toUrl(), banner);
     }
 
+    void bundledServersStripTakesItsPlaceOnceTheServerListens()
+    {
+        // As installed: no banner page of its own and the bundled server, whose address
+        // comes only after the window is up; the strip must move into its place then.
+        TestApp t([](Settings &s) {
+            s.bannerUrl.clear();
+            s.tideServer = QStringLiteral("local");
+            s.tideServerProgram = QStringLiteral(MARLUNE_TIDED_PATH);
+        });
+        QQuickItem *strip = placedStrip(t, QStringLiteral("Marlune"));
+        QVERIFY(strip);
+        QCOMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
+    }
+
     void homeLoadsAgainOnReturnAndEachLoadHidesItsOverlay()
     {
         PageServer server;
