@@ -41,7 +41,7 @@ void twoDayRequest(benchmark::State &state, const char *path)
                     std::string(path) +
                         "?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20California"
                         "&startdate=2026-12-23&enddate=2026-12-24",
-                    "127.0.0.1:8642"};
+                    {{"Host", "127.0.0.1:8642"}}};
     std::size_t bytes = 0;
     for (auto _ : state) {
         const Response res = service.handle(r);
