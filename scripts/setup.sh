@@ -15,7 +15,7 @@ packages=(
   qt6-positioning-dev libqt6positioning6-plugins qml6-module-qtpositioning
   qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine
   qt6-webchannel-dev qml6-module-qtwebchannel
-  libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev libmicrohttpd-dev tzdata
+  libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev libmicrohttpd-dev zlib1g-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3 nginx
   nodejs npm fonts-dejavu-core fonts-liberation2
 )

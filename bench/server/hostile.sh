@@ -11,8 +11,11 @@ pid=""
 trap '[ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
 ulimit -n 4096 2>/dev/null || true
 
+# An older binary (TIDED=...) knows none of the front's options.
+front=(--client-connections 0)
+[ -z "${TIDED:-}" ] || front=()
 start() {
-  "${TIDED:-$build/bin/marlune-tided}" --listen 127.0.0.1:0 "$@" >"$out" &
+  "${TIDED:-$build/bin/marlune-tided}" --listen 127.0.0.1:0 "${front[@]}" >"$out" &
   pid=$!
   for _ in $(seq 300); do grep -q '^listening on' "$out" && break; sleep 0.01; done
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out")"

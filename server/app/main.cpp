@@ -3,6 +3,7 @@
 #include "app/HttpFront.h"
 #include "app/Options.h"
 #include "harmonics/Harmonics.h"
+#include "harmonics/TcdCheck.h"
 #include "http/Service.h"
 #include "time/StationClock.h"
 
@@ -41,6 +42,9 @@ int main(int argc, char **argv)
     try {
         warmTimeZones();
         harmonics = loadHarmonics(options->harmonics);
+    } catch (const HarmonicsFileError &e) {
+        std::cerr << "marlune-tided: " << e.what() << '\n';
+        return 2;
     } catch (const std::exception &e) {
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 1;

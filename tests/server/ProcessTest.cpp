@@ -2,6 +2,7 @@
 // and refuse to start without its harmonics.
 #include "TidedChild.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -52,6 +53,33 @@ TEST(Process, MissingHarmonicsFileEndsWithOneLineAndAnError)
     EXPECT_EQ(readLine(c.out, std::chrono::milliseconds(200)), "");
     close(c.out);
     close(c.err);
+}
+
+} // namespace
+
+namespace {
+
+using namespace marlune::tide::test;
+
+// What the process makes of damaged harmonics: exit code 2 and one line naming the file.
+TEST(Process, DamagedHarmonicsEndWithExitCodeTwoAndOneLine)
+{
+    char dir[] = "/tmp/marlune-process-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string empty = std::string(dir) + "/empty.tcd";
+    close(creat(empty.c_str(), 0644));
+    for (const std::string &path : {empty, std::string(dir)}) {
+        Child c = spawn({"--listen", "127.0.0.1:0", "--harmonics", path});
+        const std::string line = readLine(c.err, std::chrono::seconds(10));
+        EXPECT_NE(line.find("damaged harmonics file " + path + ":"), std::string::npos) << line;
+        EXPECT_EQ(waitExit(c.pid, std::chrono::seconds(10)), 2);
+        EXPECT_EQ(readLine(c.err, std::chrono::milliseconds(200)), "");
+        EXPECT_EQ(readLine(c.out, std::chrono::milliseconds(200)), "");
+        close(c.out);
+        close(c.err);
+    }
+    unlink(empty.c_str());
+    rmdir(dir);
 }
 
 } // namespace
