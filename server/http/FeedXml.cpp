@@ -8,12 +8,14 @@ namespace marlune::tide {
 
 namespace {
 
-void element(std::string &out, std::string_view name, std::string_view text)
+/** `<name>text</name>` with the text escaped; `parts` are concatenated. */
+template <typename... Parts>
+void element(std::string &out, std::string_view name, const Parts &...parts)
 {
     out += "    <";
     out += name;
     out += '>';
-    out += escapeMarkup(text);
+    (appendEscaped(out, parts), ...);
     out += "</";
     out += name;
     out += ">\n";
@@ -37,21 +39,27 @@ std::string feedXml(const Forecast &f, std::string_view origin)
                              "&startdate=" + first + "&enddate=" + last;
     const std::string where = point(s);
 
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<marlune xmlns:georss=\"http://www.georss.org/georss\" station=\"" +
-                      escapeMarkup(s.name) + "\" startdate=\"" + first + "\" enddate=\"" + last +
-                      "\">\n";
-    for (const FeedEvent &e : feedEvents(f)) {
+    const std::vector<FeedEvent> events = feedEvents(f);
+    // One buffer, reserved for the whole answer: an item takes about three times the
+    // station's name and link on top of its fixed part.
+    std::string out;
+    out.reserve(256 + events.size() * (600 + 3 * s.name.size() + link.size()));
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<marlune xmlns:georss=\"http://www.georss.org/georss\" station=\"";
+    appendEscaped(out, s.name);
+    out += "\" startdate=\"" + first + "\" enddate=\"" + last + "\">\n";
+    for (const FeedEvent &e : events) {
         const std::string date = f.clock.date(e.time);
         const std::string time = f.clock.timeOfDay(e.time);
-        const std::string title = e.highlow + " " + time + (e.pred.empty() ? "" : ", " + e.pred);
+        const std::string_view comma = e.pred.empty() ? "" : ", ";
         out += "  <item>\n";
         element(out, "pubDate", f.clock.rfc822(e.time));
-        element(out, "title", title);
-        element(out, "description", s.name + ": " + title + " on " + date);
+        element(out, "title", e.highlow, " ", time, comma, e.pred);
+        element(out, "description", s.name, ": ", e.highlow, " ", time, comma, e.pred, " on ",
+                date);
         element(out, "link", link);
-        element(out, "guid",
-                s.name + "/" + std::to_string(e.time.time_since_epoch().count()) + "/" + e.highlow);
+        element(out, "guid", s.name, "/", std::to_string(e.time.time_since_epoch().count()), "/",
+                e.highlow);
         element(out, "georss:point", where);
         element(out, "station", s.name);
         element(out, "date", date);
