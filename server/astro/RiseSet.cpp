@@ -17,11 +17,13 @@ namespace marlune::astro {
 namespace {
 
 constexpr double kRefractionDeg = 34.0 / 60.0; // standard refraction at the horizon
-// The coarse scan: a rise or set is bracketed between samples, and a brief excursion over
-// the horizon between two samples (under a degree: the daily circle bends at most 0.8 degrees
-// from its chord in half an hour) is caught by the graze margin, in units of the sine of the
-// altitude (about one and a half degrees).
-constexpr double kStepSeconds = 3600.0;
+// The coarse scan: a rise or set is bracketed between samples two hours apart. A brief
+// excursion over the horizon between two samples only happens where the daily circle barely
+// touches the horizon, beyond about 60 degrees of latitude, where it bends less than a degree
+// from its chord in an hour; the graze margin, in units of the sine of the altitude (about
+// one and a half degrees), catches it. Over a year at every fifth degree of latitude this
+// finds the same events as a ten-minute scan, to the second.
+constexpr double kStepSeconds = 7200.0;
 constexpr double kGrazeMargin = 0.026;
 
 template <EclipticPosition (*position)(double, const Nutation &)>

@@ -1,7 +1,5 @@
 #include "time/StationClock.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <date/tz.h>
 
@@ -60,48 +58,95 @@ WallClock wallClock(const date::time_zone *zone, std::chrono::sys_seconds t)
     const auto midnight = std::chrono::floor<std::chrono::days>(local);
     return {std::chrono::year_month_day{midnight},
             std::chrono::hh_mm_ss<std::chrono::seconds>{local - midnight},
-            std::chrono::weekday{midnight}, static_cast<long>(info.offset.count()), info.abbrev};
+            std::chrono::weekday{midnight}, static_cast<long>(info.offset.count()),
+            std::move(info.abbrev)};
 }
 
-// Formatting by hand: the streams behind date::format cost more than the whole prediction.
-std::string formatted(const char *pattern, auto... values)
+// Digits by hand: the streams behind date::format, and even snprintf, cost more than the
+// prediction itself over a month of events.
+void digits(std::string &out, long v, int width)
 {
-    char buf[96];
-    const int n = std::snprintf(buf, sizeof buf, pattern, values...);
-    return std::string(buf, static_cast<std::size_t>(std::clamp(n, 0, int{sizeof buf} - 1)));
+    char buf[20];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < width);
+    while (n > 0)
+        out += buf[--n];
+}
+
+std::string isoDate(const WallClock &w)
+{
+    std::string out;
+    digits(out, static_cast<int>(w.day.year()), 4);
+    out += '-';
+    digits(out, unsigned{w.day.month()}, 2);
+    out += '-';
+    digits(out, unsigned{w.day.day()}, 2);
+    return out;
+}
+
+std::string clockTime(const WallClock &w)
+{
+    const long hour = w.time.hours().count();
+    std::string out;
+    digits(out, (hour + 11) % 12 + 1, 1);
+    out += ':';
+    digits(out, w.time.minutes().count(), 2);
+    out += hour < 12 ? " AM " : " PM ";
+    out += w.abbreviation;
+    return out;
+}
+
+std::string rfc822Time(const WallClock &w)
+{
+    static constexpr std::string_view days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
+    std::string out;
+    out.reserve(32);
+    out += days[w.weekday.c_encoding()];
+    out += ", ";
+    digits(out, unsigned{w.day.day()}, 2);
+    out += ' ';
+    out += months[unsigned{w.day.month()} - 1];
+    out += ' ';
+    digits(out, static_cast<int>(w.day.year()), 4);
+    out += ' ';
+    digits(out, w.time.hours().count(), 2);
+    out += ':';
+    digits(out, w.time.minutes().count(), 2);
+    out += ':';
+    digits(out, w.time.seconds().count(), 2);
+    out += w.offsetSeconds < 0 ? " -" : " +";
+    digits(out, offsetMinutes / 60, 2);
+    digits(out, offsetMinutes % 60, 2);
+    return out;
 }
 
 } // namespace
 
 std::string StationClock::date(std::chrono::sys_seconds t) const
 {
-    const auto d = wallClock(zone_, t).day;
-    return formatted("%04d-%02u-%02u", static_cast<int>(d.year()), unsigned{d.month()},
-                     unsigned{d.day()});
+    return isoDate(wallClock(zone_, t));
 }
 
 std::string StationClock::timeOfDay(std::chrono::sys_seconds t) const
 {
-    const WallClock w = wallClock(zone_, t);
-    const long hour = w.time.hours().count();
-    return formatted("%ld:%02ld %s %s", (hour + 11) % 12 + 1,
-                     static_cast<long>(w.time.minutes().count()), hour < 12 ? "AM" : "PM",
-                     w.abbreviation.c_str());
+    return clockTime(wallClock(zone_, t));
 }
 
 std::string StationClock::rfc822(std::chrono::sys_seconds t) const
 {
-    static constexpr const char *days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return rfc822Time(wallClock(zone_, t));
+}
+
+StationClock::Stamps StationClock::stamps(std::chrono::sys_seconds t) const
+{
     const WallClock w = wallClock(zone_, t);
-    const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
-    return formatted(
-        "%s, %02u %s %04d %02ld:%02ld:%02ld %c%02ld%02ld", days[w.weekday.c_encoding()],
-        unsigned{w.day.day()}, months[unsigned{w.day.month()} - 1], static_cast<int>(w.day.year()),
-        static_cast<long>(w.time.hours().count()), static_cast<long>(w.time.minutes().count()),
-        static_cast<long>(w.time.seconds().count()), w.offsetSeconds < 0 ? '-' : '+',
-        offsetMinutes / 60, offsetMinutes % 60);
+    return {isoDate(w), clockTime(w), rfc822Time(w)};
 }
 
 std::string StationClock::abbreviation(std::chrono::sys_seconds t) const
