@@ -35,7 +35,7 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     const Station &s = *f.station;
     const std::string first = f.clock.date(f.from);
     const std::string last = f.clock.date(f.to - std::chrono::seconds{1});
-    // Texts from outside (names, links, zone abbreviations) are escaped once each.
+    // Texts from outside (the station's name, in the link too) are escaped once each.
     const std::string link =
         escapeMarkup(std::string(origin) + "/gettidegraph.php?st=" + percentEncode(s.name) +
                      "&startdate=" + first + "&enddate=" + last);
@@ -52,13 +52,15 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     out += name;
     out += "\" startdate=\"" + first + "\" enddate=\"" + last + "\">\n";
     for (const FeedEvent &e : events) {
+        // Labels, values and clock texts are ours (zone abbreviations are letters, digits and
+        // signs): nothing in them needs escaping.
         const StationClock::Stamps stamp = f.clock.stamps(e.time);
-        const std::string time = escapeMarkup(stamp.timeOfDay);
-        const std::string highlow = escapeMarkup(e.highlow);
-        const std::string pred = escapeMarkup(e.pred);
+        const std::string &time = stamp.timeOfDay;
+        const std::string &highlow = e.highlow;
+        const std::string &pred = e.pred;
         const std::string_view comma = e.pred.empty() ? "" : ", ";
         out += "  <item>\n";
-        element(out, "pubDate", escapeMarkup(stamp.rfc822));
+        element(out, "pubDate", stamp.rfc822);
         element(out, "title", highlow, " ", time, comma, pred);
         element(out, "description", name, ": ", highlow, " ", time, comma, pred, " on ",
                 stamp.date);
