@@ -300,6 +300,10 @@ void checkTcdFile(const std::string &path)
                           ", the file at byte " + std::to_string(size));
 }
 
+#ifdef MARLUNE_UNGUARDED_LIBTCD
+LibtcdGuard::LibtcdGuard(const std::string &) {}
+LibtcdGuard::~LibtcdGuard() = default;
+#else
 namespace {
 
 int savedStderr = -1;
@@ -341,6 +345,7 @@ LibtcdGuard::~LibtcdGuard()
     close(savedStderr);
     savedStderr = -1;
 }
+#endif
 
 void checkDecodedHarmonics(const Harmonics &h, const std::string &path)
 {
