@@ -95,9 +95,13 @@ struct Body
     RiseSetKind rise, set;
 };
 
+constexpr int kSunSpacing = 4 * 86400;
+constexpr int kMoonSpacing = 86400;
 constexpr Body kBodies[] = {
-    {geocentric<apparentSun>, kSunRadiusKm, 4 * 86400.0, RiseSetKind::Sunrise, RiseSetKind::Sunset},
-    {geocentric<apparentMoon>, kMoonRadiusKm, 86400.0, RiseSetKind::Moonrise, RiseSetKind::Moonset},
+    {NodeCache<geocentric<apparentSun>, kSunSpacing>::at, kSunRadiusKm, kSunSpacing,
+     RiseSetKind::Sunrise, RiseSetKind::Sunset},
+    {NodeCache<geocentric<apparentMoon>, kMoonSpacing>::at, kMoonRadiusKm, kMoonSpacing,
+     RiseSetKind::Moonrise, RiseSetKind::Moonset},
 };
 
 /**
