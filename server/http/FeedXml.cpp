@@ -42,11 +42,12 @@ std::string feedXml(const Forecast &f, std::string_view origin)
                       escapeMarkup(s.name) + "\" startdate=\"" + first + "\" enddate=\"" + last +
                       "\">\n";
     for (const FeedEvent &e : feedEvents(f)) {
-        const std::string date = f.clock.date(e.time);
-        const std::string time = f.clock.timeOfDay(e.time);
+        const auto shown = shownInstant(e.time);
+        const std::string date = f.clock.date(shown);
+        const std::string time = eventTime(f.clock, e.time);
         const std::string title = e.highlow + " " + time + (e.pred.empty() ? "" : ", " + e.pred);
         out += "  <item>\n";
-        element(out, "pubDate", f.clock.rfc822(e.time));
+        element(out, "pubDate", f.clock.rfc822(shown));
         element(out, "title", title);
         element(out, "description", s.name + ": " + title + " on " + date);
         element(out, "link", link);

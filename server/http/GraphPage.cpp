@@ -176,7 +176,7 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
         if (!labels || slack)
             continue;
         const double ty = up ? y - 24 : y + 20;
-        const std::string time = f.clock.timeOfDay(e.time);
+        const std::string time = eventTime(f.clock, e.time);
         const std::string shortTime = time.substr(0, time.rfind(' '));
         add(out,
             R"(<text x="%.1f" y="%.1f" class="ev" text-anchor="middle">%s<tspan x="%.1f" dy="14" class="evv">%s</tspan></text>)",
@@ -191,7 +191,7 @@ void sunTimes(std::string &out, const Forecast &f, const Frame &fr)
         const bool rise = e.kind == astro::RiseSetKind::Sunrise;
         if (!rise && e.kind != astro::RiseSetKind::Sunset)
             continue;
-        const std::string time = f.clock.timeOfDay(e.time);
+        const std::string time = eventTime(f.clock, e.time);
         add(out, R"(<text x="%.1f" y="%.1f" class="sun" text-anchor="middle">%s %s</text>)",
             fr.x(secs(e.time)), H - bottom - 8, rise ? "&#9728;&#8593;" : "&#9728;&#8595;",
             escapeMarkup(time.substr(0, time.rfind(' '))).c_str());

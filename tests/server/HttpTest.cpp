@@ -199,6 +199,11 @@ TEST_P(Feed, HasItemsDirectlyUnderTheRootWithAllElevenElements)
         EXPECT_EQ(item.text["pred"].isEmpty(), skyKinds.contains(kind));
         const QDateTime at = QDateTime::fromString(item.text["pubDate"], Qt::RFC2822Date);
         EXPECT_TRUE(at.isValid());
+        // Every time written is the same whole minute.
+        EXPECT_EQ(at.time().second(), 0) << item.text["pubDate"].toStdString();
+        EXPECT_TRUE(item.text["time"].startsWith(at.toString("h:mm AP")))
+            << item.text["time"].toStdString() << " at " << item.text["pubDate"].toStdString();
+        EXPECT_EQ(item.text["date"], at.toString("yyyy-MM-dd"));
         if (previous.isValid()) {
             EXPECT_LE(previous, at) << "items out of time order";
         }
