@@ -153,11 +153,11 @@ private slots:
                                                    << "167.7361"
                                                    << "Marshall Islands";
         // Names in the harmonics file are Latin-1; the catalogue holds them as UTF-8.
-        // NOAA's position of 9759394 is 18.218833 N.
+        // NOAA's position of 9759394 is 18.218833 N, 67.162444 W.
         QTest::newRow("Latin-1 name") << "Mayag\u00fcez, Puerto Rico"
                                       << "Tide"
                                       << "18.2188"
-                                      << "-67.1625"
+                                      << "-67.1624"
                                       << "Puerto Rico";
         QTest::newRow("current") << "San Diego Bay entrance, California Current"
                                  << "Curr"

@@ -100,6 +100,10 @@ private slots:
             << "Port Ludlow"
             << "WA"
             << "WA" << false << "9445017" << false << "Port Ludlow, Washington";
+        QTest::newRow("nested places") << "Casco Passage"
+                                       << "East End \u00b7 Blue Hill Bay"
+                                       << "ME" << true << "ACT0881" << false
+                                       << "Casco Passage, East End, Blue Hill Bay, Maine Current";
         QTest::newRow("okina and macron")
             << "He\u02BBeia K\u0101ne\u02BBohe"
             << ""

@@ -47,7 +47,11 @@ QString stateOfZone(const QString &zone)
 QString placeWithoutState(const QString &context)
 {
     static const QRegularExpression trailingState(QStringLiteral("(^|,\\s*)[A-Z]{2}$"));
-    return QString(context).remove(trailingState).trimmed();
+    // The database joins nested places with a middle dot; the shipped names use commas.
+    return QString(context)
+        .replace(QStringLiteral(" \u00b7 "), QStringLiteral(", "))
+        .remove(trailingState)
+        .trimmed();
 }
 
 } // namespace
