@@ -65,7 +65,7 @@ struct Turn
 
 /** A stream that slackens by less than this and picks up again has not turned: such a flat
  *  spell shows in no table, and its place within it is a matter of rounding. */
-constexpr double flatTurnKnots = 0.05;
+constexpr double flatTurnKnots = 0.01;
 
 /** Removes adjacent maxima and minima of one stream that differ by less than flatTurnKnots,
  *  the flattest pair first, so that a flat spell goes as if it had never been found; what

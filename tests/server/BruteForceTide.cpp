@@ -130,7 +130,7 @@ Sum readStation(const std::string &tcdPath, const std::string &name, const Table
     return sum;
 }
 
-/** Drops turns of one stream less than a twentieth of a knot apart, the closest pair first:
+/** Drops turns of one stream less than a hundredth of a knot apart, the closest pair first:
  *  a flat spell, not a turn of the stream. */
 std::vector<Event> withoutFlatSpells(std::vector<Event> events)
 {
@@ -145,7 +145,7 @@ std::vector<Event> withoutFlatSpells(std::vector<Event> events)
         for (std::size_t i = 1; i + 1 < events.size(); ++i)
             if (flatPair(i) < flatPair(best))
                 best = i;
-        if (events.size() < 2 || flatPair(best) >= 0.05)
+        if (events.size() < 2 || flatPair(best) >= 0.01)
             return events;
         events.erase(events.begin() + static_cast<std::ptrdiff_t>(best),
                      events.begin() + static_cast<std::ptrdiff_t>(best) + 2);
