@@ -171,12 +171,20 @@ private slots:
         fixed.lowHeight = -0.1524;
         db.push_back(fixed);
 
+        // Filed under "US" by the database, but in the Cook Islands.
+        DatabaseStation foreign = dbStation("TPT2825", "Manihiki", "", "");
+        foreign.timeZone = QStringLiteral("Pacific/Rarotonga");
+        foreign.constituents = {{"M2", 0.2, 10}};
+        db.push_back(foreign);
+
         const MergedHarmonics m = mergeStations(old, db);
         const HarmonicsData &d = m.data;
         QCOMPARE(m.replaced, 2);
         QCOMPARE(m.kept, 3); // the 47 ft bin, Alameda, Old Only; the twin goes
         QCOMPARE(m.added, 2);
         QVERIFY(!named(d, "San Francisco, California (sub)"));
+        for (const auto &r : d.stations)
+            QVERIFY2(!r.name.startsWith("Manihiki"), qPrintable(r.name));
 
         const StationRecord *s = named(d, "San Francisco, California");
         QVERIFY(s);

@@ -300,6 +300,11 @@ private:
             if (matchOfDb_[d] >= 0)
                 continue;
             const DatabaseStation &s = db_[d];
+            if (!inUsWaters(s)) {
+                out_.warnings << QStringLiteral("not in US waters, left out: %1 (%2)")
+                                     .arg(s.name, s.sourceId);
+                continue;
+            }
             StationRecord record = fromDatabase(s);
             record.name = stationName(s, s.current && binsOf.value(s.baseId()) > 1);
             if (names_.contains(record.name))

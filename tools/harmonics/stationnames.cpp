@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 QString latin1Text(const QString &text)
 {
@@ -63,6 +64,17 @@ QString stateCodeOf(const DatabaseStation &station)
     if (station.countryCode != QLatin1String("US"))
         return station.countryCode;
     return stateOfZone(station.timeZone);
+}
+
+bool inUsWaters(const DatabaseStation &station)
+{
+    static const QSet<QString> usZones = {
+        QStringLiteral("America/New_York"),    QStringLiteral("America/Chicago"),
+        QStringLiteral("America/Los_Angeles"), QStringLiteral("Pacific/Honolulu"),
+        QStringLiteral("Pacific/Midway"),      QStringLiteral("Pacific/Wake"),
+        QStringLiteral("Pacific/Guam"),        QStringLiteral("Pacific/Saipan"),
+        QStringLiteral("Pacific/Pago_Pago")};
+    return !stateCodeOf(station).isEmpty() || usZones.contains(station.timeZone);
 }
 
 QString regionOf(const DatabaseStation &station)

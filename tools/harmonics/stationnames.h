@@ -12,6 +12,10 @@ QString latin1Text(const QString &text);
 // empty for stations offshore.
 QString stateCodeOf(const DatabaseStation &station);
 
+// Whether the station lies in US waters: in a state, territory or freely associated state, or
+// offshore in a US time zone. The database files some foreign NOAA stations under "US".
+bool inUsWaters(const DatabaseStation &station);
+
 // The state's full name, or the region the catalogue lists an offshore station under.
 QString regionOf(const DatabaseStation &station);
 
