@@ -91,8 +91,8 @@ void dropFlatTurns(std::vector<Turn> &turns)
 
 std::vector<TideEvent> referenceEvents(const Harmonics &h, const Station &s, double from, double to)
 {
-    // Turns are judged with their neighbours, so look a little beyond both ends.
-    constexpr double margin = 6 * 3600.0;
+    // A current's turns are judged with their neighbours, so look a little beyond both ends.
+    const double margin = s.isCurrent() ? 6 * 3600.0 : 0.0;
     const HarmonicCurve curve = curveFor(h, s, from - margin, to + margin);
     std::vector<Turn> turns;
     for (const Root &r : findRoots(curve, RootOf::Slope, 0, from - margin, to + margin))
