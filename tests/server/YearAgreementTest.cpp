@@ -1,4 +1,4 @@
-// A year of events at twenty stations of every kind, event for event, against a brute-force sum
+// A year of events at twenty-two stations of every kind, event for event, against a brute-force sum
 // of NOAA's constants as the station database gives them (read here from the export, not from
 // the harmonics file), or of the old file's constants where the database lacks the station.
 #include "BruteForceTide.h"
@@ -239,6 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "noaa/PUG1701"},
         YearCase{"Ward Point Bend, Lower New York Bay, New Jersey Current", "noaa/NYH1906"},
         YearCase{"Dauphin Island Causeway, Mobile Bay, Alabama Current", "noaa/MOB1106"},
+        // ...and two whose stream barely turns, for minutes only
+        YearCase{"Newbold Island North of, Main Channel, New Jersey Current", "noaa/DEB2134"},
+        YearCase{"Glacier Bay Entrance, Off Point Carolus, Alaska Current", "noaa/SEA1004"},
         // Subordinate currents, one with Min Floods
         YearCase{"Golden Gate Bridge, 0.8 Mile East of, California Current", "noaa/PCT0281"},
         YearCase{"Rattlesnake Key, 3.1 miles west of, Tampa Bay, Florida Current", "noaa/ACT8431"},
