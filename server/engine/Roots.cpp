@@ -1,5 +1,6 @@
 #include "engine/Roots.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marlune::tide {
@@ -74,17 +75,19 @@ double hiddenPairGuess(FG a, FG b, double span)
         return -1;
     const double ga = a.g * span, gb = b.g * span;
     const double c1 = ga, c2 = 3 * (b.f - a.f) - 2 * ga - gb, c3 = 2 * (a.f - b.f) + ga + gb;
-    // p'(u) = c1 + 2 c2 u + 3 c3 u^2 changes sign once in (0, 1): bisect it.
-    double lo = 0, hi = 1;
-    for (int i = 0; i < 30; ++i) {
-        const double u = (lo + hi) / 2;
-        ((c1 + u * (2 * c2 + u * 3 * c3) < 0) == (ga < 0) ? lo : hi) = u;
+    // p'(u) = c1 + 2 c2 u + 3 c3 u^2 changes sign in (0, 1): take its root there.
+    double u = -c1 / (2 * c2);
+    if (std::abs(c3) > 1e-12 * (std::abs(c1) + std::abs(c2))) {
+        const double root = std::sqrt(std::max(0.0, c2 * c2 - 3 * c1 * c3));
+        u = (-c2 + root) / (3 * c3);
+        if (u < 0 || u > 1)
+            u = (-c2 - root) / (3 * c3);
     }
-    const double u = (lo + hi) / 2;
+    u = std::clamp(u, 0.0, 1.0);
     const double p = a.f + u * (c1 + u * (c2 + u * c3));
     // The cubic is only a model: look at the curve itself unless it keeps far from zero.
     const bool near =
-        (p < 0) != (a.f < 0) || std::abs(p) < 0.05 * std::min(std::abs(a.f), std::abs(b.f));
+        (p < 0) != (a.f < 0) || std::abs(p) < 0.25 * std::min(std::abs(a.f), std::abs(b.f));
     return near ? u : -1;
 }
 
