@@ -31,6 +31,8 @@ const char *const stations[] = {
     "Deception Pass (Narrows) (Depth 17.6ft), Rosario Strait, Washington Current",
     "Ward Point Bend, Lower New York Bay, New Jersey Current",
     "Dauphin Island Causeway, Mobile Bay, Alabama Current",
+    "Newbold Island North of, Main Channel, New Jersey Current",
+    "Glacier Bay Entrance, Off Point Carolus, Alaska Current",
     "Golden Gate Bridge, 0.8 Mile East of, California Current",
     "Rattlesnake Key, 3.1 miles west of, Tampa Bay, Florida Current",
     "Hell Gate (off Mill Rock), New York Current",
