@@ -146,6 +146,7 @@ private slots:
         DatabaseStation sf = dbStation("9414290", "San Francisco (Golden Gate)", "", "CA");
         sf.constituents = {{"M2", 0.3048, 208.2}, {"LAM2", 0.03048, -10}, {"XX9", 0.01, 0}};
         sf.datums = {{"MLLW", 1.822}, {"MSL", 2.7364}, {"MHHW", 3.5}};
+        sf.timeZone = QStringLiteral("Etc/GMT+8");
         db.push_back(sf);
         DatabaseStation pass = dbStation("PUG1701", "Pass", "", "CA", true);
         pass.constituents = {{"M2", 5.21, 241.2}};
@@ -196,6 +197,7 @@ private slots:
         QCOMPARE(s->terms[1].epoch, 350.0);
         QVERIFY(qAbs(s->datumOffset - 3.0) < 1e-9); // (2.7364 - 1.822) / 0.3048
         QCOMPARE(s->extraFields, QStringLiteral("State:CA"));
+        QCOMPARE(s->timeZone, QStringLiteral("America/Los_Angeles"));
         QVERIFY(qAbs(m.datums["San Francisco, California"]["MHHW"] - 5.5052) < 1e-4);
 
         // The database's id without a bin is the bin whose constants it carries.

@@ -283,8 +283,10 @@ private:
             }
             const DatabaseStation &s = db_[static_cast<std::size_t>(d)];
             StationRecord record = fromDatabase(s);
-            // The old listing stays as it was: name, id and state.
+            // The old listing stays as it was: name, id, state, and the zone its times are
+            // shown in (the database gives some stations a fixed offset without summer time).
             record.name = r.name;
+            record.timeZone = r.timeZone;
             record.stationId = r.stationId;
             record.country = r.country;
             record.extraFields = stateField(r.extraFields);
