@@ -5,6 +5,7 @@
 #include "stationnames.h"
 #include "tcdfile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -285,6 +286,39 @@ private slots:
         QVERIFY(qAbs(s->offsets.highAdd + 0.25) < 1e-3);
         QCOMPARE(s->offsets.floodBeginsMinutes, std::optional<int>(-7));
         QCOMPARE(s->offsets.ebbBeginsMinutes, std::optional<int>(125));
+    }
+
+    // The datums the build writes, against NOAA's published datums for San Francisco
+    // (9414290, feet above MLLW): MHHW 5.84, MHW 5.23, MTL 3.18, MSL 3.12, MLW 1.13.
+    void datumsFile()
+    {
+        QFile f(QStringLiteral(MARLUNE_DATUMS_FILE));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QMap<QString, double> sf;
+        int lines = 0, stationsWithMllw = 0;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).chopped(1);
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QCOMPARE(fields.size(), 3);
+            bool number = false;
+            const double value = fields[2].toDouble(&number);
+            QVERIFY2(number, qPrintable(line));
+            ++lines;
+            if (fields[1] == QLatin1String("MLLW")) {
+                QCOMPARE(value, 0.0);
+                ++stationsWithMllw;
+            }
+            if (fields[0] == QLatin1String("San Francisco, San Francisco Bay, California"))
+                sf.insert(fields[1], value);
+        }
+        QVERIFY(stationsWithMllw > 1000);
+        QVERIFY(lines > 6 * 1000);
+        const QMap<QString, double> published = {
+            {"MHHW", 5.84}, {"MHW", 5.23}, {"MTL", 3.18}, {"MSL", 3.12}, {"MLW", 1.13}};
+        for (auto it = published.begin(); it != published.end(); ++it)
+            QVERIFY2(qAbs(sf.value(it.key(), -99) - it.value()) < 0.006, qPrintable(it.key()));
     }
 };
 
