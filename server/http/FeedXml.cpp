@@ -45,8 +45,9 @@ std::string feedXml(const Forecast &f, std::string_view origin)
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<marlune xmlns:georss=\"http://www.georss.org/georss\" station=\"" +
-                      escapeMarkup(s.name) + "\" startdate=\"" + first + "\" enddate=\"" + last + "\"" +
-                      (datum.empty() ? "" : " datum=\"" + escapeMarkup(datum) + "\"") + ">\n";
+                      escapeMarkup(s.name) + "\" startdate=\"" + first + "\" enddate=\"" + last +
+                      "\"" + (datum.empty() ? "" : " datum=\"" + escapeMarkup(datum) + "\"") +
+                      ">\n";
     for (const FeedEvent &e : feedEvents(f)) {
         const auto shown = shownInstant(e.time);
         const std::string date = f.clock.date(shown);
