@@ -131,6 +131,34 @@ private slots:
         QTEST(stationName(s, severalBins), "expected");
     }
 
+    void zones_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("named zone kept") << "America/Sitka"
+                                         << "AK"
+                                         << "America/Sitka";
+        QTest::newRow("Stellwagen Bank") << "Etc/GMT+5"
+                                         << "MA"
+                                         << "America/New_York";
+        QTest::newRow("Gulf platform") << "Etc/GMT+6"
+                                       << "TX"
+                                       << "America/Chicago";
+        QTest::newRow("no state") << "Etc/GMT+12"
+                                  << ""
+                                  << "Etc/GMT+12";
+    }
+
+    void zones()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, region);
+        DatabaseStation s = dbStation("X", "X", "", region);
+        s.timeZone = zone;
+        QTEST(civilTimeZone(s), "expected");
+    }
+
     void oldNamesStayOnTheDatabasesData()
     {
         HarmonicsData old;

@@ -179,7 +179,7 @@ private:
         r.units = s.current ? QStringLiteral("knots") : QStringLiteral("feet");
         r.latitude = s.latitude;
         r.longitude = s.longitude;
-        r.timeZone = s.timeZone;
+        r.timeZone = civilTimeZone(s);
         r.country = QStringLiteral("USA");
         r.stationId = s.sourceId;
         r.source = QStringLiteral("NOAA, through the Neaps tide database");

@@ -77,6 +77,26 @@ bool inUsWaters(const DatabaseStation &station)
     return !stateCodeOf(station).isEmpty() || usZones.contains(station.timeZone);
 }
 
+QString civilTimeZone(const DatabaseStation &station)
+{
+    if (!station.timeZone.startsWith(QLatin1String("Etc/")))
+        return station.timeZone;
+    static const QHash<QString, QString> zones = [] {
+        QHash<QString, QString> z;
+        for (const char *s : {"ME", "NH", "MA", "RI", "CT", "NY", "NJ", "PA", "DE", "MD", "DC",
+                              "VA", "NC", "SC", "GA", "FL"})
+            z.insert(QLatin1String(s), QStringLiteral("America/New_York"));
+        for (const char *s : {"AL", "MS", "LA", "TX"})
+            z.insert(QLatin1String(s), QStringLiteral("America/Chicago"));
+        for (const char *s : {"CA", "OR", "WA"})
+            z.insert(QLatin1String(s), QStringLiteral("America/Los_Angeles"));
+        z.insert(QStringLiteral("AK"), QStringLiteral("America/Anchorage"));
+        z.insert(QStringLiteral("HI"), QStringLiteral("Pacific/Honolulu"));
+        return z;
+    }();
+    return zones.value(stateCodeOf(station), station.timeZone);
+}
+
 QString regionOf(const DatabaseStation &station)
 {
     const QString state = stateName(stateCodeOf(station));

@@ -16,6 +16,10 @@ QString stateCodeOf(const DatabaseStation &station);
 // offshore in a US time zone. The database files some foreign NOAA stations under "US".
 bool inUsWaters(const DatabaseStation &station);
 
+// The zone the station's times are shown in: the database's, except that a fixed offset
+// (offshore platforms and banks) gives way to the civil time of the station's state.
+QString civilTimeZone(const DatabaseStation &station);
+
 // The state's full name, or the region the catalogue lists an offshore station under.
 QString regionOf(const DatabaseStation &station);
 
