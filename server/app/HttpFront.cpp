@@ -138,6 +138,11 @@ int listenOn(const std::string &host, int port, bool &v6, std::string &error)
     for (const addrinfo *a = found; a && fd < 0; a = a->ai_next) {
         fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         const int on = 1;
+        // Room for a month's answer in the socket at once, so that it goes out in one send
+        // instead of a wake-up per window; accepted sockets inherit it.
+        const int sendBuffer = 512 * 1024;
+        if (fd >= 0)
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         if (fd >= 0 && (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
                         bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, 4096) != 0)) {
             error = std::string("cannot listen on ") + host + ':' + service + ": " +
