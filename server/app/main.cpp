@@ -1,12 +1,14 @@
 // marlune-tided: the harmonic tide server. Loads the harmonics, binds the given address,
 // prints "listening on HOST:PORT" and serves until SIGTERM or SIGINT.
 #include "app/Options.h"
+#include "harmonics/Datums.h"
 #include "harmonics/Harmonics.h"
 #include "http/Service.h"
 #include "time/StationClock.h"
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <httplib.h>
 #include <iostream>
 #include <pthread.h>
@@ -40,6 +42,10 @@ int main(int argc, char **argv)
     try {
         warmTimeZones();
         harmonics = loadHarmonics(options->harmonics);
+        if (!options->datums.empty())
+            loadDatums(options->datums, harmonics);
+        else if (std::filesystem::exists(MARLUNE_DATUMS_FILE))
+            loadDatums(MARLUNE_DATUMS_FILE, harmonics);
     } catch (const std::exception &e) {
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 1;

@@ -39,15 +39,6 @@ sys_seconds toTime(double t)
     return sys_seconds{seconds{std::llround(t)}};
 }
 
-double convert(double value, Units from, Units to)
-{
-    if (from == Units::Feet && to == Units::Meters)
-        return value * metersPerFoot;
-    if (from == Units::Meters && to == Units::Feet)
-        return value / metersPerFoot;
-    return value;
-}
-
 std::vector<TideEvent> referenceEvents(const Harmonics &h, const Station &s, double from, double to)
 {
     const HarmonicCurve curve = curveFor(h, s, from, to);
@@ -87,7 +78,7 @@ TideEvent shift(const Station &sub, const Station &ref, const TideEvent &e, bool
     const auto &o = sub.offsets;
     const auto corrected = [&](int minutes, double multiply, double addition) {
         return TideEvent{e.kind, e.time + std::chrono::minutes{minutes},
-                         convert(e.value, ref.units, sub.units) * multiply + addition};
+                         convertHeight(e.value, ref.units, sub.units) * multiply + addition};
     };
     switch (e.kind) {
     case TideEventKind::HighTide:
@@ -178,6 +169,15 @@ std::vector<CurvePoint> predictCurve(const Harmonics &h, const Station &station,
         out.push_back({toTime(t), v});
     }
     return out;
+}
+
+double convertHeight(double value, Units from, Units to)
+{
+    if (from == Units::Feet && to == Units::Meters)
+        return value * metersPerFoot;
+    if (from == Units::Meters && to == Units::Feet)
+        return value / metersPerFoot;
+    return value;
 }
 
 const char *unitLabel(Units u)

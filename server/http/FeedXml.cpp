@@ -34,7 +34,7 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     const std::string first = f.clock.date(f.from);
     const std::string last = f.clock.date(f.to - std::chrono::seconds{1});
     const std::string link = std::string(origin) + "/gettidegraph.php?st=" + percentEncode(s.name) +
-                             "&startdate=" + first + "&enddate=" + last;
+                             "&startdate=" + first + "&enddate=" + last + f.display.query(s);
     const std::string where = point(s);
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -43,7 +43,7 @@ std::string feedXml(const Forecast &f, std::string_view origin)
                       "\">\n";
     for (const FeedEvent &e : feedEvents(f)) {
         const std::string date = f.clock.date(e.time);
-        const std::string time = f.clock.timeOfDay(e.time);
+        const std::string time = eventTime(f.clock, e.time, f.display.clock);
         const std::string title = e.highlow + " " + time + (e.pred.empty() ? "" : ", " + e.pred);
         out += "  <item>\n";
         element(out, "pubDate", f.clock.rfc822(e.time));

@@ -129,4 +129,14 @@ bool isValidUtf8(std::string_view s)
     return true;
 }
 
+std::chrono::sys_seconds shownInstant(std::chrono::sys_seconds t)
+{
+    return std::chrono::floor<std::chrono::minutes>(t);
+}
+
+std::string eventTime(const StationClock &clock, std::chrono::sys_seconds t, HourClock hours)
+{
+    return clock.timeOfDay(shownInstant(t), hours == HourClock::TwentyFour);
+}
+
 } // namespace marlune::tide

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "time/StationClock.h"
+
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +20,18 @@ namespace marlune::tide {
 
 /** Well-formed UTF-8: no overlongs, no surrogates, nothing above U+10FFFF. */
 [[nodiscard]] bool isValidUtf8(std::string_view s);
+
+enum class HourClock
+{
+    Twelve,
+    TwentyFour
+};
+
+/** The instant an event is written at for people: its minute, as the clock shows it. */
+[[nodiscard]] std::chrono::sys_seconds shownInstant(std::chrono::sys_seconds t);
+
+/** "2:53 PM EST" or "14:53 EST": an event's time of day on the station's clock. */
+[[nodiscard]] std::string eventTime(const StationClock &clock, std::chrono::sys_seconds t,
+                                    HourClock hours = HourClock::Twelve);
 
 } // namespace marlune::tide

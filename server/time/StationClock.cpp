@@ -43,10 +43,17 @@ std::string StationClock::date(std::chrono::sys_seconds t) const
     return date::format("%F", date::zoned_seconds(zone_, t));
 }
 
-std::string StationClock::timeOfDay(std::chrono::sys_seconds t) const
+std::string StationClock::timeOfDay(std::chrono::sys_seconds t, bool twentyFour) const
 {
+    if (twentyFour)
+        return date::format("%H:%M %Z", date::zoned_seconds(zone_, t));
     std::string s = date::format("%I:%M %p %Z", date::zoned_seconds(zone_, t));
     return s.front() == '0' ? s.substr(1) : s;
+}
+
+std::string StationClock::iso8601(std::chrono::sys_seconds t) const
+{
+    return date::format("%FT%T%Ez", date::zoned_seconds(zone_, t));
 }
 
 std::string StationClock::rfc822(std::chrono::sys_seconds t) const

@@ -49,8 +49,8 @@ TEST_P(Golden, AnswerEqualsTheStoredOne)
     const std::string expected = readFile(stored);
     if (r.body != expected) {
         std::ofstream(stored + ".fail", std::ios::binary) << r.body;
-        ADD_FAILURE() << target << " differs from " << stored << "; the answer is in "
-                      << stored << ".fail";
+        ADD_FAILURE() << target << " differs from " << stored << "; the answer is in " << stored
+                      << ".fail";
     }
 }
 
