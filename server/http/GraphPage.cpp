@@ -2,6 +2,7 @@
 
 #include "harmonics/Datums.h"
 #include "http/GraphScale.h"
+#include "http/StationFacts.h"
 #include "http/Text.h"
 
 #include <algorithm>
@@ -280,6 +281,8 @@ svg{display:block;width:100%;height:auto}
 .sun{font-size:12px;fill:#5b6b7a}
 .now{font-size:12px;font-weight:bold;fill:#fff}
 footer{margin-top:6px;font-size:12px;color:#7a6a45}
+dl.facts{margin:8px 0 0;display:flex;flex-wrap:wrap;gap:2px 16px;font-size:12px;color:#6b5a33}
+dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
 .key{display:inline-block;width:14px;height:10px;vertical-align:-1px;margin:0 4px 0 12px}
 </style>)";
 
@@ -321,8 +324,8 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "<span class=\"key\" style=\"background:#1f6f86;opacity:.6\"></span>predicted " +
         std::string(f.station->isCurrent() ? "current" : "tide") +
         "<span class=\"key\" style=\"background:#c2410c;height:3px;vertical-align:3px\"></span>now"
-        " &middot; Predictions from harmonic constants; not for navigation.</footer>\n"
-        "</body></html>\n";
+        " &middot; Predictions from harmonic constants; not for navigation.</footer>\n" +
+        factsList(h, *f.station) + "</body></html>\n";
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "harmonics/Datums.h"
 #include "http/Forecast.h"
+#include "http/Text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -93,6 +94,14 @@ std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h
     if (!source.empty())
         f.emplace_back("Source", source);
     return f;
+}
+
+std::string factsList(const Harmonics &h, const Station &s)
+{
+    std::string out = "<dl class=\"facts\">";
+    for (const auto &[label, text] : stationFacts(h, s))
+        out += "<div><dt>" + escapeMarkup(label) + "</dt><dd>" + escapeMarkup(text) + "</dd></div>";
+    return out + "</dl>\n";
 }
 
 } // namespace marlune::tide

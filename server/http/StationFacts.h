@@ -12,6 +12,9 @@ namespace marlune::tide {
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h,
                                                                             const Station &s);
 
+/** The facts as an HTML description list `<dl class="facts">`, escaped. */
+[[nodiscard]] std::string factsList(const Harmonics &h, const Station &s);
+
 /** The datums heights can be given on at the station, MLLW first. */
 [[nodiscard]] std::vector<std::string> stationDatums(const Station &s);
 

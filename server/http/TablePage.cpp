@@ -54,10 +54,8 @@ std::string header(const Harmonics &h, const Forecast &f)
     std::string out = "<header><h1>" + escapeMarkup(s.name) + "</h1><p>" +
                       (s.isCurrent() ? "Tidal current predictions" : "Tide predictions") +
                       " &middot; " + first + " to " + last + " &middot; " + units +
-                      " &middot; times " + escapeMarkup(f.clock.name()) + "</p><dl>";
-    for (const auto &[label, text] : stationFacts(h, s))
-        out += "<div><dt>" + escapeMarkup(label) + "</dt><dd>" + escapeMarkup(text) + "</dd></div>";
-    return out + "</dl></header>\n";
+                      " &middot; times " + escapeMarkup(f.clock.name()) + "</p>" + factsList(h, s);
+    return out + "</header>\n";
 }
 
 constexpr const char *style = R"(<style>
@@ -65,8 +63,8 @@ html,body{margin:0;background:#fff;color:#1d1a12}
 body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;font-size:10pt;padding:10px}
 h1{font-size:15pt;margin:0 0 2px}
 header p{margin:0 0 4px;color:#4a4028}
-dl{margin:0 0 6px;display:flex;flex-wrap:wrap;gap:0 14px;font-size:8pt;color:#4a4028}
-dl div{display:flex;gap:4px}dt{font-weight:bold}dd{margin:0}
+dl.facts{margin:0 0 6px;display:flex;flex-wrap:wrap;gap:0 14px;font-size:8pt;color:#4a4028}
+dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
 table{width:100%;border-collapse:collapse;table-layout:fixed}
 th,td{border:1px solid #b9ad8c;padding:2px 4px;vertical-align:top;font-size:9pt;line-height:1.25}
 th{background:#efe7d2;text-align:left}

@@ -233,6 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
     Display, Pages,
     ::testing::Values(
         PageCase{"/gettidegraph.php", "&units=metric", {"in meters", " m</text>"}},
+        // Station facts: NOAA's number for the San Francisco gauge.
+        PageCase{"/gettidegraph.php", "", {"<dt>Station ID</dt><dd>9414290</dd>"}},
+        PageCase{"/gettidetable.php", "", {"<dt>Station ID</dt><dd>9414290</dd>"}},
         PageCase{"/gettidegraph.php", "&datum=MHHW", {"Heights above Mean Higher High Water"}},
         PageCase{"/gettidegraph.php", "&clock=24", {">15:00</text>", "&#9728;&#8593; 07:2"}},
         PageCase{
