@@ -62,6 +62,25 @@ std::optional<std::chrono::year_month_day> parseDate(std::string_view s)
     return ymd;
 }
 
+/** Exactly YYYY-MM-DDTHH:MM:SSZ, a UTC instant. */
+std::optional<std::chrono::sys_seconds> parseInstant(std::string_view s)
+{
+    if (s.size() != 20 || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != 'Z')
+        return std::nullopt;
+    const auto day = parseDate(s.substr(0, 10));
+    int hms[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const char *b = s.data() + 11 + 3 * k;
+        if (b[0] < '0' || b[0] > '9' || b[1] < '0' || b[1] > '9')
+            return std::nullopt;
+        hms[k] = (b[0] - '0') * 10 + (b[1] - '0');
+    }
+    if (!day || hms[0] > 23 || hms[1] > 59 || hms[2] > 59)
+        return std::nullopt;
+    using namespace std::chrono;
+    return sys_days{*day} + hours{hms[0]} + minutes{hms[1]} + seconds{hms[2]};
+}
+
 /** An optional parameter that must be one of `words`: the word, or none when absent. */
 std::variant<std::optional<std::string_view>, QueryError>
 oneOf(const Params &p, std::string_view name, std::span<const std::string_view> words)
@@ -155,7 +174,18 @@ std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view raw
     const Params &p = std::get<Params>(split);
     if (auto e = required(p, {"st"}))
         return *e;
-    return stationAndDisplay(p, h, {});
+    PredictionQuery q;
+    if (const auto at = p.find("at"); at != p.end()) {
+        q.at = parseInstant(at->second);
+        if (!q.at)
+            return QueryError{400, "at must be a UTC instant written YYYY-MM-DDTHH:MM:SSZ"};
+        const int year = static_cast<int>(
+            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(*q.at)}.year());
+        if (year < h.firstYear || year > h.lastYear())
+            return QueryError{400, "at must lie in the years " + std::to_string(h.firstYear) + "-" +
+                                       std::to_string(h.lastYear())};
+    }
+    return stationAndDisplay(p, h, q);
 }
 
 std::variant<PredictionQuery, QueryError> parsePredictionQuery(std::string_view rawQuery,
@@ -183,7 +213,10 @@ std::variant<PredictionQuery, QueryError> parsePredictionQuery(std::string_view 
         static_cast<int>(last->year()) > h.lastYear())
         return QueryError{400, "dates must lie in the years " + std::to_string(h.firstYear) + "-" +
                                    std::to_string(h.lastYear())};
-    return stationAndDisplay(p, h, {nullptr, *first, *last, {}});
+    PredictionQuery q;
+    q.first = *first;
+    q.last = *last;
+    return stationAndDisplay(p, h, q);
 }
 
 } // namespace marlune::tide

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,7 @@ struct PredictionQuery
     std::chrono::year_month_day first;
     std::chrono::year_month_day last;
     Display display;
+    std::optional<std::chrono::sys_seconds> at; // the moment asked about, for answers about one
 };
 
 struct QueryError
@@ -45,7 +47,10 @@ using QueryParams = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] std::variant<PredictionQuery, QueryError>
 parsePredictionQuery(std::string_view rawQuery, const Harmonics &h, int maxDays = maxSpanDays);
 
-/** The station named by `st` alone, with the display options: for answers about a moment. */
+/**
+ * The station named by `st` alone, with the display options and an optional moment `at`
+ * (YYYY-MM-DDTHH:MM:SSZ): for answers about a moment.
+ */
 [[nodiscard]] std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view rawQuery,
                                                                           const Harmonics &h);
 

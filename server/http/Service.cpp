@@ -133,8 +133,8 @@ Response Service::now(std::string_view query) const
     const auto parsed = parseStationQuery(query, h_);
     if (const auto *e = std::get_if<QueryError>(&parsed))
         return error(e->status, e->message);
-    return page("application/json; charset=utf-8",
-                nowJson(h_, std::get<PredictionQuery>(parsed), now_()), nowCache);
+    const auto &q = std::get<PredictionQuery>(parsed);
+    return page("application/json; charset=utf-8", nowJson(h_, q, q.at.value_or(now_())), nowCache);
 }
 
 Response Service::table(std::string_view query) const

@@ -183,6 +183,23 @@ TEST(Answers, NowRefusesWhatTheFeedRefuses)
     EXPECT_NE(r.body.find("cubits"), std::string::npos);
 }
 
+TEST(Answers, NowAtAMomentIsTheAnswerOfAClockStoppedThere)
+{
+    const sys_seconds moment = at(2026y / March / 8, 10, 30) + seconds{15};
+    const Service stopped(test::harmonics(), [moment] { return moment; });
+    const Service running(test::harmonics());
+    const std::string st = "/api/v1/now?st=" + percentEncode(test::sanFrancisco);
+    EXPECT_EQ(running.handle({"GET", st + "&at=2026-03-08T10:30:15Z", ""}).body,
+              stopped.handle({"GET", st, ""}).body);
+    for (const char *bad :
+         {"2026-03-08T10:30:15", "2026-03-08 10:30:15Z", "2026-02-30T10:30:15Z",
+          "2026-03-08T24:00:00Z", "2026-03-08T10:60:00Z", "1600-01-01T00:00:00Z"}) {
+        const Response r = running.handle({"GET", st + "&at=" + percentEncode(bad), ""});
+        EXPECT_EQ(r.status, 400) << bad;
+        EXPECT_NE(r.body.find("at must"), std::string::npos) << bad;
+    }
+}
+
 std::string tableTarget(const std::string &station, const char *first, const char *last)
 {
     return "/gettidetable.php?st=" + percentEncode(station) + "&startdate=" + first +
