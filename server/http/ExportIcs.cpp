@@ -29,9 +29,24 @@ std::string icsText(std::string_view s)
     return out;
 }
 
+/** YYYYMMDD of a day; without a stream, since a year of events writes many. */
+std::string dayDigits(std::chrono::sys_days d)
+{
+    const std::chrono::year_month_day ymd{d};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return buf;
+}
+
 std::string utc(sys_seconds t)
 {
-    return date::format("%Y%m%dT%H%M%SZ", t);
+    const auto day = std::chrono::floor<std::chrono::days>(t);
+    const std::chrono::hh_mm_ss hms{t - day};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "T%02d%02d%02dZ", static_cast<int>(hms.hours().count()),
+                  static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+    return dayDigits(day) + buf;
 }
 
 /** FNV-1a: a short stable token for the station's name inside UIDs. */
@@ -106,19 +121,18 @@ std::string exportIcs(const Forecast &f, sys_seconds stamp)
     line("X-WR-CALNAME:" + icsText(s.name));
     line("X-WR-TIMEZONE:" + icsText(f.clock.name()));
 
-    std::map<std::pair<std::string, TideEventKind>, int> countOfDay;
+    const std::string name = icsText(s.name);
+    std::map<std::pair<std::chrono::local_days, TideEventKind>, int> countOfDay;
     for (const auto &e : f.tides) {
         const sys_seconds at = shownInstant(e.time);
-        const std::string day = f.clock.date(at);
+        const auto day = std::chrono::floor<std::chrono::days>(f.clock.local(at));
         const int n = ++countOfDay[{day, e.kind}];
-        std::string dayDigits = day;
-        std::erase(dayDigits, '-');
         const std::string label = eventLabel(e.kind);
         const std::string value =
             e.kind == TideEventKind::Slack ? "" : formatValue(e.value, f.units());
         line("BEGIN:VEVENT");
-        line("UID:" + dayDigits + "-" + uidKind(e.kind) + "-" + std::to_string(n) + "-" + token +
-             "@marlune-tided");
+        line("UID:" + dayDigits(std::chrono::sys_days{day.time_since_epoch()}) + "-" +
+             uidKind(e.kind) + "-" + std::to_string(n) + "-" + token + "@marlune-tided");
         line("DTSTAMP:" + stampText);
         line("DTSTART:" + utc(at));
         line("SUMMARY:" + icsText(value.empty() ? label : label + " " + value));
