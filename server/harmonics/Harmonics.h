@@ -74,10 +74,11 @@ struct Station
     std::string datum;
     std::string country;
     Units units = Units::Feet;
-    std::string stationId;             // the agency's number, e.g. "9414290"
-    std::string source;                // where the constants come from
-    std::optional<int> floodDirection; // degrees true, currents only
-    std::optional<int> ebbDirection;
+    std::string stationId; // the agency's number, e.g. "9414290"
+    std::string source;    // where the constants come from
+    // Currents: the directions the flood and the ebb set towards, degrees true
+    std::optional<double> floodDirection;
+    std::optional<double> ebbDirection;
     std::vector<DatumLevel> datums; // from the datums file; MLLW itself is never listed
     // Reference stations
     double datumOffset = 0;

@@ -73,12 +73,12 @@ std::optional<int> slackOffset(NV_INT32 v)
     return hhmmToMinutes(v);
 }
 
-/** Directions are degrees true; 361 marks one that is not given. */
-std::optional<int> direction(NV_INT32 v)
+/** Directions above 360 degrees mean "none given". */
+std::optional<double> direction(NV_INT32 degrees)
 {
-    if (v < 0 || v > 360)
+    if (degrees < 0 || degrees > 360)
         return std::nullopt;
-    return v;
+    return degrees;
 }
 
 std::vector<Constituent> readConstituents(const DB_HEADER_PUBLIC &header)

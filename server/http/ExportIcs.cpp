@@ -73,6 +73,10 @@ const char *uidKind(TideEventKind k)
         return "flood";
     case TideEventKind::MaxEbb:
         return "ebb";
+    case TideEventKind::MinFlood:
+        return "minflood";
+    case TideEventKind::MinEbb:
+        return "minebb";
     case TideEventKind::Slack:
         break;
     }

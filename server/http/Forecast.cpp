@@ -1,5 +1,7 @@
 #include "http/Forecast.h"
 
+#include "harmonics/Datums.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +43,10 @@ const char *eventLabel(TideEventKind k)
         return "Max Flood";
     case TideEventKind::MaxEbb:
         return "Max Ebb";
+    case TideEventKind::MinFlood:
+        return "Min Flood";
+    case TideEventKind::MinEbb:
+        return "Min Ebb";
     case TideEventKind::Slack:
         break;
     }
@@ -60,6 +66,29 @@ const char *eventLabel(astro::RiseSetKind k)
         break;
     }
     return "Moonset";
+}
+
+std::string heightDatum(const Forecast &f)
+{
+    const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
+    if (f.station->isCurrent())
+        return {};
+    if (f.display.datum != "MLLW") // heights moved onto another datum
+        return std::string(datumFullName(f.display.datum));
+    if (known(f.station->datum))
+        return f.station->datum;
+    return f.reference && known(f.reference->datum) ? f.reference->datum : "";
+}
+
+std::string streamDirections(const Forecast &f)
+{
+    const Station &s = f.station->floodDirection || !f.reference ? *f.station : *f.reference;
+    if (!s.isCurrent() || !s.floodDirection || !s.ebbDirection)
+        return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "flood %.0f\u00b0 true, ebb %.0f\u00b0 true", *s.floodDirection,
+                  *s.ebbDirection);
+    return buf;
 }
 
 std::string formatNumber(double value, Units units)

@@ -1,6 +1,5 @@
 #include "http/GraphPage.h"
 
-#include "harmonics/Datums.h"
 #include "http/GraphScale.h"
 #include "http/StationFacts.h"
 #include "http/Text.h"
@@ -175,7 +174,9 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
     for (const auto &e : f.tides) {
         const double x = fr.x(secs(e.time)), y = fr.y(e.value);
         const double labelX = std::clamp(x, left + 34, W - right - 34); // keep clear of the axis
-        const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood;
+        // Labels go above a peak and below a trough; a weakening ebb is a peak of the curve.
+        const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood ||
+                        e.kind == TideEventKind::MinEbb;
         const bool slack = e.kind == TideEventKind::Slack;
         add(out,
             R"(<circle cx="%.1f" cy="%.1f" r="%s" fill="%s" stroke="#fffaf0" stroke-width="1.5"/>)",
@@ -223,18 +224,12 @@ std::string header(const Forecast &f)
     const Station &s = *f.station;
     std::string kind = s.isCurrent() ? "Tidal current" : "Tide";
     std::string facts;
-    // Subordinates often carry no datum of their own: their heights are on the reference's.
-    const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
-    const std::string datum = known(s.datum)                             ? s.datum
-                              : f.reference && known(f.reference->datum) ? f.reference->datum
-                                                                         : "";
-    // Heights left on MLLW are on the station's own datum, written in the file's words.
-    const std::string shownDatum =
-        f.display.datum == "MLLW" ? datum : std::string(datumFullName(f.display.datum));
-    if (!s.isCurrent() && !shownDatum.empty())
-        facts += "Heights above " + escapeMarkup(shownDatum) + " &middot; ";
+    if (const std::string datum = heightDatum(f); !datum.empty())
+        facts += "Heights above " + escapeMarkup(datum) + " &middot; ";
     facts += s.isCurrent() ? "speed in knots, flood positive"
                            : std::string("in ") + (f.units() == Units::Meters ? "meters" : "feet");
+    if (const std::string directions = streamDirections(f); !directions.empty())
+        facts += " (" + escapeMarkup(directions) + ")";
     facts += " &middot; times " + escapeMarkup(f.clock.name()) + " (" +
              escapeMarkup(f.clock.abbreviation(f.from)) + ")";
     std::string h =
@@ -324,7 +319,10 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "<span class=\"key\" style=\"background:#1f6f86;opacity:.6\"></span>predicted " +
         std::string(f.station->isCurrent() ? "current" : "tide") +
         "<span class=\"key\" style=\"background:#c2410c;height:3px;vertical-align:3px\"></span>now"
-        " &middot; Predictions from harmonic constants; not for navigation.</footer>\n" +
+        " &middot; Predictions from harmonic constants; not for navigation.<br>"
+        "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
+        "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
+        "and OpenStreetMap contributors (ODbL).</footer>\n" +
         factsList(h, *f.station) + "</body></html>\n";
     return out;
 }

@@ -80,10 +80,13 @@ std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h
                        std::string(high) + heightOffset(o.highMultiply, o.highAdd, s.units) + ", " +
                            low + heightOffset(o.lowMultiply, o.lowAdd, s.units));
     }
-    if (s.floodDirection)
-        f.emplace_back("Flood direction", std::to_string(*s.floodDirection) + "\u00b0 true");
-    if (s.ebbDirection)
-        f.emplace_back("Ebb direction", std::to_string(*s.ebbDirection) + "\u00b0 true");
+    const Station &set = s.floodDirection || !ref ? s : *ref;
+    if (set.floodDirection)
+        f.emplace_back("Flood direction",
+                       std::to_string(std::lround(*set.floodDirection)) + "\u00b0 true");
+    if (set.ebbDirection)
+        f.emplace_back("Ebb direction",
+                       std::to_string(std::lround(*set.ebbDirection)) + "\u00b0 true");
     const std::string &datum = !s.datum.empty() || !ref ? s.datum : ref->datum;
     if (!s.isCurrent() && !datum.empty())
         f.emplace_back("Datum", datum);

@@ -27,8 +27,10 @@ int columnOf(TideEventKind k)
         return 0;
     case TideEventKind::LowTide:
     case TideEventKind::MaxFlood:
+    case TideEventKind::MinFlood:
         return 1;
     case TideEventKind::MaxEbb:
+    case TideEventKind::MinEbb:
         break;
     }
     return 2;
@@ -96,10 +98,12 @@ std::string tablePage(const Harmonics &h, const Forecast &f, Paper paper)
         days[d];
     for (const auto &e : f.tides) {
         auto &cells = days[dayOf(shownInstant(e.time))].cells[columnOf(e.kind)];
+        const bool weakest = e.kind == TideEventKind::MinFlood || e.kind == TideEventKind::MinEbb;
         cells.push_back(timeOnly(e.time) +
                         (e.kind == TideEventKind::Slack
                              ? std::string()
-                             : " <b>" + formatValue(e.value, f.units()) + "</b>"));
+                             : " <b>" + formatValue(e.value, f.units()) + "</b>") +
+                        (weakest ? " min" : ""));
     }
     for (const auto &e : f.sky) {
         const bool sun =

@@ -27,10 +27,11 @@ enum class HourClock
     TwentyFour
 };
 
-/** The instant an event is written at for people: its minute, as the clock shows it. */
+/** The instant an event is written at for people: the nearest whole minute, half a minute up. */
 [[nodiscard]] std::chrono::sys_seconds shownInstant(std::chrono::sys_seconds t);
 
-/** "2:53 PM EST" or "14:53 EST": an event's time of day on the station's clock. */
+/** "2:53 PM EST" or "14:53 EST": an event's time of day on the station's clock, to the nearest
+ *  minute. */
 [[nodiscard]] std::string eventTime(const StationClock &clock, std::chrono::sys_seconds t,
                                     HourClock hours = HourClock::Twelve);
 

@@ -259,9 +259,11 @@ TEST(Table, RowsHoldTheFeedsEventsOfTheirDay)
                 ? QStringList{"High Tide", "Low Tide", "Sun", "Moon"}
                 : QStringList{"Slack", "Max Flood", "Max Ebb", "Sun", "Moon"};
         for (const auto &it : feed(s, station, "2026-03-07", "2026-03-09")) {
-            const auto column = columns.indexOf(it.highlow.startsWith("Sun")    ? "Sun"
-                                                : it.highlow.startsWith("Moon") ? "Moon"
-                                                                                : it.highlow);
+            QString kind = it.highlow;
+            kind.replace("Min ", "Max "); // a weakest stream goes beside the strongest
+            const auto column = columns.indexOf(kind.startsWith("Sun")    ? "Sun"
+                                                : kind.startsWith("Moon") ? "Moon"
+                                                                          : kind);
             ASSERT_GE(column, 0);
             ASSERT_EQ(rows[it.date].size(), columns.size());
             const QString cell = rows[it.date][column];

@@ -243,29 +243,44 @@ private slots:
         QCOMPARE(stored.mid(4),
                  (QList<QStringList>{{"Units", "metric"}, {"Datum", "MHHW"}, {"Clock", "24"}}));
 
-        // San Francisco lacks MHHW without a datums file: its heights stay on MLLW, in metres.
+        // San Francisco has MHHW; Mayport does not, and keeps its heights on MLLW.
         t.app().pop();
         QVERIFY(t.waitForDepth(1));
-        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
-        QVERIFY(openDetail(t, s.get()));
-        ObservableList *rows = t.controller()->property("dataItems").value<ObservableList *>();
-        QTRY_VERIFY_WITH_TIMEOUT(rows->count() > 4, 20000);
-        const QString day = QDate::currentDate().toString(Qt::ISODate);
-        const auto metric = feedEvents(t.app(), kSanFrancisco, day,
-                                       QDate::currentDate().addDays(1).toString(Qt::ISODate),
-                                       "&units=metric&clock=24");
-        QCOMPARE(rows->count(), metric.size());
-        for (int i = 0; i < rows->count(); ++i)
-            QCOMPARE(rows->get(i)->property("time").toString(), metric[i].time);
-        QVERIFY(QRegularExpression(R"(^\d\d:\d\d [A-Z]+$)").match(metric[0].time).hasMatch());
-        QTRY_VERIFY_WITH_TIMEOUT(nowText(t).contains(" m and "), 20000);
-        QVERIFY(detailText(t, "lblDatumNote").contains("MHHW"));
-        // The graph opens with the same choices, the datum it has.
-        t.tap(t.find(QStringLiteral("butGraph")));
-        QVERIFY(t.waitForDepth(3));
-        const QString graph = t.currentView()->property("argument").toString();
-        QVERIFY2(graph.contains("&units=metric&clock=24") && !graph.contains("datum"),
-                 qPrintable(graph));
+        const QDate today = QDate::currentDate();
+        for (const auto &[station, served] :
+             {std::pair{kSanFrancisco, QStringLiteral("&units=metric&datum=MHHW&clock=24")},
+              std::pair{QStringLiteral("Mayport, St. Johns River, Florida"),
+                        QStringLiteral("&units=metric&clock=24")}}) {
+            std::unique_ptr<TideStation> s(makeStation(station));
+            QVERIFY(openDetail(t, s.get()));
+            const auto expected = feedEvents(t.app(), station, today.toString(Qt::ISODate),
+                                             today.addDays(1).toString(Qt::ISODate), served);
+            QVERIFY(expected.size() > 4);
+            QVERIFY(QRegularExpression(R"(^\d\d:\d\d [A-Z]+$)").match(expected[0].time).hasMatch());
+            ObservableList *rows = t.controller()->property("dataItems").value<ObservableList *>();
+            QTRY_COMPARE_WITH_TIMEOUT(rows->count(), expected.size(), 20000);
+            for (int i = 0; i < rows->count(); ++i) {
+                QCOMPARE(rows->get(i)->property("time").toString(), expected[i].time);
+                if (expected[i].highlow.endsWith(" Tide")) {
+                    QCOMPARE(rows->get(i)->property("pred").toString(), expected[i].pred);
+                }
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(nowText(t).contains(" m and "), 20000);
+            const bool lacking = !served.contains("datum");
+            QCOMPARE(
+                t.controller()->property("now").value<StationNow *>()->datumNote().contains("MHHW"),
+                lacking);
+
+            // The graph opens with the same choices, on the datum the station has.
+            t.tap(t.find(QStringLiteral("butGraph")));
+            QVERIFY(t.waitForDepth(3));
+            const QString graph = t.currentView()->property("argument").toString();
+            QVERIFY2(graph.endsWith(served), qPrintable(graph));
+            t.app().pop();
+            QVERIFY(t.waitForDepth(2));
+            t.app().pop();
+            QVERIFY(t.waitForDepth(1));
+        }
 
         // A second app on the same storage starts with the stored choices.
         DisplayPrefs again(t.storageDir());
