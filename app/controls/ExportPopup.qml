@@ -9,7 +9,6 @@ Popup {
 
     required property QtObject exporter
 
-    objectName: "grpExport"
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 700
@@ -25,6 +24,7 @@ Popup {
     onOpened: exporter.prepare()
 
     ColumnLayout {
+        objectName: "grpExport"
         anchors.fill: parent
         spacing: 18
 

@@ -9,7 +9,6 @@ Popup {
 
     property var facts: []
 
-    objectName: "grpFacts"
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 760
@@ -23,6 +22,7 @@ Popup {
     }
 
     ColumnLayout {
+        objectName: "grpFacts"
         anchors.fill: parent
         spacing: Theme.spacingSmall
 

@@ -193,6 +193,19 @@ private slots:
         QCOMPARE(rows->get(marked)->property("time").toString(), first->time);
         QCOMPARE(rows->get(marked)->property("highlow").toString(), first->highlow);
         QVERIFY(!t.grab(png).isEmpty());
+
+        // The station's facts, a tap away.
+        t.tap(t.find(QStringLiteral("butInfo")));
+        QTRY_VERIFY(t.find(QStringLiteral("grpFacts")));
+        const QVariantList facts = t.controller()->property("now").value<StationNow *>()->facts();
+        QStringList labels;
+        for (const QVariant &f : facts)
+            labels << f.toMap().value("label").toString();
+        QVERIFY2(labels.contains("Position") && labels.contains("Type"),
+                 qPrintable(labels.join(',')));
+        if (station == kSanFrancisco) // NOAA's number for the San Francisco gauge
+            QVERIFY(facts.contains(QVariantMap{{"label", "Station ID"}, {"text", "9414290"}}));
+        QVERIFY(!t.grab(png + "-facts").isEmpty());
     }
 
     void nowLineFollowsTheMinute()
@@ -328,6 +341,7 @@ private slots:
         TestApp t(localServer());
         QVERIFY(t.waitForDepth(1));
         QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        t.app().displayPrefs()->setUnits(QStringLiteral("metric")); // exports follow the settings
         std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
         QVERIFY(openDetail(t, s.get()));
         QObject *exporter = t.controller()->property("exporter").value<QObject *>();
@@ -346,7 +360,7 @@ private slots:
         const QString text = QString::fromUtf8(file.readAll());
         const QDate first = QDate::currentDate();
         const auto events = feedEvents(t.app(), kSanFrancisco, first.toString(Qt::ISODate),
-                                       first.addDays(6).toString(Qt::ISODate));
+                                       first.addDays(6).toString(Qt::ISODate), "&units=metric");
         if (format == u"csv") {
             const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             QCOMPARE(lines.front(), QStringLiteral("station,time,event,value,unit,datum"));
