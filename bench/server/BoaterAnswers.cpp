@@ -24,7 +24,7 @@ void answer(benchmark::State &state, std::string target)
 {
     const Service service(harmonics(),
                           [] { return sys_seconds{sys_days{2026y / December / 23}} + hours{20}; });
-    const Request r{"GET", std::move(target), "127.0.0.1:8642"};
+    const Request r{"GET", std::move(target), {}};
     std::size_t bytes = 0;
     for (auto _ : state) {
         const Response a = service.handle(r);

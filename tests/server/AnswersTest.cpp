@@ -28,7 +28,7 @@ std::vector<FeedItem> feed(const Service &s, const std::string &station, const s
     const Response r = s.handle({"GET",
                                  "/getmarlune.php?st=" + percentEncode(station) +
                                      "&startdate=" + first + "&enddate=" + last,
-                                 ""});
+                                 {}});
     EXPECT_EQ(r.status, 200) << r.body;
     QXmlStreamReader x(QByteArray::fromStdString(r.body));
     std::vector<FeedItem> out;
@@ -78,7 +78,7 @@ TEST_P(Now, NamesTheFeedsNextEventOfEachKind)
     const auto &p = GetParam();
     const auto fixedNow = p.now;
     const Service s(test::harmonics(), [fixedNow] { return fixedNow; });
-    const Response r = s.handle({"GET", "/api/v1/now?st=" + percentEncode(p.station), ""});
+    const Response r = s.handle({"GET", "/api/v1/now?st=" + percentEncode(p.station), {}});
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "application/json; charset=utf-8");
     QJsonParseError error;
@@ -175,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, Now,
 TEST(Answers, NowRefusesWhatTheFeedRefuses)
 {
     const Service s(test::harmonics());
-    EXPECT_EQ(s.handle({"GET", "/api/v1/now", ""}).status, 400);
-    EXPECT_EQ(s.handle({"GET", "/api/v1/now?st=Atlantis", ""}).status, 404);
+    EXPECT_EQ(s.handle({"GET", "/api/v1/now", {}}).status, 400);
+    EXPECT_EQ(s.handle({"GET", "/api/v1/now?st=Atlantis", {}}).status, 404);
     const Response r = s.handle(
-        {"GET", "/api/v1/now?st=" + percentEncode(test::sanFrancisco) + "&units=cubits", ""});
+        {"GET", "/api/v1/now?st=" + percentEncode(test::sanFrancisco) + "&units=cubits", {}});
     EXPECT_EQ(r.status, 400);
     EXPECT_NE(r.body.find("cubits"), std::string::npos);
 }
@@ -189,12 +189,12 @@ TEST(Answers, NowAtAMomentIsTheAnswerOfAClockStoppedThere)
     const Service stopped(test::harmonics(), [moment] { return moment; });
     const Service running(test::harmonics());
     const std::string st = "/api/v1/now?st=" + percentEncode(test::sanFrancisco);
-    EXPECT_EQ(running.handle({"GET", st + "&at=2026-03-08T10:30:15Z", ""}).body,
-              stopped.handle({"GET", st, ""}).body);
+    EXPECT_EQ(running.handle({"GET", st + "&at=2026-03-08T10:30:15Z", {}}).body,
+              stopped.handle({"GET", st, {}}).body);
     for (const char *bad :
          {"2026-03-08T10:30:15", "2026-03-08 10:30:15Z", "2026-02-30T10:30:15Z",
           "2026-03-08T24:00:00Z", "2026-03-08T10:60:00Z", "1600-01-01T00:00:00Z"}) {
-        const Response r = running.handle({"GET", st + "&at=" + percentEncode(bad), ""});
+        const Response r = running.handle({"GET", st + "&at=" + percentEncode(bad), {}});
         EXPECT_EQ(r.status, 400) << bad;
         EXPECT_NE(r.body.find("at must"), std::string::npos) << bad;
     }
@@ -210,7 +210,7 @@ TEST(Table, HasOneRowPerDayAndNothingThatRuns)
 {
     const Service s(test::harmonics());
     const Response r =
-        s.handle({"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-31"), ""});
+        s.handle({"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-31"), {}});
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
     const QString page = QString::fromStdString(r.body);
@@ -224,13 +224,13 @@ TEST(Table, HasOneRowPerDayAndNothingThatRuns)
     EXPECT_FALSE(page.contains(QRegularExpression(R"(\son[a-z]+\s*=)")));
 
     EXPECT_EQ(
-        s.handle({"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-02-01"), ""}).status,
+        s.handle({"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-02-01"), {}}).status,
         400);
     const Response a4 = s.handle(
-        {"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-02") + "&paper=a4", ""});
+        {"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-02") + "&paper=a4", {}});
     EXPECT_NE(a4.body.find("@page{size:A4"), std::string::npos);
     const Response b5 = s.handle(
-        {"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-02") + "&paper=b5", ""});
+        {"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-02") + "&paper=b5", {}});
     EXPECT_EQ(b5.status, 400);
     EXPECT_NE(b5.body.find("b5"), std::string::npos);
 }
@@ -242,7 +242,7 @@ TEST(Table, RowsHoldTheFeedsEventsOfTheirDay)
          {std::string(test::sanFrancisco),
           std::string("Hell Gate (off Mill Rock), New York Current")}) {
         const std::string body =
-            s.handle({"GET", tableTarget(station, "2026-03-07", "2026-03-09"), ""}).body;
+            s.handle({"GET", tableTarget(station, "2026-03-07", "2026-03-09"), {}}).body;
         const QString page = QString::fromStdString(body);
         const QRegularExpression row(R"(<tr><td class="day">\w{3} (\d\d) Mar 2026</td>(.*?)</tr>)");
         QMap<QString, QStringList> rows; // the cells after the day

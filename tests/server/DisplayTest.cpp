@@ -43,7 +43,7 @@ const std::string hellGate = percentEncode("Hell Gate (off Mill Rock), New York 
 
 Response get(const std::string &target)
 {
-    return service().handle({"GET", target, "127.0.0.1:8642"});
+    return service().handle({"GET", target, {}});
 }
 
 std::string span(const std::string &station, const char *first = "2026-12-23",
@@ -242,8 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
             "/gettidetable.php", "&units=metric&datum=MSL", {"in meters above Mean Sea Level"}},
         PageCase{"/getmarlune.php",
                  "&units=metric&clock=24",
-                 {"<link>http://127.0.0.1:8642/gettidegraph.php?st=",
-                  "&amp;units=metric&amp;clock=24</link>"}}));
+                 {"<link>/gettidegraph.php?st=", "&amp;units=metric&amp;clock=24</link>"}}));
 
 class DatumsFile : public ::testing::Test
 {

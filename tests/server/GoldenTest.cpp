@@ -42,7 +42,7 @@ TEST_P(Golden, AnswerEqualsTheStoredOne)
         test::harmonics(), [] { return sys_seconds{sys_days{2026y / December / 23}} + hours{20}; });
     const std::string target = std::string(p.path) + "?st=" + percentEncode(p.station) +
                                "&startdate=" + p.first + "&enddate=" + p.last;
-    const Response r = service.handle({"GET", target, "127.0.0.1:8642"});
+    const Response r = service.handle({"GET", target, {}});
     ASSERT_EQ(r.status, 200) << r.body;
 
     const std::string stored = std::string(MARLUNE_GOLDEN_DIR) + "/" + p.file;
