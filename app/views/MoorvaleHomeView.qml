@@ -77,6 +77,18 @@ BaseView {
                 }
             }
 
+            Label {
+                objectName: "lblResults"
+                visible: ctl.resultsShown
+                width: parent.width
+                text: txtSearch.text.trim() === ""
+                      ? qsTr("The %1 nearest stations, in any state").arg(resultsList.count)
+                      : qsTr("%1 stations, nearest first").arg(resultsList.count)
+                font.pixelSize: Theme.textSmall
+                font.bold: true
+                color: Theme.muted
+            }
+
             // Stations found by name, or the nearest: in place of the menu while shown.
             Rectangle {
                 width: parent.width
