@@ -3,6 +3,7 @@
 #include "app/DataFiles.h"
 #include "app/HttpFront.h"
 #include "app/Options.h"
+#include "harmonics/Datums.h"
 #include "harmonics/Harmonics.h"
 #include "harmonics/TcdCheck.h"
 #include "http/Service.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 
@@ -43,6 +45,10 @@ int main(int argc, char **argv)
     try {
         warmTimeZones();
         harmonics = loadHarmonics(options->harmonics);
+        if (!options->datums.empty())
+            loadDatums(options->datums, harmonics);
+        else if (const auto shipped = dataFile("datums.tsv"); std::filesystem::exists(shipped))
+            loadDatums(shipped.string(), harmonics);
     } catch (const HarmonicsFileError &e) {
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 2;
