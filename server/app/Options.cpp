@@ -41,7 +41,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args,
     o.harmonics = std::move(defaultHarmonics);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        if (i + 1 >= args.size() && (a == "--listen" || a == "--harmonics" || a == "--threads")) {
+        if (i + 1 >= args.size() &&
+            (a == "--listen" || a == "--harmonics" || a == "--tiles" || a == "--threads")) {
             error = std::string(a) + " needs a value";
             return std::nullopt;
         }
@@ -52,6 +53,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args,
             }
         } else if (a == "--harmonics") {
             o.harmonics = std::string(args[++i]);
+        } else if (a == "--tiles") {
+            o.tiles = std::string(args[++i]);
         } else if (a == "--threads") {
             const auto n = number(args[++i], 1, 1024);
             if (!n) {
@@ -61,7 +64,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args,
             o.threads = *n;
         } else {
             error = "unknown argument " + std::string(a) +
-                    "; usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--threads N]";
+                    "; usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--tiles FILE] "
+                    "[--threads N]";
             return std::nullopt;
         }
     }

@@ -3,12 +3,14 @@
 #include "app/Options.h"
 #include "harmonics/Harmonics.h"
 #include "http/Service.h"
+#include "tiles/MbTiles.h"
 #include "time/StationClock.h"
 
 #include <csignal>
 #include <cstdio>
 #include <httplib.h>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 
@@ -44,7 +46,15 @@ int main(int argc, char **argv)
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 1;
     }
-    const Service service(harmonics);
+    // Predictions do not need the basemap: without it the server still starts.
+    std::unique_ptr<MbTiles> tiles;
+    try {
+        tiles = std::make_unique<MbTiles>(options->tiles.empty() ? MARLUNE_BASEMAP_FILE
+                                                                 : options->tiles);
+    } catch (const std::exception &e) {
+        std::cerr << "marlune-tided: " << e.what() << "; serving predictions without a basemap\n";
+    }
+    const Service service(harmonics, {}, tiles.get());
 
     // Signals go to one waiting thread only, so that stopping is an ordinary call.
     sigset_t stopSignals;

@@ -4,6 +4,7 @@
 #include "http/FeedXml.h"
 #include "http/GraphPage.h"
 #include "http/Query.h"
+#include "http/Tiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,10 +54,11 @@ constexpr std::string_view staticCache = "public, max-age=86400";
 
 } // namespace
 
-Service::Service(const Harmonics &h, Now now)
+Service::Service(const Harmonics &h, Now now, const MbTiles *tiles)
     : h_(h), now_(now ? std::move(now) : Now{[] {
           return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-      }})
+      }}),
+      tiles_(tiles)
 {}
 
 Response Service::handle(const Request &r) const
@@ -78,6 +80,8 @@ Response Service::handle(const Request &r) const
         return predictions(query, r);
     if (path == "/gettidegraph.php")
         return graph(query);
+    if (path.starts_with("/tiles/"))
+        return tileResponse(path, tiles_);
     return error(404, "not found");
 }
 

@@ -2,6 +2,7 @@
 
 #include "harmonics/Harmonics.h"
 #include "http/Http.h"
+#include "tiles/MbTiles.h"
 
 #include <chrono>
 #include <functional>
@@ -14,8 +15,11 @@ class Service final
 public:
     using Now = std::function<std::chrono::sys_seconds()>;
 
-    /** `now` places the graph's present-moment line; the system clock by default. */
-    explicit Service(const Harmonics &h, Now now = {});
+    /**
+     * `now` places the graph's present-moment line; the system clock by default.
+     * `tiles` is the basemap; without it /tiles answers 404.
+     */
+    explicit Service(const Harmonics &h, Now now = {}, const MbTiles *tiles = nullptr);
 
     [[nodiscard]] Response handle(const Request &r) const;
 
@@ -25,6 +29,7 @@ private:
 
     const Harmonics &h_;
     Now now_;
+    const MbTiles *tiles_;
 };
 
 } // namespace marlune::tide

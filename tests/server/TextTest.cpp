@@ -91,6 +91,7 @@ struct CommandLine
     int port;
     std::string harmonics;
     int threads;
+    std::string tiles = {};
 };
 
 class Options_ : public ::testing::TestWithParam<CommandLine>
@@ -111,6 +112,7 @@ TEST_P(Options_, ParseAsDocumented)
     EXPECT_EQ(o->port, p.port);
     EXPECT_EQ(o->harmonics, p.harmonics);
     EXPECT_EQ(o->threads, p.threads);
+    EXPECT_EQ(o->tiles, p.tiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                     9000,
                     "/x.tcd",
                     3},
+        CommandLine{
+            {"--tiles", "/b.mbtiles"}, true, "127.0.0.1", 8642, "/default.tcd", 16, "/b.mbtiles"},
+        CommandLine{{"--tiles"}, false, "", 0, "", 0},
         CommandLine{{"--listen", "127.0.0.1"}, false, "", 0, "", 0},
         CommandLine{{"--listen", "127.0.0.1:70000"}, false, "", 0, "", 0},
         CommandLine{{"--threads", "0"}, false, "", 0, "", 0},
