@@ -6,12 +6,12 @@ TiledLayer::TiledLayer(QString urlTemplate, QString attribution, QObject *parent
     setObjectName(QStringLiteral("veLayer"));
 }
 
-WebMap::WebMap(TiledLayer *basemap, QRectF initialExtent, QObject *parent)
-    : QObject(parent), m_basemap(basemap), m_graphics(new GraphicsLayer(this)),
+WebMap::WebMap(TiledLayer *tiles, QRectF initialExtent, QObject *parent)
+    : QObject(parent), m_tiles(tiles), m_graphics(new GraphicsLayer(this)),
       m_initialExtent(initialExtent)
 {
     setObjectName(QStringLiteral("myMap"));
-    m_basemap->setParent(this);
+    m_tiles->setParent(this);
     m_graphics->setObjectName(QStringLiteral("myGraphicsLayer"));
 }
 
@@ -27,25 +27,53 @@ void WebMap::centerAt(QPointF mercator)
 {
     m_centred = true;
     m_center = mercator;
+    m_fit.reset();
     emit viewChanged();
 }
 
 void WebMap::setLevel(int level)
 {
     m_level = level;
+    m_fit.reset();
     emit viewChanged();
 }
 
+void WebMap::fitTo(QRectF mercator)
+{
+    m_fit = mercator.normalized();
+    emit viewChanged();
+}
+
+void WebMap::setBasemap(const QString &urlTemplate, const QString &attribution)
+{
+    m_basemap = urlTemplate;
+    m_basemapAttribution = attribution;
+    emit basemapChanged();
+}
+
+namespace {
+
+QVariantList corners(const QRectF &r)
+{
+    return {r.left(), r.top(), r.right(), r.bottom()};
+}
+
+} // namespace
+
 QVariantMap WebMap::pageView() const
 {
-    const QRectF e = m_initialExtent;
-    return {{QStringLiteral("tiles"), m_basemap->urlTemplate},
-            {QStringLiteral("attribution"), m_basemap->attribution},
-            {QStringLiteral("extent"), QVariantList{e.left(), e.top(), e.right(), e.bottom()}},
-            {QStringLiteral("centred"), m_centred},
-            {QStringLiteral("x"), m_center.x()},
-            {QStringLiteral("y"), m_center.y()},
-            {QStringLiteral("level"), m_level}};
+    QVariantMap view{{QStringLiteral("tiles"), m_tiles->urlTemplate},
+                     {QStringLiteral("attribution"), m_tiles->attribution},
+                     {QStringLiteral("basemap"), m_basemap},
+                     {QStringLiteral("basemapAttribution"), m_basemapAttribution},
+                     {QStringLiteral("extent"), corners(m_initialExtent)},
+                     {QStringLiteral("centred"), m_centred},
+                     {QStringLiteral("x"), m_center.x()},
+                     {QStringLiteral("y"), m_center.y()},
+                     {QStringLiteral("level"), m_level}};
+    if (m_fit)
+        view.insert(QStringLiteral("fit"), corners(*m_fit));
+    return view;
 }
 
 void WebMap::pageLoaded()
@@ -56,9 +84,22 @@ void WebMap::pageLoaded()
     emit loaded();
 }
 
-void WebMap::reportView(double x, double y, double zoom)
+void WebMap::reportView(double x, double y, double zoom, double xmin, double ymin, double xmax,
+                        double ymax)
 {
     m_shownCenter = {x, y};
     m_shownZoom = zoom;
+    m_shownExtent = QRectF(QPointF(xmin, ymin), QPointF(xmax, ymax)).normalized();
     emit shownViewChanged();
+}
+
+void WebMap::reportBasemapDrawn()
+{
+    ++m_basemapDraws;
+    emit basemapDrawn();
+}
+
+void WebMap::pickPosition(double lat, double lon)
+{
+    emit positionPicked(lat, lon);
 }

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QQmlEngine>
 #include <QRectF>
+#include <optional>
 
 /** A tiled basemap in Web Mercator: where its tiles come from and whose they are. */
 class TiledLayer : public QObject
@@ -25,9 +26,9 @@ public:
 };
 
 /**
- * A map drawn by a web page: a basemap, a graphics layer above it, its centre and
- * zoom level. C++ decides; the page (map.html) shows it and reports back its load,
- * what it drew, taps, and where the user has moved it.
+ * A map drawn by a web page: the bundled basemap, online tiles over it, a graphics
+ * layer above both, its centre and zoom level. C++ decides; the page (map.html) shows it and
+ * reports back its load, what it drew, taps, and where the user has moved it.
  */
 class WebMap : public QObject
 {
@@ -44,12 +45,16 @@ class WebMap : public QObject
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY loaded)
     Q_PROPERTY(QPointF shownCenter READ shownCenter NOTIFY shownViewChanged)
     Q_PROPERTY(double shownZoom READ shownZoom NOTIFY shownViewChanged)
+    Q_PROPERTY(QRectF shownExtent READ shownExtent NOTIFY shownViewChanged)
+    Q_PROPERTY(QString basemap READ basemap NOTIFY basemapChanged)
+    Q_PROPERTY(int basemapDraws READ basemapDraws NOTIFY basemapDrawn)
 
 public:
     /** @p initialExtent in Web Mercator metres, shown until the map is centred. */
-    WebMap(TiledLayer *basemap, QRectF initialExtent, QObject *parent = nullptr);
+    WebMap(TiledLayer *tiles, QRectF initialExtent, QObject *parent = nullptr);
 
-    [[nodiscard]] TiledLayer *veLayer() const { return m_basemap; }
+    /** The online tiles. */
+    [[nodiscard]] TiledLayer *veLayer() const { return m_tiles; }
     [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_graphics; }
     [[nodiscard]] QRectF initialExtent() const { return m_initialExtent; }
 
@@ -63,30 +68,53 @@ public:
     [[nodiscard]] int level() const { return m_level; }
     void centerAt(QPointF mercator);
     void setLevel(int level);
+    /** Shows all of @p mercator (metres), as close as the window allows. */
+    void fitTo(QRectF mercator);
+
+    /**
+     * The bundled vector basemap's tile URL template ({z}, {x}, {y}); drawn under the
+     * online tiles, and through wherever they fail. Empty: none.
+     */
+    [[nodiscard]] QString basemap() const { return m_basemap; }
+    void setBasemap(const QString &urlTemplate, const QString &attribution);
+    /** How often the page has finished drawing the basemap for its view. */
+    [[nodiscard]] int basemapDraws() const { return m_basemapDraws; }
 
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
     /** Where the page shows the map now: centre in metres and zoom. */
     [[nodiscard]] QPointF shownCenter() const { return m_shownCenter; }
     [[nodiscard]] double shownZoom() const { return m_shownZoom; }
+    /** The metres the page shows now. */
+    [[nodiscard]] QRectF shownExtent() const { return m_shownExtent; }
 
     /**
-     * What the page shows, in plain values: tiles, attribution, extent [xmin, ymin,
-     * xmax, ymax], centred, x, y, level.
+     * What the page shows, in plain values: tiles, attribution, basemap,
+     * basemapAttribution, extent [xmin, ymin, xmax, ymax], centred, x, y, level, and
+     * fit [xmin, ymin, xmax, ymax] when a fit was asked for since.
      */
     [[nodiscard]] Q_INVOKABLE QVariantMap pageView() const;
     /** The page: the map exists and shows its basemap. Reported once. */
     Q_INVOKABLE void pageLoaded();
-    /** The page: the view moved (by us or by the user). */
-    Q_INVOKABLE void reportView(double x, double y, double zoom);
+    /** The page: the view moved (by us or by the user); centre and extent in metres. */
+    Q_INVOKABLE void reportView(double x, double y, double zoom, double xmin, double ymin,
+                                double xmax, double ymax);
+    /** The page: every basemap tile of the view is drawn. */
+    Q_INVOKABLE void reportBasemapDrawn();
+    /** The page: a long press on the map at a geographic position. */
+    Q_INVOKABLE void pickPosition(double lat, double lon);
 
 signals:
     void loaded();
     void visibleChanged();
     void viewChanged();
     void shownViewChanged();
+    void basemapChanged();
+    void basemapDrawn();
+    /** A long press on the map: the user points at where they are. */
+    void positionPicked(double lat, double lon);
 
 private:
-    TiledLayer *m_basemap;
+    TiledLayer *m_tiles;
     GraphicsLayer *m_graphics;
     QRectF m_initialExtent;
     bool m_visible = false;
@@ -96,4 +124,9 @@ private:
     bool m_loaded = false;
     QPointF m_shownCenter;
     double m_shownZoom = -1;
+    QRectF m_shownExtent;
+    std::optional<QRectF> m_fit;
+    QString m_basemap;
+    QString m_basemapAttribution;
+    int m_basemapDraws = 0;
 };

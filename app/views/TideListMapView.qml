@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtWebChannel
 import QtWebEngine
 import Marlune
@@ -11,6 +12,14 @@ BaseView {
     title: "Tide Map"
     controller: ctl
     navigationContent: Component { BackButton {} }
+    actionContent: Component {
+        ActionBarButton {
+            objectName: "btFit"
+            text: qsTr("All")
+            iconName: "fit.png"
+            onClicked: ctl.fitToStations()
+        }
+    }
 
     TideListMapViewController {
         id: ctl
@@ -33,8 +42,11 @@ BaseView {
         // Shown once the map has loaded, so the initial extent never flashes before centring.
         opacity: ctl.myMap.visible ? 1 : 0
         webChannel: channel
-        backgroundColor: "#aad3df"
+        backgroundColor: "#b5d6e6"
         url: "qrc:/map/map.html"
+
+        // A long press belongs to the map (it sets the position), not to a menu.
+        onContextMenuRequested: function (request) { request.accepted = true }
 
         // Links of the page (the attribution's) open in the system browser.
         onNavigationRequested: function (request) {
@@ -47,6 +59,49 @@ BaseView {
         onNewWindowRequested: function (request) {
             if (/^(https?|mailto):/.test(request.requestedUrl.toString()))
                 Qt.openUrlExternally(request.requestedUrl)
+        }
+    }
+
+    // A tap that reached several stations: the user picks one.
+    Popup {
+        id: chooser
+        objectName: "pileChooser"
+        visible: ctl.pile.length > 1
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 520)
+        height: Math.min(parent.height - 40, pileList.contentHeight + topPadding + bottomPadding)
+        modal: true
+        padding: 6
+        onClosed: ctl.dismissPile()
+
+        ListView {
+            id: pileList
+            anchors.fill: parent
+            clip: true
+            model: ctl.pile
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                objectName: "pileRow" + index
+                width: ListView.view.width
+                height: 56
+                onClicked: ctl.choose(index)
+                contentItem: Row {
+                    spacing: 12
+                    Image {
+                        source: "qrc:/assets/" + modelData.icon
+                        sourceSize: Qt.size(36, 36)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Label {
+                        text: modelData.name
+                        font.pixelSize: 18
+                        elide: Text.ElideRight
+                        width: pileList.width - 72
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
         }
     }
 }

@@ -3,11 +3,15 @@
 #include "BannerReload.h"
 #include "Marlune.h"
 #include "ObservableList.h"
+#include "TideListViewController.h"
+#include "TideServer.h"
 #include "TideStation.h"
 #include "WebMercator.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -45,6 +49,15 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,
             &TideListMapViewController::textSymbolClickHandler);
+    connect(myGraphicsLayer(), &GraphicsLayer::graphicsTapped, this,
+            &TideListMapViewController::pileTapped);
+    Marlune::instance()->tideServer()->whenReady(
+        this,
+        [this](const QUrl &url) {
+            m_map->setBasemap(basemapTemplate(url),
+                              QStringLiteral("Shoreline: GSHHG, Wessel &amp; Smith"));
+        },
+        [](const QString &) {});
 }
 
 void TideListMapViewController::setArgument(const QVariant &argument)
@@ -104,18 +117,94 @@ void TideListMapViewController::createTextSymbolGraphic(const QString &lat, cons
     layer->add({point, TextSymbol{label, labelStyle()}, attributes, !isUser});
 }
 
-void TideListMapViewController::textSymbolClickHandler(int index)
+QObject *TideListMapViewController::stationOf(int index) const
 {
     const QVariant id = myGraphicsLayer()->graphics().value(index).attributes.value(kStationID);
     if (!id.isValid() || !m_stationItems)
-        return;
+        return nullptr;
+    // Names may repeat: the first in the list's order is the one.
     for (QObject *record : m_stationItems->shown()) {
-        if (record->property("StationDescription").toString() == id.toString()) {
-            Marlune::instance()->push(QStringLiteral("MarluneDetailView1"),
-                                      QVariant::fromValue(record));
-            return;
-        }
+        if (record->property("StationDescription").toString() == id.toString())
+            return record;
     }
+    return nullptr;
+}
+
+void TideListMapViewController::open(QObject *record)
+{
+    Marlune::instance()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(record));
+}
+
+void TideListMapViewController::textSymbolClickHandler(int index)
+{
+    if (QObject *record = stationOf(index))
+        open(record);
+}
+
+void TideListMapViewController::pileTapped(const QList<int> &indices)
+{
+    QList<QObject *> stations;
+    for (int index : indices) {
+        QObject *record = stationOf(index);
+        if (record && !stations.contains(record))
+            stations.append(record);
+    }
+    if (stations.size() == 1)
+        open(stations.first());
+    if (stations.size() < 2 || !m_stationItems)
+        return;
+    const QList<QObject *> &shown = m_stationItems->shown();
+    std::sort(stations.begin(), stations.end(),
+              [&](QObject *a, QObject *b) { return shown.indexOf(a) < shown.indexOf(b); });
+    m_pile = {stations.begin(), stations.end()};
+    emit pileChanged();
+}
+
+QVariantList TideListMapViewController::pile() const
+{
+    QVariantList rows;
+    for (const QPointer<QObject> &record : m_pile) {
+        if (!record)
+            continue;
+        rows.append(QVariantMap{
+            {QStringLiteral("name"), record->property("StationDescription")},
+            {QStringLiteral("icon"),
+             TideListViewController::menuIcon(record->property("StationType").toString())}});
+    }
+    return rows;
+}
+
+void TideListMapViewController::choose(int row)
+{
+    QPointer<QObject> record = m_pile.value(row);
+    dismissPile();
+    if (record)
+        open(record);
+}
+
+void TideListMapViewController::dismissPile()
+{
+    if (m_pile.isEmpty())
+        return;
+    m_pile.clear();
+    emit pileChanged();
+}
+
+void TideListMapViewController::fitToStations()
+{
+    std::optional<QRectF> extent;
+    for (const Graphic &g : myGraphicsLayer()->graphics()) {
+        if (!g.attributes.contains(kStationID))
+            continue;
+        const QRectF point(g.point, g.point);
+        extent = extent ? QRectF(QPointF(std::min(extent->left(), point.left()),
+                                         std::min(extent->top(), point.top())),
+                                 QPointF(std::max(extent->right(), point.right()),
+                                         std::max(extent->bottom(), point.bottom())))
+                        : point;
+    }
+    if (extent)
+        m_map->fitTo(*extent);
 }
 
 TextStyle TideListMapViewController::labelStyle()
@@ -130,6 +219,12 @@ TextStyle TideListMapViewController::labelStyle()
     style.placement = QStringLiteral("middle");
     style.yoffset = 37;
     return style;
+}
+
+QString TideListMapViewController::basemapTemplate(const QUrl &tideServer)
+{
+    QString base = tideServer.toString(QUrl::StripTrailingSlash);
+    return base + QStringLiteral("/tiles/{z}/{x}/{y}.pbf");
 }
 
 QRectF TideListMapViewController::initialExtent()

@@ -9,3 +9,7 @@ marlune_add_test(tst_map_graphics map/tst_map_graphics.cpp)
 target_link_libraries(tst_map_graphics PRIVATE marlune_map_testsupport)
 marlune_add_test(tst_map_page map/tst_map_page.cpp)
 target_link_libraries(tst_map_page PRIVATE marlune_map_testsupport)
+# The bundled basemap from the real tide server, with the network cut.
+marlune_add_test(tst_map_basemap map/tst_map_basemap.cpp)
+target_link_libraries(tst_map_basemap PRIVATE marlune_map_testsupport marlune_bannerpages)
+add_dependencies(tst_map_basemap marlune_basemap)
