@@ -251,7 +251,10 @@ function basemapLayer(view) {
         url: view.basemap,
         attribution: view.basemapAttribution,
         maxDataZoom: BASEMAP_MAX_ZOOM,
-        levelDiff: 0, // our tiles are cut for 256-pixel display
+        // Each data tile fills four display tiles: a quarter of the fetches, and the
+        // bands of the basemap are detailed enough for twice their scale.
+        levelDiff: 1,
+        tileDelay: 0.01, // paint each tile as soon as it is there
         zIndex: 1,
         paintRules: [
             { dataLayer: "land", symbolizer: land },
