@@ -274,17 +274,33 @@ function onlineLayer(view) {
 }
 
 function openMap(host, layer, view) {
-    const map = L.map("map", { zoomControl: true, worldCopyJump: false, maxZoom: 19 });
+    // No fading in of tiles: without a GPU every frame of it costs the one thread.
+    const map = L.map("map", { zoomControl: true, worldCopyJump: false, maxZoom: 19,
+                               fadeAnimation: false });
     map.attributionControl.setPrefix(false);
     const [xmin, ymin, xmax, ymax] = view.extent;
     map.fitBounds(L.latLngBounds(toLatLng(xmin, ymin), toLatLng(xmax, ymax)), { animate: false });
+    const apply = v => {
+        if (v.fit) {
+            const [fx0, fy0, fx1, fy1] = v.fit;
+            map.fitBounds(L.latLngBounds(toLatLng(fx0, fy0), toLatLng(fx1, fy1)),
+                          { animate: false, padding: [48, 48], maxZoom: BASEMAP_MAX_ZOOM });
+        } else if (v.centred) {
+            map.setView(toLatLng(v.x, v.y), v.level >= 0 ? v.level : map.getZoom(), { animate: false });
+        }
+    };
+    // Where the map looks first, before any tile is asked for.
+    apply(view);
 
     let basemap = null;
     const showBasemap = v => {
         if (basemap || !v.basemap)
             return;
         basemap = basemapLayer(v).addTo(map);
-        basemap.on("load", () => host.reportBasemapDrawn());
+        basemap.on("load", () => {
+            const c = mercator.project(map.getCenter());
+            host.reportBasemapDrawn(c.x, c.y, map.getZoom());
+        });
     };
     showBasemap(view);
     host.basemapChanged.connect(() => host.pageView(showBasemap));
@@ -296,15 +312,6 @@ function openMap(host, layer, view) {
     const redraw = () => layer.snapshot(snapshot => graphics.setContent(snapshot));
     layer.graphicsChanged.connect(redraw);
 
-    const apply = v => {
-        if (v.fit) {
-            const [fx0, fy0, fx1, fy1] = v.fit;
-            map.fitBounds(L.latLngBounds(toLatLng(fx0, fy0), toLatLng(fx1, fy1)),
-                          { animate: false, padding: [48, 48], maxZoom: BASEMAP_MAX_ZOOM });
-        } else if (v.centred) {
-            map.setView(toLatLng(v.x, v.y), v.level >= 0 ? v.level : map.getZoom(), { animate: false });
-        }
-    };
     host.viewChanged.connect(() => host.pageView(apply));
 
     map.on("click", e => {
@@ -323,7 +330,6 @@ function openMap(host, layer, view) {
     };
     map.on("moveend", reportView);
     reportView();
-    apply(view);
     redraw();
     // For the host's diagnostics (bench/app measures redraws through it).
     window.marlune = { map, graphics };

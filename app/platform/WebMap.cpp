@@ -93,8 +93,10 @@ void WebMap::reportView(double x, double y, double zoom, double xmin, double ymi
     emit shownViewChanged();
 }
 
-void WebMap::reportBasemapDrawn()
+void WebMap::reportBasemapDrawn(double x, double y, double zoom)
 {
+    m_basemapDrawnCenter = {x, y};
+    m_basemapDrawnZoom = zoom;
     ++m_basemapDraws;
     emit basemapDrawn();
 }

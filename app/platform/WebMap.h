@@ -79,6 +79,12 @@ public:
     void setBasemap(const QString &urlTemplate, const QString &attribution);
     /** How often the page has finished drawing the basemap for its view. */
     [[nodiscard]] int basemapDraws() const { return m_basemapDraws; }
+    /** Whether the last finished drawing of the basemap is of the view shown now. */
+    [[nodiscard]] bool basemapShowsView() const
+    {
+        return m_basemapDraws > 0 && m_basemapDrawnCenter == m_shownCenter &&
+               m_basemapDrawnZoom == m_shownZoom;
+    }
 
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
     /** Where the page shows the map now: centre in metres and zoom. */
@@ -98,8 +104,8 @@ public:
     /** The page: the view moved (by us or by the user); centre and extent in metres. */
     Q_INVOKABLE void reportView(double x, double y, double zoom, double xmin, double ymin,
                                 double xmax, double ymax);
-    /** The page: every basemap tile of the view is drawn. */
-    Q_INVOKABLE void reportBasemapDrawn();
+    /** The page: every basemap tile of the view at this centre (metres) and zoom is drawn. */
+    Q_INVOKABLE void reportBasemapDrawn(double x, double y, double zoom);
     /** The page: a long press on the map at a geographic position. */
     Q_INVOKABLE void pickPosition(double lat, double lon);
 
@@ -129,4 +135,6 @@ private:
     QString m_basemap;
     QString m_basemapAttribution;
     int m_basemapDraws = 0;
+    QPointF m_basemapDrawnCenter;
+    double m_basemapDrawnZoom = -1;
 };

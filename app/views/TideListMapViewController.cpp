@@ -223,7 +223,10 @@ TextStyle TideListMapViewController::labelStyle()
 
 QString TideListMapViewController::basemapTemplate(const QUrl &tideServer)
 {
-    QString base = tideServer.toString(QUrl::StripTrailingSlash);
+    QString base = tideServer.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    // Built as text: QUrl would escape the braces of the template.
     return base + QStringLiteral("/tiles/{z}/{x}/{y}.pbf");
 }
 

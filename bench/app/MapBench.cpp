@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
             return 1;
         open.ms << clock.nsecsElapsed() / 1e6;
         if (basemap) {
-            if (!waitUntil([&] { return map->myMap()->basemapDraws() > 0; }))
+            if (!waitUntil([&] { return map->myMap()->basemapShowsView(); }))
                 return 1;
             withBasemap.ms << clock.nsecsElapsed() / 1e6;
         }

@@ -102,10 +102,9 @@ class TestMapBasemap : public QObject
     /** Moves the map and waits until the basemap has drawn the new view. */
     static bool showAt(WebMap *map, double lat, double lon, int zoom)
     {
-        const int draws = map->basemapDraws();
         map->centerAt(WebMercator::fromGeographic(lat, lon));
         map->setLevel(zoom);
-        return waitUntil([&] { return map->shownZoom() == zoom && map->basemapDraws() > draws; },
+        return waitUntil([&] { return map->shownZoom() == zoom && map->basemapShowsView(); },
                          20000);
     }
 
@@ -200,7 +199,7 @@ private slots:
         QVERIFY(waitUntil(everyStationShown, 5000));
         // Close in, not the whole country: Montauk to Sandy Hook is some 180 km.
         QVERIFY2(map->shownZoom() >= 7, qPrintable(QString::number(map->shownZoom())));
-        waitUntil([&] { return map->basemapDraws() > 0; }, 10000);
+        QVERIFY(waitUntil([&] { return map->basemapShowsView(); }, 10000));
         t->grab(QStringLiteral("map-basemap-fit-new-york"));
     }
 
@@ -223,8 +222,9 @@ private slots:
         QVERIFY(showAt(map, 40.779, -73.934, 10));
 
         QSignalSpy pushes(&t->app(), &Marlune::pushRequested);
-        // Between the two pins, which at this zoom are six pixels apart.
-        const QPoint pile = onScreen(*t, map, 40.779, -73.934) + QPoint(0, -18);
+        // Beside the two pins, which at this zoom are six pixels apart: a finger there
+        // covers both, though the point itself misses them by a few pixels.
+        const QPoint pile = onScreen(*t, map, 40.779, -73.934) + QPoint(32, -18);
         QTest::mouseClick(t->window(), Qt::LeftButton, {}, pile);
         QVERIFY(waitUntil([&] { return ctl->pile().size() == 2; }, 5000));
         QCOMPARE(pushes.size(), 0);
