@@ -48,6 +48,7 @@ MbTiles::MbTiles(const std::string &path) : path_(path)
     std::tie(minZoom_, maxZoom_) = zoomRange(reader->db);
     if (maxZoom_ < minZoom_)
         fail(path_, "it holds no tiles");
+    readFilledTile(*reader);
     idle_.push_back(std::move(reader));
 }
 
@@ -67,6 +68,39 @@ std::unique_ptr<MbTiles::Reader> MbTiles::openReader() const
     return r;
 }
 
+void MbTiles::readFilledTile(Reader &r)
+{
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(
+            r.db,
+            "SELECT (SELECT tile_data FROM filled_tile), (SELECT value FROM metadata "
+            "WHERE name = 'marlune:filled_from')",
+            -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_BLOB &&
+        sqlite3_column_type(s, 1) != SQLITE_NULL) {
+        filled_.assign(static_cast<const char *>(sqlite3_column_blob(s, 0)),
+                       sqlite3_column_bytes(s, 0));
+        filledFrom_ = sqlite3_column_int(s, 1);
+    }
+    sqlite3_finalize(s);
+}
+
+std::optional<std::string> MbTiles::stored(Reader &r, TileId id) const
+{
+    // MBTiles numbers rows from the south (TMS).
+    const int row = (1 << id.z) - 1 - id.y;
+    sqlite3_bind_int(r.select, 1, id.z);
+    sqlite3_bind_int(r.select, 2, id.x);
+    sqlite3_bind_int(r.select, 3, row);
+    std::optional<std::string> data;
+    if (sqlite3_step(r.select) == SQLITE_ROW) {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(r.select, 0));
+        data.emplace(bytes ? std::string(bytes, sqlite3_column_bytes(r.select, 0)) : "");
+    }
+    sqlite3_reset(r.select);
+    return data;
+}
+
 std::optional<std::string> MbTiles::tile(TileId id) const
 {
     std::unique_ptr<Reader> r;
@@ -80,17 +114,13 @@ std::optional<std::string> MbTiles::tile(TileId id) const
     if (!r)
         r = openReader();
 
-    // MBTiles numbers rows from the south (TMS).
-    const int row = (1 << id.z) - 1 - id.y;
-    sqlite3_bind_int(r->select, 1, id.z);
-    sqlite3_bind_int(r->select, 2, id.x);
-    sqlite3_bind_int(r->select, 3, row);
-    std::optional<std::string> data;
-    if (sqlite3_step(r->select) == SQLITE_ROW) {
-        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(r->select, 0));
-        data.emplace(bytes ? std::string(bytes, sqlite3_column_bytes(r->select, 0)) : "");
+    auto data = stored(*r, id);
+    // Left out: the nearest stored ancestor says whether it is wholly land.
+    for (TileId up = id; !data && up.z > filledFrom_ && filledFrom_ >= 0;) {
+        up = {up.z - 1, up.x / 2, up.y / 2};
+        if (const auto ancestor = stored(*r, up))
+            data = *ancestor == filled_ ? ancestor : std::optional<std::string>(std::string());
     }
-    sqlite3_reset(r->select);
 
     const std::lock_guard lock(mutex_);
     idle_.push_back(std::move(r));

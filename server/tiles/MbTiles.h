@@ -22,6 +22,11 @@ struct TileId
 /**
  * A read-only MBTiles file of vector tiles. Safe to use from many threads: each
  * reader takes a connection of its own from a small pool.
+ *
+ * A tile set may leave out the tiles that are wholly land under a parent that is wholly
+ * land too (tools/basemap does): its table `filled_tile` holds that tile's bytes and its
+ * metadata "marlune:filled_from" the shallowest zoom they are left out under. Such a
+ * tile is found through its nearest stored ancestor.
  */
 class MbTiles final
 {
@@ -41,10 +46,14 @@ public:
 private:
     struct Reader;
     [[nodiscard]] std::unique_ptr<Reader> openReader() const;
+    [[nodiscard]] std::optional<std::string> stored(Reader &r, TileId id) const;
+    void readFilledTile(Reader &r);
 
     std::string path_;
     int minZoom_ = 0;
     int maxZoom_ = 0;
+    std::string filled_;
+    int filledFrom_ = -1; // -1: nothing left out
     mutable std::mutex mutex_;
     mutable std::vector<std::unique_ptr<Reader>> idle_;
 };

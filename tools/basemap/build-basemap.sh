@@ -41,6 +41,10 @@ band() {
     local header=1
     : >"$dir/lines.csv"
     while read -r name west east south north; do
+        # A cell is keyed by its south-west corner: boxes must fall on whole cells.
+        awk -v w="$west" -v e="$east" -v s="$south" -v n="$north" -v c="$cell" 'BEGIN {
+                exit (w % c || e % c || s % c || n % c) ? 1 : 0 }' ||
+            { echo "build-basemap: box $name is not on whole ${cell}-degree cells" >&2; return 1; }
         gmt coast -R"$west/$east/$south/$north" "${coast[@]}" -W -M |
             awk -v step="$cell" -v header="$header" -f "$here/segments.awk" >>"$dir/lines.csv"
         awk -v west="$west" -v east="$east" -v south="$south" -v north="$north" \
@@ -132,5 +136,28 @@ GDAL_NUM_THREADS=$jobs ogr2ogr -f MVT "$tiles" "$vrt" -dsco CONF="$conf" -dsco M
     -dsco DESCRIPTION="Land and shoreline from GSHHG"
 sqlite3 "$tiles" "INSERT OR REPLACE INTO metadata (name, value) VALUES
     ('attribution', 'Shoreline: GSHHG (Wessel and Smith), LGPL')"
+
+# Most deep tiles lie wholly inland, and a tile wholly land is the same bytes anywhere (its
+# coordinates are the tile's own): the commonest tile of the deepest zoom. Under a parent
+# wholly land, such tiles are left out, deepest first; the server finds them through the
+# nearest stored ancestor (server/tiles/MbTiles.h). Only the regional bands are pruned, so
+# outside their boxes nothing is taken for land.
+read -r from deepest < <(awk '!/^#/ && $4 == "regions" { if (min == "" || $2 < min) min = $2 }
+    !/^#/ { if ($3 > max) max = $3 } END { print min, max }' "$here/bands.tsv")
+{
+    echo "CREATE TABLE filled_tile AS SELECT tile_data FROM tiles WHERE zoom_level = $deepest
+          GROUP BY tile_data ORDER BY count(*) DESC LIMIT 1;"
+    echo "DELETE FROM filled_tile WHERE length(tile_data) > 128;" # not a lone square: keep all
+    echo "INSERT INTO metadata (name, value) VALUES ('marlune:filled_from', '$from');"
+    for ((z = deepest; z > from; z--)); do
+        echo "DELETE FROM tiles WHERE zoom_level = $z
+              AND tile_data = (SELECT tile_data FROM filled_tile)
+              AND EXISTS (SELECT 1 FROM tiles p WHERE p.zoom_level = $((z - 1))
+                          AND p.tile_column = tiles.tile_column / 2
+                          AND p.tile_row = tiles.tile_row / 2
+                          AND p.tile_data = (SELECT tile_data FROM filled_tile));"
+    done
+    echo "VACUUM;"
+} | sqlite3 "$tiles"
 mv "$tiles" "$out"
 rm -rf "$work"
