@@ -8,10 +8,12 @@
 const mercator = L.Projection.SphericalMercator;
 const toLatLng = (x, y) => mercator.unproject(L.point(x, y));
 
-// A chart's colours: buff land, pale blue water (the page's own background, see
-// map.css), a dark shoreline.
-const LAND = "#efe4c0";
-const SHORE = "#5d5a4b";
+// The chart's colours come from the app (Theme) in the page's address; the water is
+// the map's own background, where the basemap has no land.
+const colours = new URLSearchParams(location.search);
+const LAND = colours.get("land") || "#efe4c0";
+const SHORE = colours.get("shore") || "#5d5a4b";
+document.documentElement.style.setProperty("--sea", colours.get("sea") || "#b5d6e6");
 // The deepest zoom the basemap holds; deeper views scale its tiles up.
 const BASEMAP_MAX_ZOOM = 12;
 // How far from a graphic a finger still reaches it, in pixels.
@@ -248,8 +250,8 @@ function basemapLayer(view) {
         width: z => (z < 7 ? 0.6 : z < 11 ? 0.9 : 1.3),
     });
     return protomapsL.leafletLayer({
-        url: view.basemap,
-        attribution: view.basemapAttribution,
+        url: view.bundled,
+        attribution: view.bundledAttribution,
         maxDataZoom: BASEMAP_MAX_ZOOM,
         // Each data tile fills four display tiles: a quarter of the fetches, and the
         // bands of the basemap are detailed enough for twice their scale.
@@ -294,16 +296,16 @@ function openMap(host, layer, view) {
 
     let basemap = null;
     const showBasemap = v => {
-        if (basemap || !v.basemap)
+        if (basemap || !v.bundled)
             return;
         basemap = basemapLayer(v).addTo(map);
         basemap.on("load", () => {
             const c = mercator.project(map.getCenter());
-            host.reportBasemapDrawn(c.x, c.y, map.getZoom());
+            host.reportBundledDrawn(c.x, c.y, map.getZoom());
         });
     };
     showBasemap(view);
-    host.basemapChanged.connect(() => host.pageView(showBasemap));
+    host.bundledBasemapChanged.connect(() => host.pageView(showBasemap));
     if (view.tiles)
         onlineLayer(view).addTo(map);
     new NauticalScale({ imperial: false, maxWidth: 160 }).addTo(map);

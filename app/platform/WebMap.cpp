@@ -1,4 +1,4 @@
-#include "WebMap.h"
+#include "platform/WebMap.h"
 
 TiledLayer::TiledLayer(QString urlTemplate, QString attribution, QObject *parent)
     : QObject(parent), urlTemplate(std::move(urlTemplate)), attribution(std::move(attribution))
@@ -6,13 +6,19 @@ TiledLayer::TiledLayer(QString urlTemplate, QString attribution, QObject *parent
     setObjectName(QStringLiteral("veLayer"));
 }
 
-WebMap::WebMap(TiledLayer *tiles, QRectF initialExtent, QObject *parent)
-    : QObject(parent), m_tiles(tiles), m_graphics(new GraphicsLayer(this)),
-      m_initialExtent(initialExtent)
+WebMap::WebMap(QRectF initialExtent, QObject *parent)
+    : QObject(parent), m_graphics(new GraphicsLayer(this)), m_initialExtent(initialExtent)
 {
     setObjectName(QStringLiteral("myMap"));
-    m_tiles->setParent(this);
     m_graphics->setObjectName(QStringLiteral("myGraphicsLayer"));
+}
+
+void WebMap::setBasemap(TiledLayer *basemap)
+{
+    delete m_basemap;
+    m_basemap = basemap;
+    m_basemap->setParent(this);
+    emit veLayerChanged();
 }
 
 void WebMap::setVisible(bool visible)
@@ -21,6 +27,13 @@ void WebMap::setVisible(bool visible)
         return;
     m_visible = visible;
     emit visibleChanged();
+}
+
+void WebMap::setBundledBasemap(const QString &urlTemplate, const QString &attribution)
+{
+    m_bundled = urlTemplate;
+    m_bundledAttribution = attribution;
+    emit bundledBasemapChanged();
 }
 
 void WebMap::centerAt(QPointF mercator)
@@ -44,13 +57,6 @@ void WebMap::fitTo(QRectF mercator)
     emit viewChanged();
 }
 
-void WebMap::setBasemap(const QString &urlTemplate, const QString &attribution)
-{
-    m_basemap = urlTemplate;
-    m_basemapAttribution = attribution;
-    emit basemapChanged();
-}
-
 namespace {
 
 QVariantList corners(const QRectF &r)
@@ -62,15 +68,16 @@ QVariantList corners(const QRectF &r)
 
 QVariantMap WebMap::pageView() const
 {
-    QVariantMap view{{QStringLiteral("tiles"), m_tiles->urlTemplate},
-                     {QStringLiteral("attribution"), m_tiles->attribution},
-                     {QStringLiteral("basemap"), m_basemap},
-                     {QStringLiteral("basemapAttribution"), m_basemapAttribution},
-                     {QStringLiteral("extent"), corners(m_initialExtent)},
-                     {QStringLiteral("centred"), m_centred},
-                     {QStringLiteral("x"), m_center.x()},
-                     {QStringLiteral("y"), m_center.y()},
-                     {QStringLiteral("level"), m_level}};
+    QVariantMap view{
+        {QStringLiteral("tiles"), m_basemap ? m_basemap->urlTemplate : QString()},
+        {QStringLiteral("attribution"), m_basemap ? m_basemap->attribution : QString()},
+        {QStringLiteral("bundled"), m_bundled},
+        {QStringLiteral("bundledAttribution"), m_bundledAttribution},
+        {QStringLiteral("extent"), corners(m_initialExtent)},
+        {QStringLiteral("centred"), m_centred},
+        {QStringLiteral("x"), m_center.x()},
+        {QStringLiteral("y"), m_center.y()},
+        {QStringLiteral("level"), m_level}};
     if (m_fit)
         view.insert(QStringLiteral("fit"), corners(*m_fit));
     return view;
@@ -93,12 +100,12 @@ void WebMap::reportView(double x, double y, double zoom, double xmin, double ymi
     emit shownViewChanged();
 }
 
-void WebMap::reportBasemapDrawn(double x, double y, double zoom)
+void WebMap::reportBundledDrawn(double x, double y, double zoom)
 {
-    m_basemapDrawnCenter = {x, y};
-    m_basemapDrawnZoom = zoom;
-    ++m_basemapDraws;
-    emit basemapDrawn();
+    m_bundledDrawnCenter = {x, y};
+    m_bundledDrawnZoom = zoom;
+    ++m_bundledDraws;
+    emit bundledDrawn();
 }
 
 void WebMap::pickPosition(double lat, double lon)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsLayer.h"
+#include "platform/GraphicsLayer.h"
 
 #include <QObject>
 #include <QPointF>
@@ -26,16 +26,16 @@ public:
 };
 
 /**
- * A map drawn by a web page: the bundled basemap, online tiles over it, a graphics
- * layer above both, its centre and zoom level. C++ decides; the page (map.html) shows it and
- * reports back its load, what it drew, taps, and where the user has moved it.
+ * A map drawn by a web page: the bundled vector basemap, the online tiles over it, a
+ * graphics layer above both, its centre and zoom level. C++ decides; the page (map.html) shows it
+ * and reports back its load, what it drew, taps, and where the user has moved it.
  */
 class WebMap : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by a view's controller")
-    Q_PROPERTY(TiledLayer *veLayer READ veLayer CONSTANT)
+    Q_PROPERTY(TiledLayer *veLayer READ veLayer NOTIFY veLayerChanged)
     Q_PROPERTY(GraphicsLayer *myGraphicsLayer READ myGraphicsLayer CONSTANT)
     Q_PROPERTY(QRectF initialExtent READ initialExtent CONSTANT)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
@@ -46,15 +46,35 @@ class WebMap : public QObject
     Q_PROPERTY(QPointF shownCenter READ shownCenter NOTIFY shownViewChanged)
     Q_PROPERTY(double shownZoom READ shownZoom NOTIFY shownViewChanged)
     Q_PROPERTY(QRectF shownExtent READ shownExtent NOTIFY shownViewChanged)
-    Q_PROPERTY(QString basemap READ basemap NOTIFY basemapChanged)
-    Q_PROPERTY(int basemapDraws READ basemapDraws NOTIFY basemapDrawn)
+    Q_PROPERTY(QString bundledBasemap READ bundledBasemap NOTIFY bundledBasemapChanged)
+    Q_PROPERTY(int bundledDraws READ bundledDraws NOTIFY bundledDrawn)
 
 public:
     /** @p initialExtent in Web Mercator metres, shown until the map is centred. */
-    WebMap(TiledLayer *tiles, QRectF initialExtent, QObject *parent = nullptr);
+    explicit WebMap(QRectF initialExtent, QObject *parent = nullptr);
 
-    /** The online tiles. */
-    [[nodiscard]] TiledLayer *veLayer() const { return m_tiles; }
+    /**
+     * The online tiles under the graphics, over the bundled basemap; the map takes
+     * @p basemap over. Set before the page loads.
+     */
+    void setBasemap(TiledLayer *basemap);
+
+    /**
+     * The bundled vector basemap's tile URL template ({z}, {x}, {y}): drawn under the
+     * online tiles, and through wherever they fail. Empty: none.
+     */
+    [[nodiscard]] QString bundledBasemap() const { return m_bundled; }
+    void setBundledBasemap(const QString &urlTemplate, const QString &attribution);
+    /** How often the page has finished drawing the bundled basemap for its view. */
+    [[nodiscard]] int bundledDraws() const { return m_bundledDraws; }
+    /** Whether the bundled basemap's last finished drawing is of the view shown now. */
+    [[nodiscard]] bool bundledShowsView() const
+    {
+        return m_bundledDraws > 0 && m_bundledDrawnCenter == m_shownCenter &&
+               m_bundledDrawnZoom == m_shownZoom;
+    }
+
+    [[nodiscard]] TiledLayer *veLayer() const { return m_basemap; }
     [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_graphics; }
     [[nodiscard]] QRectF initialExtent() const { return m_initialExtent; }
 
@@ -71,21 +91,6 @@ public:
     /** Shows all of @p mercator (metres), as close as the window allows. */
     void fitTo(QRectF mercator);
 
-    /**
-     * The bundled vector basemap's tile URL template ({z}, {x}, {y}); drawn under the
-     * online tiles, and through wherever they fail. Empty: none.
-     */
-    [[nodiscard]] QString basemap() const { return m_basemap; }
-    void setBasemap(const QString &urlTemplate, const QString &attribution);
-    /** How often the page has finished drawing the basemap for its view. */
-    [[nodiscard]] int basemapDraws() const { return m_basemapDraws; }
-    /** Whether the last finished drawing of the basemap is of the view shown now. */
-    [[nodiscard]] bool basemapShowsView() const
-    {
-        return m_basemapDraws > 0 && m_basemapDrawnCenter == m_shownCenter &&
-               m_basemapDrawnZoom == m_shownZoom;
-    }
-
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
     /** Where the page shows the map now: centre in metres and zoom. */
     [[nodiscard]] QPointF shownCenter() const { return m_shownCenter; }
@@ -94,8 +99,8 @@ public:
     [[nodiscard]] QRectF shownExtent() const { return m_shownExtent; }
 
     /**
-     * What the page shows, in plain values: tiles, attribution, basemap,
-     * basemapAttribution, extent [xmin, ymin, xmax, ymax], centred, x, y, level, and
+     * What the page shows, in plain values: tiles, attribution, bundled,
+     * bundledAttribution, extent [xmin, ymin, xmax, ymax], centred, x, y, level, and
      * fit [xmin, ymin, xmax, ymax] when a fit was asked for since.
      */
     [[nodiscard]] Q_INVOKABLE QVariantMap pageView() const;
@@ -104,23 +109,25 @@ public:
     /** The page: the view moved (by us or by the user); centre and extent in metres. */
     Q_INVOKABLE void reportView(double x, double y, double zoom, double xmin, double ymin,
                                 double xmax, double ymax);
-    /** The page: every basemap tile of the view at this centre (metres) and zoom is drawn. */
-    Q_INVOKABLE void reportBasemapDrawn(double x, double y, double zoom);
+    /** The page: every bundled basemap tile of the view at this centre (metres) and zoom is drawn.
+     */
+    Q_INVOKABLE void reportBundledDrawn(double x, double y, double zoom);
     /** The page: a long press on the map at a geographic position. */
     Q_INVOKABLE void pickPosition(double lat, double lon);
 
 signals:
+    void veLayerChanged();
     void loaded();
     void visibleChanged();
     void viewChanged();
     void shownViewChanged();
-    void basemapChanged();
-    void basemapDrawn();
+    void bundledBasemapChanged();
+    void bundledDrawn();
     /** A long press on the map: the user points at where they are. */
     void positionPicked(double lat, double lon);
 
 private:
-    TiledLayer *m_tiles;
+    TiledLayer *m_basemap = nullptr;
     GraphicsLayer *m_graphics;
     QRectF m_initialExtent;
     bool m_visible = false;
@@ -132,9 +139,9 @@ private:
     double m_shownZoom = -1;
     QRectF m_shownExtent;
     std::optional<QRectF> m_fit;
-    QString m_basemap;
-    QString m_basemapAttribution;
-    int m_basemapDraws = 0;
-    QPointF m_basemapDrawnCenter;
-    double m_basemapDrawnZoom = -1;
+    QString m_bundled;
+    QString m_bundledAttribution;
+    int m_bundledDraws = 0;
+    QPointF m_bundledDrawnCenter;
+    double m_bundledDrawnZoom = -1;
 };

@@ -23,6 +23,7 @@ BaseView {
 
     TideListMapViewController {
         id: ctl
+        app: Marlune
         argument: view.argument
     }
 
@@ -42,8 +43,10 @@ BaseView {
         // Shown once the map has loaded, so the initial extent never flashes before centring.
         opacity: ctl.myMap.visible ? 1 : 0
         webChannel: channel
-        backgroundColor: "#b5d6e6"
-        url: "qrc:/map/map.html"
+        backgroundColor: Theme.sea
+        // The chart's colours are the app's: the page takes them from its address.
+        url: "qrc:/map/map.html?land=" + encodeURIComponent(Theme.land) + "&sea="
+             + encodeURIComponent(Theme.sea) + "&shore=" + encodeURIComponent(Theme.shore)
 
         // A long press belongs to the map (it sets the position), not to a menu.
         onContextMenuRequested: function (request) { request.accepted = true }

@@ -1,14 +1,13 @@
-#include "TideListMapViewController.h"
+#include "views/TideListMapViewController.h"
 
-#include "BannerReload.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideListViewController.h"
-#include "TideServer.h"
-#include "TideStation.h"
-#include "WebMercator.h"
+#include "Util.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "platform/WebMercator.h"
+#include "services/TideServer.h"
+#include "views/TideListViewController.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -25,12 +24,6 @@ PictureMarkerSymbol markerSymbol(bool isUser)
     return {QUrl(QStringLiteral("qrc:/assets/stationmarker.png")), QSize(40, 40), QPoint(0, -18)};
 }
 
-QString coordinateText(double value)
-{
-    return std::isnan(value) ? QStringLiteral("NaN")
-                             : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 /** Present, a number and finite: "NaN", empty or other text gives no place on the map. */
 bool usable(const QString &coordinate)
 {
@@ -42,22 +35,23 @@ bool usable(const QString &coordinate)
 } // namespace
 
 TideListMapViewController::TideListMapViewController(QObject *parent)
-    : QObject(parent), m_map(new WebMap(new TiledLayer(Marlune::instance()->mapTiles(),
-                                                       Marlune::instance()->mapAttribution()),
-                                        initialExtent(), this))
+    : ViewController(parent), m_map(new WebMap(initialExtent(), this))
 {
+    connect(this, &ViewController::appChanged, this, [this] {
+        m_map->setBasemap(new TiledLayer(app()->mapTiles(), app()->mapAttribution()));
+        app()->tideServer()->whenReady(
+            this,
+            [this](const QUrl &url) {
+                m_map->setBundledBasemap(basemapTemplate(url),
+                                         QStringLiteral("Shoreline: GSHHG, Wessel &amp; Smith"));
+            },
+            [](const QString &) {});
+    });
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,
             &TideListMapViewController::textSymbolClickHandler);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicsTapped, this,
             &TideListMapViewController::pileTapped);
-    Marlune::instance()->tideServer()->whenReady(
-        this,
-        [this](const QUrl &url) {
-            m_map->setBasemap(basemapTemplate(url),
-                              QStringLiteral("Shoreline: GSHHG, Wessel &amp; Smith"));
-        },
-        [](const QString &) {});
 }
 
 void TideListMapViewController::setArgument(const QVariant &argument)
@@ -68,7 +62,7 @@ void TideListMapViewController::setArgument(const QVariant &argument)
 
 void TideListMapViewController::activate()
 {
-    reloadBanner();
+    app()->reloadBanner();
 }
 
 void TideListMapViewController::onMapLoaded()
@@ -76,9 +70,8 @@ void TideListMapViewController::onMapLoaded()
     m_stationItems = qobject_cast<ObservableList *>(m_argument.value<QObject *>());
     emit stationItemsChanged();
     m_map->setVisible(true);
-    const Marlune *app = Marlune::instance();
-    const QString lat = coordinateText(app->_lat);
-    const QString lon = coordinateText(app->_long);
+    const QString lat = Util::coordinateText(app()->lat());
+    const QString lon = Util::coordinateText(app()->lon());
     if (lat != QLatin1String("NaN") && lon != QLatin1String("NaN"))
         setCurrentLocation(lat, lon);
     displayTides();
@@ -132,7 +125,7 @@ QObject *TideListMapViewController::stationOf(int index) const
 
 void TideListMapViewController::open(QObject *record)
 {
-    Marlune::instance()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(record));
+    app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(record));
 }
 
 void TideListMapViewController::textSymbolClickHandler(int index)

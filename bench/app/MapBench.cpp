@@ -6,14 +6,14 @@
 // - redraw: one redraw of the graphics canvas after a pan or a zoom step, which is
 //   what a move costs when it ends (during a drag the drawn canvas just moves along).
 #include "Engine.h"
-#include "GraphicsLayer.h"
-#include "TestApp.h"
-#include "TideListMapViewController.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TidedProcess.h"
-#include "TileServer.h"
-#include "WaitUntil.h"
+#include "banner/TidedProcess.h"
+#include "comps/TideState.h"
+#include "map/TileServer.h"
+#include "platform/GraphicsLayer.h"
+#include "support/TestApp.h"
+#include "support/WaitUntil.h"
+#include "views/TideListMapViewController.h"
+#include "views/TideListViewController.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
             return 1;
         open.ms << clock.nsecsElapsed() / 1e6;
         if (basemap) {
-            if (!waitUntil([&] { return map->myMap()->basemapShowsView(); }))
+            if (!waitUntil([&] { return map->myMap()->bundledShowsView(); }))
                 return 1;
             withBasemap.ms << clock.nsecsElapsed() / 1e6;
         }

@@ -1,13 +1,13 @@
 // The station map with no network: the bundled basemap from the real tide server under
 // online tiles that cannot be reached, the button that shows every station, the chooser
 // for a tap on a pile of stations, and the long press that says where the user is.
-#include "StationFixture.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideListMapViewController.h"
-#include "TidedProcess.h"
-#include "WaitUntil.h"
-#include "WebMercator.h"
+#include "banner/TidedProcess.h"
+#include "map/StationFixture.h"
+#include "platform/WebMercator.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "support/WaitUntil.h"
+#include "views/TideListMapViewController.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -95,7 +95,7 @@ class TestMapBasemap : public QObject
         return ctl && waitUntil([&] {
                    GraphicsLayer *layer = ctl->myGraphicsLayer();
                    return ctl->myMap()->isLoaded() && layer->drawnCount() == layer->count() &&
-                          !ctl->myMap()->basemap().isEmpty();
+                          !ctl->myMap()->bundledBasemap().isEmpty();
                });
     }
 
@@ -104,7 +104,7 @@ class TestMapBasemap : public QObject
     {
         map->centerAt(WebMercator::fromGeographic(lat, lon));
         map->setLevel(zoom);
-        return waitUntil([&] { return map->shownZoom() == zoom && map->basemapShowsView(); },
+        return waitUntil([&] { return map->shownZoom() == zoom && map->bundledShowsView(); },
                          20000);
     }
 
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(waitUntil(everyStationShown, 5000));
         // Close in, not the whole country: Montauk to Sandy Hook is some 180 km.
         QVERIFY2(map->shownZoom() >= 7, qPrintable(QString::number(map->shownZoom())));
-        QVERIFY(waitUntil([&] { return map->basemapShowsView(); }, 10000));
+        QVERIFY(waitUntil([&] { return map->bundledShowsView(); }, 10000));
         t->grab(QStringLiteral("map-basemap-fit-new-york"));
     }
 
