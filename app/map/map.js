@@ -299,10 +299,11 @@ function openMap(host, layer, view) {
         if (basemap || !v.bundled)
             return;
         basemap = basemapLayer(v).addTo(map);
-        basemap.on("load", () => {
+        // Drawn means on the screen: the frame after the last tile's painting.
+        basemap.on("load", () => requestAnimationFrame(() => requestAnimationFrame(() => {
             const c = mercator.project(map.getCenter());
             host.reportBundledDrawn(c.x, c.y, map.getZoom());
-        });
+        })));
     };
     showBasemap(view);
     host.bundledBasemapChanged.connect(() => host.pageView(showBasemap));

@@ -34,6 +34,12 @@ TideListMapViewController *mapController(const TestApp &t)
     return qobject_cast<TideListMapViewController *>(t.controller());
 }
 
+/** Lets the window show the page's last frame: a grab may otherwise be a frame behind. */
+void settle()
+{
+    waitUntil([] { return false; }, 500);
+}
+
 /** Where a Web Mercator point shows in the window, from the extent the page reports. */
 QPoint onScreen(const TestApp &t, WebMap *map, double lat, double lon)
 {
@@ -152,7 +158,7 @@ private slots:
         QVERIFY(openMap(*t, makeStations({}, this)));
         WebMap *map = mapController(*t)->myMap();
         QVERIFY(showAt(map, lat, lon, zoom));
-        waitUntil([] { return false; }, 300); // let the compositor show the last tiles
+        settle();
 
         const QImage pixels = mapPixels(*t, name);
         int landPixels = 0, waterPixels = 0;
@@ -200,6 +206,7 @@ private slots:
         // Close in, not the whole country: Montauk to Sandy Hook is some 180 km.
         QVERIFY2(map->shownZoom() >= 7, qPrintable(QString::number(map->shownZoom())));
         QVERIFY(waitUntil([&] { return map->bundledShowsView(); }, 10000));
+        settle();
         t->grab(QStringLiteral("map-basemap-fit-new-york"));
     }
 
@@ -237,7 +244,7 @@ private slots:
         QCOMPARE(second.value("name").toString(),
                  QStringLiteral("Wards Island, East River, New York"));
         QCOMPARE(second.value("icon").toString(), QStringLiteral("tideicon.png"));
-        waitUntil([] { return false; }, 300);
+        settle();
         t->grab(QStringLiteral("map-basemap-pile-chooser"));
 
         t->tap(t->find(QStringLiteral("pileRow0")));
