@@ -140,6 +140,12 @@ private slots:
         QTest::newRow("New York Harbor z12") << "map-basemap-new-york-z12" << 40.66 << -74.04 << 12
                                              << QPointF(40.645, -73.95)  // Brooklyn
                                              << QPointF(40.66, -74.055); // Upper Bay
+        QTest::newRow("United States z4") << "map-basemap-united-states-z4" << 38.0 << -96.0 << 4
+                                          << QPointF(38.5, -98.0)  // Kansas
+                                          << QPointF(25.5, -90.0); // Gulf of Mexico
+        QTest::newRow("Alaska z5") << "map-basemap-alaska-z5" << 60.0 << -155.0 << 5
+                                   << QPointF(64.0, -150.0)  // the interior
+                                   << QPointF(57.0, -175.0); // Bering Sea
         QTest::newRow("Hawaii z7")
             << "map-basemap-hawaii-z7" << 20.6 << -157.4 << 7 << QPointF(19.6, -155.5) // Mauna Loa
             << QPointF(22.5, -158.5); // north of Oahu
