@@ -17,7 +17,7 @@ packages=(
   qt6-webchannel-dev qml6-module-qtwebchannel
   libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3 libsqlite3-dev
-  gmt gmt-gshhg-full gdal-bin
+  gmt gmt-gshhg-full gdal-bin python3
   nodejs npm fonts-dejavu-core fonts-liberation2
 )
 

@@ -137,18 +137,19 @@ GDAL_NUM_THREADS=$jobs ogr2ogr -f MVT "$tiles" "$vrt" -dsco CONF="$conf" -dsco M
 sqlite3 "$tiles" "INSERT OR REPLACE INTO metadata (name, value) VALUES
     ('attribution', 'Shoreline: GSHHG (Wessel and Smith), LGPL')"
 
-# Most deep tiles lie wholly inland, and a tile wholly land is the same bytes anywhere (its
-# coordinates are the tile's own): the commonest tile of the deepest zoom. Under a parent
-# wholly land, such tiles are left out, deepest first; the server finds them through the
-# nearest stored ancestor (server/tiles/MbTiles.h). Only the regional bands are pruned, so
-# outside their boxes nothing is taken for land.
+# Most deep tiles lie wholly inland, and a tile wholly land can be the same bytes anywhere
+# (its coordinates are the tile's own): the commonest tile of the deepest zoom, which
+# wholly-land.py gives to every tile wholly land. Under a parent wholly land, such tiles
+# are left out, deepest first; the server finds them through the nearest stored ancestor
+# (server/tiles/MbTiles.h). Only the regional bands are pruned, so outside their boxes
+# nothing is taken for land.
 read -r from deepest < <(awk '!/^#/ && $4 == "regions" { if (min == "" || $2 < min) min = $2 }
     !/^#/ { if ($3 > max) max = $3 } END { print min, max }' "$here/bands.tsv")
+sqlite3 "$tiles" "CREATE TABLE filled_tile AS SELECT tile_data FROM tiles
+    WHERE zoom_level = $deepest GROUP BY tile_data ORDER BY count(*) DESC LIMIT 1;
+    INSERT INTO metadata (name, value) VALUES ('marlune:filled_from', '$from');"
+python3 "$here/wholly-land.py" "$tiles" "$from"
 {
-    echo "CREATE TABLE filled_tile AS SELECT tile_data FROM tiles WHERE zoom_level = $deepest
-          GROUP BY tile_data ORDER BY count(*) DESC LIMIT 1;"
-    echo "DELETE FROM filled_tile WHERE length(tile_data) > 128;" # not a lone square: keep all
-    echo "INSERT INTO metadata (name, value) VALUES ('marlune:filled_from', '$from');"
     for ((z = deepest; z > from; z--)); do
         echo "DELETE FROM tiles WHERE zoom_level = $z
               AND tile_data = (SELECT tile_data FROM filled_tile)
