@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Tiles, LandOrWater, ::testing::Values(
     Place{"Bering Sea", 9, 55.0, 175.0, false},
     Place{"Manhattan", 11, 40.78, -73.97, true},
     Place{"Upper New York Bay", 11, 40.66, -74.055, false},
+    Place{"Adak Island, the Aleutians", 12, 51.75, -176.60, true},
+    Place{"off Adak", 12, 51.95, -176.55, false},
     Place{"Anchorage", 11, 61.217, -149.89, true},
     Place{"Knik Arm", 11, 61.25, -149.95, false},
     Place{"Oklahoma, far inland", 12, 34.42, -97.90, true},
