@@ -16,19 +16,23 @@ public:
     using Now = std::function<std::chrono::sys_seconds()>;
 
     /**
-     * `now` places the graph's present-moment line; the system clock by default.
-     * `tiles` is the basemap; without it /tiles answers 404.
+     * `now` places the graph's present-moment line; the system clock by default. Links start
+     * with `publicUrl` ("https://tides.example.org"); without it they are relative to the
+     * request, so no request header ever shapes an answer. `tiles` is the basemap; without
+     * it /tiles answers 404.
      */
-    explicit Service(const Harmonics &h, Now now = {}, const MbTiles *tiles = nullptr);
+    explicit Service(const Harmonics &h, Now now = {}, std::string publicUrl = {},
+                     const MbTiles *tiles = nullptr);
 
     [[nodiscard]] Response handle(const Request &r) const;
 
 private:
-    [[nodiscard]] Response predictions(std::string_view query, const Request &r) const;
+    [[nodiscard]] Response predictions(std::string_view query) const;
     [[nodiscard]] Response graph(std::string_view query) const;
 
     const Harmonics &h_;
     Now now_;
+    std::string publicUrl_;
     const MbTiles *tiles_;
 };
 

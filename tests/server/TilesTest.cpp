@@ -25,13 +25,13 @@ const MbTiles &basemap()
 
 const Service &service()
 {
-    static const Service s(test::harmonics(), {}, &basemap());
+    static const Service s(test::harmonics(), {}, {}, &basemap());
     return s;
 }
 
 Response get(const std::string &target)
 {
-    return service().handle({"GET", target, "127.0.0.1:8642"});
+    return service().handle({"GET", target, {}});
 }
 
 std::string header(const Response &r, std::string_view name)
@@ -275,10 +275,10 @@ TEST_F(LeftOutTiles, AreNotGuessedWithoutTheFilledTile)
 TEST(Tiles, WithoutABasemapTilesAreNotFoundAndPredictionsStillServed)
 {
     const Service bare(test::harmonics());
-    const Response tile = bare.handle({"GET", "/tiles/12/648/1414.pbf", "127.0.0.1"});
+    const Response tile = bare.handle({"GET", "/tiles/12/648/1414.pbf", {}});
     EXPECT_EQ(tile.status, 404);
     EXPECT_NE(tile.body.find("basemap"), std::string::npos) << tile.body;
-    EXPECT_EQ(bare.handle({"GET", "/health", "127.0.0.1"}).status, 200);
+    EXPECT_EQ(bare.handle({"GET", "/health", {}}).status, 200);
 }
 
 TEST(Tiles, AFileThatIsNoTileSetIsRefusedByName)
