@@ -3,6 +3,7 @@
 // for a tap on a pile of stations, and the long press that says where the user is.
 #include "banner/TidedProcess.h"
 #include "map/StationFixture.h"
+#include "map/TileServer.h"
 #include "platform/WebMercator.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
@@ -187,6 +188,38 @@ private slots:
                  qPrintable(QColor(window.pixel(onLand)).name()));
         QVERIFY2(near(window.pixel(onWater), kWater),
                  qPrintable(QColor(window.pixel(onWater)).name()));
+    }
+
+    void onlineTilesCoverTheBasemapAndItShowsWhereTheyFail()
+    {
+        TileServer online; // its water is 0xaad3df, its land 0xf2efe9
+        QVERIFY(online.start());
+        online.setFailRule([](int, int x, int y) { return (x + y) % 2 == 0; });
+        const QUrl server = m_tided->url(QStringLiteral("/"));
+        TestApp t([&](Settings &s) {
+            s.tideServer = server.authority();
+            s.mapTiles = online.urlTemplate();
+        });
+        QVERIFY(t.waitForDepth(1));
+        t.app().setPosition(qQNaN(), qQNaN());
+        QVERIFY(openMap(t, makeStations({}, this)));
+        WebMap *map = mapController(t)->myMap();
+        QVERIFY(showAt(map, 26.5, -81.0, 8)); // south Florida
+        QVERIFY(waitUntil([&] { return online.served() >= 4; }, 10000));
+        settle();
+        const QImage pixels = mapPixels(t, QStringLiteral("map-basemap-under-failing-tiles"));
+        int onlinePixels = 0, basemapPixels = 0;
+        for (int y = 0; y < pixels.height(); y += 2) {
+            for (int x = 0; x < pixels.width(); x += 2) {
+                const QRgb p = pixels.pixel(x, y);
+                onlinePixels += near(p, QColor(0xaad3df)) || near(p, QColor(0xf2efe9));
+                basemapPixels += near(p, kLand) || near(p, kWater);
+            }
+        }
+        // About half each: the served tiles cover the basemap, the failed ones leave it.
+        const int samples = (pixels.width() / 2) * (pixels.height() / 2);
+        QVERIFY2(onlinePixels > samples / 5, qPrintable(QString::number(onlinePixels)));
+        QVERIFY2(basemapPixels > samples / 5, qPrintable(QString::number(basemapPixels)));
     }
 
     void allButtonShowsEveryStation()
