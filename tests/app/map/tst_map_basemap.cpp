@@ -147,6 +147,12 @@ private slots:
         QTest::newRow("Alaska z5") << "map-basemap-alaska-z5" << 60.0 << -155.0 << 5
                                    << QPointF(64.0, -150.0)  // the interior
                                    << QPointF(57.0, -175.0); // Bering Sea
+        QTest::newRow("American Samoa z11") << "map-basemap-american-samoa-z11" << -14.30 << -170.70
+                                            << 11 << QPointF(-14.32, -170.75) // Tutuila
+                                            << QPointF(-14.40, -170.70);      // the Pacific
+        QTest::newRow("Guam z11") << "map-basemap-guam-z11" << 13.45 << 144.75 << 11
+                                  << QPointF(13.45, 144.78)  // inland
+                                  << QPointF(13.45, 144.60); // Philippine Sea
         QTest::newRow("Hawaii z7")
             << "map-basemap-hawaii-z7" << 20.6 << -157.4 << 7 << QPointF(19.6, -155.5) // Mauna Loa
             << QPointF(22.5, -158.5); // north of Oahu
