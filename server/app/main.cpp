@@ -2,6 +2,7 @@
 // prints "listening on HOST:PORT" and serves until SIGTERM or SIGINT.
 #include "app/HttpFront.h"
 #include "app/Options.h"
+#include "harmonics/Datums.h"
 #include "harmonics/Harmonics.h"
 #include "harmonics/TcdCheck.h"
 #include "http/Service.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <pthread.h>
@@ -45,6 +47,10 @@ int main(int argc, char **argv)
     try {
         warmTimeZones();
         harmonics = loadHarmonics(options->harmonics);
+        if (!options->datums.empty())
+            loadDatums(options->datums, harmonics);
+        else if (std::filesystem::exists(MARLUNE_DATUMS_FILE))
+            loadDatums(MARLUNE_DATUMS_FILE, harmonics);
     } catch (const HarmonicsFileError &e) {
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 2;
