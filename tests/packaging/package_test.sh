@@ -84,7 +84,8 @@ dpkg-deb -c "$deb" >"$work/contents"
 awk '{print $6}' "$work/contents" | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$work/files"
 expected=(
     /usr/bin/marlune /usr/bin/marlune-tided
-    /usr/share/marlune/harmonics.tcd /usr/share/marlune/tidestations.sqlite
+    /usr/share/marlune/harmonics.tcd /usr/share/marlune/datums.tsv
+    /usr/share/marlune/basemap.mbtiles /usr/share/marlune/tidestations.sqlite
     "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml"
     "/usr/share/icons/hicolor/scalable/apps/$id.svg"
     /usr/share/man/man1/marlune.1.gz /usr/share/man/man1/marlune-tided.1.gz
@@ -208,6 +209,10 @@ status=$(curl --noproxy '*' -sS --max-time 30 -o "$work/feed.xml" -w '%{http_cod
 grep -q '<station>Seattle, Puget Sound, Washington</station>' "$work/feed.xml" || fail "feed: no station"
 items=$(grep -c '<item>' "$work/feed.xml" || true)
 ((items >= 4)) || fail "feed has $items items for two days"
+# The basemap beside it too.
+status=$(curl --noproxy '*' -sS --max-time 30 -o /dev/null -w '%{http_code}' \
+    "http://127.0.0.1:$port/tiles/0/0/0.pbf")
+[ "$status" = 200 ] || fail "the basemap's first tile answered $status"
 kill "$server"
 wait "$server" || true
 
