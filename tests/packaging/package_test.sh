@@ -3,11 +3,11 @@
 # entry, metainfo, icons, manual pages and service unit are checked; then its programs run
 # from an unpacked copy, finding their data beside themselves, on loopback only.
 #
-# usage: package_test.sh BUILD_DIR VERSION APP_ID CATALOGUE_READER
+# usage: package_test.sh SOURCE_DIR BUILD_DIR VERSION APP_ID CATALOGUE_READER
 #   CATALOGUE_READER: a program linking the app's library that loads the station catalogue.
 set -euo pipefail
 
-build=$1 version=$2 id=$3 reader=$4
+source=$1 build=$2 version=$3 id=$4 reader=$5
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -61,6 +61,16 @@ sed 's/ *([^)]*)//g; s/, /\n/g' <<<"$depends" >"$work/depends"
 for p in libqt6core6 libqt6webenginequick6 libtcd0 libdate-tz3 libstdc++6 \
     qml6-module-qtquick-controls qml6-module-qtwebengine libqt6sql6-sqlite tzdata; do
     grep -qxF "$p" "$work/depends" || fail "Depends lacks $p: $depends"
+done
+# Every QML module the app imports comes from a package it depends on (only its own
+# module, Marlune, is built in).
+for module in $(grep -rhoE '^import +[A-Za-z][A-Za-z0-9.]*' "$source/app" --include='*.qml' |
+    awk '{print $2}' | sort -u); do
+    [ "$module" = Marlune ] && continue
+    owner=$(dpkg -S "*/qt6/qml/${module//.//}/qmldir" 2>/dev/null | head -1 | cut -d: -f1) ||
+        true
+    [ -n "$owner" ] || fail "no installed package holds the QML module $module"
+    grep -qxF "$owner" "$work/depends" || fail "QML module $module: Depends lacks $owner"
 done
 # Every dependency names a real package: the build machine has them all installed.
 while read -r alternatives; do
