@@ -157,6 +157,7 @@ void HarmonicCurve::Scan::Rotor::seed(const Year &y, double at, double step)
         re[i] = term.amp * std::cos(arg);
         im[i] = term.amp * std::sin(arg);
     }
+    here = rotated(0);
     t = at;
     sinceSeed = 0;
 }
@@ -164,31 +165,24 @@ void HarmonicCurve::Scan::Rotor::seed(const Year &y, double at, double step)
 void HarmonicCurve::Scan::Rotor::advance(double step)
 {
     // Plain re/im arrays: std::complex multiplication goes through a slow NaN-checking call.
-    double *r = re.data(), *m = im.data();
-    const double *cr = stepRe.data(), *ci = stepIm.data();
-    const std::size_t n = re.size();
-#pragma omp simd
-    for (std::size_t i = 0; i < n; ++i) {
-        const double nr = r[i] * cr[i] - m[i] * ci[i];
-        m[i] = r[i] * ci[i] + m[i] * cr[i];
-        r[i] = nr;
-    }
-    t += step;
-    ++sinceSeed;
-}
-
-Derivs HarmonicCurve::Scan::Rotor::sums() const
-{
+    // The sums of the new place are taken in the same pass.
     double v = 0, d1 = 0, d2 = 0;
-    const double *r = re.data(), *m = im.data(), *sp = w.data(), *sp2 = w2.data();
+    double *r = re.data(), *m = im.data();
+    const double *cr = stepRe.data(), *ci = stepIm.data(), *sp = w.data(), *sp2 = w2.data();
     const std::size_t n = re.size();
 #pragma omp simd reduction(+ : v, d1, d2)
     for (std::size_t i = 0; i < n; ++i) {
-        v += r[i];
-        d1 -= sp[i] * m[i];
-        d2 -= sp2[i] * r[i];
+        const double nr = r[i] * cr[i] - m[i] * ci[i];
+        const double ni = r[i] * ci[i] + m[i] * cr[i];
+        r[i] = nr;
+        m[i] = ni;
+        v += nr;
+        d1 -= sp[i] * ni;
+        d2 -= sp2[i] * nr;
     }
-    return {v, d1, d2};
+    here = {v, d1, d2};
+    t += step;
+    ++sinceSeed;
 }
 
 Derivs HarmonicCurve::Scan::Rotor::rotated(double by) const
@@ -261,9 +255,9 @@ Derivs HarmonicCurve::Scan::next()
     const Share share = curve_.shareAt(t);
     const Rotor &a = moveTo(*share.earlier, rotorOn(share.later), t);
     if (!share.later)
-        return a.sums();
+        return a.here;
     const Rotor &b = moveTo(*share.later, &a, t);
-    return blended(a.sums(), b.sums(), share.s);
+    return blended(a.here, b.here, share.s);
 }
 
 Derivs HarmonicCurve::Scan::near(double t) const

@@ -91,10 +91,10 @@ private:
         int sinceSeed = 0;
         double fastest = 0; // largest speed, radians per second
         std::vector<double> re, im, stepRe, stepIm, w, w2;
+        Derivs here; // the sums at t
 
         void seed(const Year &y, double at, double step);
         void advance(double step);
-        [[nodiscard]] Derivs sums() const;
         [[nodiscard]] Derivs rotated(double by) const;
     };
 

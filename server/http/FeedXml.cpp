@@ -64,8 +64,9 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     for (const FeedEvent &e : events) {
         // Labels, values and clock texts are ours (zone abbreviations are letters, digits and
         // signs): nothing in them needs escaping.
+        // One look into the zone gives the item's date, its time of day and its pubDate.
         const StationClock::Stamps stamp = f.clock.stamps(shownInstant(e.time));
-        const std::string time = eventTime(f.clock, e.time);
+        const std::string &time = stamp.timeOfDay;
         const std::string &highlow = e.highlow;
         const std::string &pred = e.pred;
         const std::string_view comma = e.pred.empty() ? "" : ", ";

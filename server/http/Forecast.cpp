@@ -88,12 +88,36 @@ std::string formatValue(double value, Units units)
 {
     const bool knots = isCurrent(units);
     const double scale = knots ? 10 : 100;
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0)
-        rounded = 0; // no "-0.00"
-    char buf[48];
-    std::snprintf(buf, sizeof buf, knots ? "%.1f %s" : "%.2f %s", rounded, unitLabel(units));
-    return buf;
+    const double scaled = std::round(value * scale);
+    std::string out;
+    if (!(std::abs(scaled) < 1e15)) { // beyond exact integers, and not a number
+        char buf[48];
+        std::snprintf(buf, sizeof buf, knots ? "%.1f %s" : "%.2f %s", scaled / scale,
+                      unitLabel(units));
+        return out = buf;
+    }
+    // The rounded value as whole hundredths (tenths for knots), written by hand: printf costs
+    // more than the prediction of the event. Zero has no sign ("0.00", never "-0.00").
+    const long long n = std::llabs(std::llround(scaled));
+    const int decimals = knots ? 1 : 2;
+    const long long unit = knots ? 10 : 100;
+    char buf[40];
+    char *end = buf + sizeof buf, *p = end;
+    long long frac = n % unit, whole = n / unit;
+    for (int i = 0; i < decimals; ++i, frac /= 10)
+        *--p = static_cast<char>('0' + frac % 10);
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (scaled < 0)
+        *--p = '-';
+    out.reserve(static_cast<std::size_t>(end - p) + 7);
+    out.append(p, end);
+    out += ' ';
+    out += unitLabel(units);
+    return out;
 }
 
 std::vector<FeedEvent> feedEvents(const Forecast &f)

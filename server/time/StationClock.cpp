@@ -67,13 +67,12 @@ WallClock wallClock(const date::time_zone *zone, std::chrono::sys_seconds t)
 void digits(std::string &out, long v, int width)
 {
     char buf[20];
-    int n = 0;
+    char *end = buf + sizeof buf, *p = end;
     do {
-        buf[n++] = static_cast<char>('0' + v % 10);
+        *--p = static_cast<char>('0' + v % 10);
         v /= 10;
-    } while (v > 0 || n < width);
-    while (n > 0)
-        out += buf[--n];
+    } while (v > 0 || end - p < width);
+    out.append(p, end);
 }
 
 std::string isoDate(const WallClock &w)
