@@ -75,37 +75,31 @@ void digits(std::string &out, long v, int width)
     out.append(p, end);
 }
 
-std::string isoDate(const WallClock &w)
+void isoDate(std::string &out, const WallClock &w)
 {
-    std::string out;
     digits(out, static_cast<int>(w.day.year()), 4);
     out += '-';
     digits(out, unsigned{w.day.month()}, 2);
     out += '-';
     digits(out, unsigned{w.day.day()}, 2);
-    return out;
 }
 
-std::string clockTime(const WallClock &w)
+void clockTime(std::string &out, const WallClock &w)
 {
     const long hour = w.time.hours().count();
-    std::string out;
     digits(out, (hour + 11) % 12 + 1, 1);
     out += ':';
     digits(out, w.time.minutes().count(), 2);
     out += hour < 12 ? " AM " : " PM ";
     out += w.abbreviation;
-    return out;
 }
 
-std::string rfc822Time(const WallClock &w)
+void rfc822Time(std::string &out, const WallClock &w)
 {
     static constexpr std::string_view days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
-    std::string out;
-    out.reserve(32);
     out += days[w.weekday.c_encoding()];
     out += ", ";
     digits(out, unsigned{w.day.day()}, 2);
@@ -122,6 +116,14 @@ std::string rfc822Time(const WallClock &w)
     out += w.offsetSeconds < 0 ? " -" : " +";
     digits(out, offsetMinutes / 60, 2);
     digits(out, offsetMinutes % 60, 2);
+}
+
+/** One of the formats above as a string of its own. */
+std::string formatted(void (*format)(std::string &, const WallClock &), const WallClock &w)
+{
+    std::string out;
+    out.reserve(32);
+    format(out, w);
     return out;
 }
 
@@ -129,23 +131,28 @@ std::string rfc822Time(const WallClock &w)
 
 std::string StationClock::date(std::chrono::sys_seconds t) const
 {
-    return isoDate(wallClock(zone_, t));
+    return formatted(isoDate, wallClock(zone_, t));
 }
 
 std::string StationClock::timeOfDay(std::chrono::sys_seconds t) const
 {
-    return clockTime(wallClock(zone_, t));
+    return formatted(clockTime, wallClock(zone_, t));
 }
 
 std::string StationClock::rfc822(std::chrono::sys_seconds t) const
 {
-    return rfc822Time(wallClock(zone_, t));
+    return formatted(rfc822Time, wallClock(zone_, t));
 }
 
-StationClock::Stamps StationClock::stamps(std::chrono::sys_seconds t) const
+void StationClock::stamps(std::chrono::sys_seconds t, Stamps &into) const
 {
     const WallClock w = wallClock(zone_, t);
-    return {isoDate(w), clockTime(w), rfc822Time(w)};
+    into.date.clear();
+    into.timeOfDay.clear();
+    into.rfc822.clear();
+    isoDate(into.date, w);
+    clockTime(into.timeOfDay, w);
+    rfc822Time(into.rfc822, w);
 }
 
 std::string StationClock::abbreviation(std::chrono::sys_seconds t) const
