@@ -1,10 +1,19 @@
 #include "http/Forecast.h"
 
+#include "http/SideWork.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace marlune::tide {
+
+namespace {
+
+// Spans from which handing the sky to a helper pays: the two-day feed stays on its own thread.
+constexpr std::chrono::hours sideWorkFrom{7 * 24};
+
+} // namespace
 
 Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
 {
@@ -19,11 +28,22 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
                std::move(clock),
                from,
                to,
-               predictEvents(h, s, from, to),
+               {},
                {}};
     // A position of 0,0 means the file gives none: then there is no sky to report.
-    if (s.latitude != 0 || s.longitude != 0)
-        f.sky = astro::riseSetEvents(s.latitude, s.longitude, from, to);
+    const bool sky = s.latitude != 0 || s.longitude != 0;
+    const auto findSky = [&f, &s] {
+        f.sky = astro::riseSetEvents(s.latitude, s.longitude, f.from, f.to);
+    };
+    // Over a long span the sky takes as long as the tides: a helper finds it meanwhile.
+    std::future<void> skyFound;
+    if (sky && to - from > sideWorkFrom)
+        skyFound = SideWork::shared().post(findSky);
+    else if (sky)
+        findSky();
+    f.tides = predictEvents(h, s, from, to);
+    if (skyFound.valid())
+        skyFound.get();
     return f;
 }
 
