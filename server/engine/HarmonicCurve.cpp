@@ -119,6 +119,14 @@ std::vector<Derivs> HarmonicCurve::sample(double from, double step, int count) c
 
 namespace {
 
+// The phasor loops in a second build for processors with AVX2 and FMA, picked at load time:
+// twice the terms per instruction.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MARLUNE_WIDE_LOOPS __attribute__((target_clones("default", "arch=x86-64-v3")))
+#else
+#define MARLUNE_WIDE_LOOPS
+#endif
+
 // Phasors are re-seeded every few days so that rounding cannot build up.
 constexpr int reseedEvery = 192;
 // Rotations by angles up to this many radians go by a short series (on an eighth of the angle,
@@ -162,7 +170,7 @@ void HarmonicCurve::Scan::Rotor::seed(const Year &y, double at, double step)
     sinceSeed = 0;
 }
 
-void HarmonicCurve::Scan::Rotor::advance(double step)
+MARLUNE_WIDE_LOOPS void HarmonicCurve::Scan::Rotor::advance(double step)
 {
     // Plain re/im arrays: std::complex multiplication goes through a slow NaN-checking call.
     // The sums of the new place are taken in the same pass.
@@ -185,7 +193,7 @@ void HarmonicCurve::Scan::Rotor::advance(double step)
     ++sinceSeed;
 }
 
-Derivs HarmonicCurve::Scan::Rotor::rotated(double by) const
+MARLUNE_WIDE_LOOPS Derivs HarmonicCurve::Scan::Rotor::rotated(double by) const
 {
     double v = 0, d1 = 0, d2 = 0;
     const double *r = re.data(), *m = im.data(), *sp = w.data(), *sp2 = w2.data();

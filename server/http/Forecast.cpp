@@ -31,19 +31,30 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
                {},
                {}};
     // A position of 0,0 means the file gives none: then there is no sky to report.
-    const bool sky = s.latitude != 0 || s.longitude != 0;
-    const auto findSky = [&f, &s] {
-        f.sky = astro::riseSetEvents(s.latitude, s.longitude, f.from, f.to);
+    if (s.latitude == 0 && s.longitude == 0) {
+        f.tides = predictEvents(h, s, from, to);
+        return f;
+    }
+    std::vector<astro::RiseSetEvent> sun, moon;
+    const auto skyOf = [&s, from, to](astro::SkyBody body, std::vector<astro::RiseSetEvent> &out) {
+        return [&s, from, to, body, &out] {
+            out = astro::riseSetEvents(body, s.latitude, s.longitude, from, to);
+        };
     };
-    // Over a long span the sky takes as long as the tides: a helper finds it meanwhile.
-    std::future<void> skyFound;
-    if (sky && to - from > sideWorkFrom)
-        skyFound = SideWork::shared().post(findSky);
-    else if (sky)
-        findSky();
-    f.tides = predictEvents(h, s, from, to);
-    if (skyFound.valid())
-        skyFound.get();
+    // Over a long span the Sun and the Moon each take about as long as the tides: two helpers
+    // find them meanwhile.
+    if (to - from > sideWorkFrom) {
+        std::future<void> sunFound = SideWork::shared().post(skyOf(astro::SkyBody::Sun, sun));
+        std::future<void> moonFound = SideWork::shared().post(skyOf(astro::SkyBody::Moon, moon));
+        f.tides = predictEvents(h, s, from, to);
+        sunFound.get();
+        moonFound.get();
+    } else {
+        skyOf(astro::SkyBody::Sun, sun)();
+        skyOf(astro::SkyBody::Moon, moon)();
+        f.tides = predictEvents(h, s, from, to);
+    }
+    f.sky = astro::mergedByTime(std::move(sun), moon);
     return f;
 }
 
