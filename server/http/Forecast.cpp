@@ -153,14 +153,21 @@ std::string formatValue(double value, Units units)
 
 std::vector<FeedEvent> feedEvents(const Forecast &f)
 {
+    // Both lists come in time order: merged, a tide first where both fall on one second.
     std::vector<FeedEvent> out;
     out.reserve(f.tides.size() + f.sky.size());
-    for (const auto &e : f.tides)
-        out.push_back({e.time, eventLabel(e.kind), formatValue(e.value, f.station->units)});
-    for (const auto &e : f.sky)
-        out.push_back({e.time, eventLabel(e.kind), ""});
-    std::stable_sort(out.begin(), out.end(),
-                     [](const FeedEvent &a, const FeedEvent &b) { return a.time < b.time; });
+    auto tide = f.tides.begin();
+    auto sky = f.sky.begin();
+    while (tide != f.tides.end() || sky != f.sky.end()) {
+        if (sky == f.sky.end() || (tide != f.tides.end() && !(sky->time < tide->time))) {
+            out.push_back(
+                {tide->time, eventLabel(tide->kind), formatValue(tide->value, f.station->units)});
+            ++tide;
+        } else {
+            out.push_back({sky->time, eventLabel(sky->kind), ""});
+            ++sky;
+        }
+    }
     return out;
 }
 
