@@ -32,7 +32,7 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     // Texts from outside (the station's name, in the link too) are escaped once each.
     const std::string link =
         escapeMarkup(std::string(origin) + "/gettidegraph.php?st=" + percentEncode(s.name) +
-                     "&startdate=" + first + "&enddate=" + last);
+                     "&startdate=" + first + "&enddate=" + last + f.display.query(s));
     const std::string name = escapeMarkup(s.name);
     const std::string where = point(s);
     // What a value means: the datum of a height, the directions of a current.
@@ -66,7 +66,7 @@ std::string feedXml(const Forecast &f, std::string_view origin)
         // Labels, values and clock texts are ours (zone abbreviations are letters, digits and
         // signs): nothing in them needs escaping. One look into the zone gives the item's
         // date, its time of day and its pubDate.
-        f.clock.stamps(shownInstant(e.time), stamp);
+        f.clock.stamps(shownInstant(e.time), stamp, f.display.clock == HourClock::TwentyFour);
         const std::string &time = stamp.timeOfDay;
         const std::string &highlow = e.highlow;
         const std::string &pred = e.pred;

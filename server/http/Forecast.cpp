@@ -1,5 +1,6 @@
 #include "http/Forecast.h"
 
+#include "harmonics/Datums.h"
 #include "http/SideWork.h"
 
 #include <algorithm>
@@ -10,12 +11,12 @@ namespace marlune::tide {
 
 namespace {
 
-// Spans from which handing the sky to a helper pays: the two-day feed stays on its own thread.
+// Spans from which handing the sky to helpers pays: the two-day feed stays on its own thread.
 constexpr std::chrono::hours sideWorkFrom{7 * 24};
 
 } // namespace
 
-Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
+Forecast makeForecast(const Harmonics &h, const PredictionQuery &q, Sky sky)
 {
     const Station &s = *q.station;
     StationClock clock(s.timeZone);
@@ -29,10 +30,16 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
                from,
                to,
                {},
-               {}};
-    // A position of 0,0 means the file gives none: then there is no sky to report.
-    if (s.latitude == 0 && s.longitude == 0) {
+               {},
+               q.display};
+    const auto findTides = [&] {
         f.tides = predictEvents(h, s, from, to);
+        for (auto &e : f.tides)
+            e.value = q.display.shown(s, e.value);
+    };
+    // A position of 0,0 means the file gives none: then there is no sky to report.
+    if (sky != Sky::Included || (s.latitude == 0 && s.longitude == 0)) {
+        findTides();
         return f;
     }
     std::vector<astro::RiseSetEvent> sun, moon;
@@ -46,13 +53,13 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
     if (to - from > sideWorkFrom) {
         std::future<void> sunFound = SideWork::shared().post(skyOf(astro::SkyBody::Sun, sun));
         std::future<void> moonFound = SideWork::shared().post(skyOf(astro::SkyBody::Moon, moon));
-        f.tides = predictEvents(h, s, from, to);
+        findTides();
         sunFound.get();
         moonFound.get();
     } else {
         skyOf(astro::SkyBody::Sun, sun)();
         skyOf(astro::SkyBody::Moon, moon)();
-        f.tides = predictEvents(h, s, from, to);
+        findTides();
     }
     f.sky = astro::mergedByTime(std::move(sun), moon);
     return f;
@@ -99,6 +106,8 @@ std::string heightDatum(const Forecast &f)
     const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
     if (f.station->isCurrent())
         return {};
+    if (f.display.datum != "MLLW") // heights moved onto another datum
+        return std::string(datumFullName(f.display.datum));
     if (known(f.station->datum))
         return f.station->datum;
     return f.reference && known(f.reference->datum) ? f.reference->datum : "";
@@ -115,24 +124,22 @@ std::string streamDirections(const Forecast &f)
     return buf;
 }
 
-std::string formatValue(double value, Units units)
+std::string formatNumber(double value, Units units)
 {
     const bool knots = isCurrent(units);
     const double scale = knots ? 10 : 100;
     const double scaled = std::round(value * scale);
-    std::string out;
     if (!(std::abs(scaled) < 1e15)) { // beyond exact integers, and not a number
-        char buf[48];
-        std::snprintf(buf, sizeof buf, knots ? "%.1f %s" : "%.2f %s", scaled / scale,
-                      unitLabel(units));
-        return out = buf;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, knots ? "%.1f" : "%.2f", scaled / scale);
+        return buf;
     }
     // The rounded value as whole hundredths (tenths for knots), written by hand: printf costs
     // more than the prediction of the event. Zero has no sign ("0.00", never "-0.00").
     const long long n = std::llabs(std::llround(scaled));
     const int decimals = knots ? 1 : 2;
     const long long unit = knots ? 10 : 100;
-    char buf[40];
+    char buf[32];
     char *end = buf + sizeof buf, *p = end;
     long long frac = n % unit, whole = n / unit;
     for (int i = 0; i < decimals; ++i, frac /= 10)
@@ -144,11 +151,12 @@ std::string formatValue(double value, Units units)
     } while (whole > 0);
     if (scaled < 0)
         *--p = '-';
-    out.reserve(static_cast<std::size_t>(end - p) + 7);
-    out.append(p, end);
-    out += ' ';
-    out += unitLabel(units);
-    return out;
+    return {p, end};
+}
+
+std::string formatValue(double value, Units units)
+{
+    return formatNumber(value, units) + " " + unitLabel(units);
 }
 
 std::vector<FeedEvent> feedEvents(const Forecast &f)
@@ -160,11 +168,11 @@ std::vector<FeedEvent> feedEvents(const Forecast &f)
     auto sky = f.sky.begin();
     while (tide != f.tides.end() || sky != f.sky.end()) {
         if (sky == f.sky.end() || (tide != f.tides.end() && !(sky->time < tide->time))) {
-            out.push_back(
-                {tide->time, eventLabel(tide->kind), formatValue(tide->value, f.station->units)});
+            out.push_back({tide->time, eventLabel(tide->kind), formatValue(tide->value, f.units()),
+                           tide->value});
             ++tide;
         } else {
-            out.push_back({sky->time, eventLabel(sky->kind), ""});
+            out.push_back({sky->time, eventLabel(sky->kind), "", std::nullopt});
             ++sky;
         }
     }

@@ -75,6 +75,7 @@ void digits(std::string &out, long v, int width)
     out.append(p, end);
 }
 
+// The formats below append to `out`, so that a loop can reuse one string's memory.
 void isoDate(std::string &out, const WallClock &w)
 {
     digits(out, static_cast<int>(w.day.year()), 4);
@@ -84,14 +85,32 @@ void isoDate(std::string &out, const WallClock &w)
     digits(out, unsigned{w.day.day()}, 2);
 }
 
-void clockTime(std::string &out, const WallClock &w)
+/** "2:53 PM EST", or "14:53 EST" on the 24-hour clock. */
+void clockTime(std::string &out, const WallClock &w, bool twentyFour)
 {
     const long hour = w.time.hours().count();
-    digits(out, (hour + 11) % 12 + 1, 1);
+    digits(out, twentyFour ? hour : (hour + 11) % 12 + 1, twentyFour ? 2 : 1);
     out += ':';
     digits(out, w.time.minutes().count(), 2);
-    out += hour < 12 ? " AM " : " PM ";
+    out += twentyFour ? " " : hour < 12 ? " AM " : " PM ";
     out += w.abbreviation;
+}
+
+/** "2026-12-23T14:53:00-08:00". */
+void isoDateTime(std::string &out, const WallClock &w)
+{
+    const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
+    isoDate(out, w);
+    out += 'T';
+    digits(out, w.time.hours().count(), 2);
+    out += ':';
+    digits(out, w.time.minutes().count(), 2);
+    out += ':';
+    digits(out, w.time.seconds().count(), 2);
+    out += w.offsetSeconds < 0 ? '-' : '+';
+    digits(out, offsetMinutes / 60, 2);
+    out += ':';
+    digits(out, offsetMinutes % 60, 2);
 }
 
 void rfc822Time(std::string &out, const WallClock &w)
@@ -119,11 +138,11 @@ void rfc822Time(std::string &out, const WallClock &w)
 }
 
 /** One of the formats above as a string of its own. */
-std::string formatted(void (*format)(std::string &, const WallClock &), const WallClock &w)
+template <typename Format> std::string formatted(const Format &format)
 {
     std::string out;
     out.reserve(32);
-    format(out, w);
+    format(out);
     return out;
 }
 
@@ -131,27 +150,33 @@ std::string formatted(void (*format)(std::string &, const WallClock &), const Wa
 
 std::string StationClock::date(std::chrono::sys_seconds t) const
 {
-    return formatted(isoDate, wallClock(zone_, t));
+    return formatted([w = wallClock(zone_, t)](std::string &out) { isoDate(out, w); });
 }
 
-std::string StationClock::timeOfDay(std::chrono::sys_seconds t) const
+std::string StationClock::timeOfDay(std::chrono::sys_seconds t, bool twentyFour) const
 {
-    return formatted(clockTime, wallClock(zone_, t));
+    return formatted(
+        [w = wallClock(zone_, t), twentyFour](std::string &out) { clockTime(out, w, twentyFour); });
+}
+
+std::string StationClock::iso8601(std::chrono::sys_seconds t) const
+{
+    return formatted([w = wallClock(zone_, t)](std::string &out) { isoDateTime(out, w); });
 }
 
 std::string StationClock::rfc822(std::chrono::sys_seconds t) const
 {
-    return formatted(rfc822Time, wallClock(zone_, t));
+    return formatted([w = wallClock(zone_, t)](std::string &out) { rfc822Time(out, w); });
 }
 
-void StationClock::stamps(std::chrono::sys_seconds t, Stamps &into) const
+void StationClock::stamps(std::chrono::sys_seconds t, Stamps &into, bool twentyFour) const
 {
     const WallClock w = wallClock(zone_, t);
     into.date.clear();
     into.timeOfDay.clear();
     into.rfc822.clear();
     isoDate(into.date, w);
-    clockTime(into.timeOfDay, w);
+    clockTime(into.timeOfDay, w, twentyFour);
     rfc822Time(into.rfc822, w);
 }
 
