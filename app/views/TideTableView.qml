@@ -39,6 +39,14 @@ BaseView {
                 font.pixelSize: Theme.textSmall
                 onEditingFinished: ctl.pdfPath = text
             }
+            SaveLocationButton {
+                objectName: "butChoosePdf"
+                anchors.verticalCenter: parent.verticalCenter
+                path: ctl.pdfPath
+                nameFilters: [qsTr("PDF document (*.pdf)")]
+                defaultSuffix: "pdf"
+                onChosen: path => ctl.pdfPath = path
+            }
             ActionBarButton {
                 objectName: "butPaper"
                 text: ctl.a4 ? "A4" : qsTr("Letter")
