@@ -21,3 +21,9 @@ QUrl SaveLocation::folderOf(const QUrl &file)
 {
     return QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
 }
+
+QString SaveLocation::prepared(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}

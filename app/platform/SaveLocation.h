@@ -24,4 +24,6 @@ public:
     Q_INVOKABLE static QUrl folderOf(const QUrl &file);
     /** The local path of the file a dialog gave. */
     Q_INVOKABLE static QString path(const QUrl &file) { return file.toLocalFile(); }
+    /** Makes the folder that is to hold @p path (a first save into ~/Documents may find none). */
+    Q_INVOKABLE static QString prepared(const QString &path);
 };

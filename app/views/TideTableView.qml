@@ -55,7 +55,7 @@ BaseView {
             ActionBarButton {
                 objectName: "butPrint"
                 text: qsTr("Save PDF")
-                onClicked: wv.printToPdf(ctl.pdfPath, ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
+                onClicked: wv.printToPdf(SaveLocation.prepared(ctl.pdfPath), ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
                                          WebEngineView.Portrait)
             }
         }

@@ -436,22 +436,36 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QByteArray>("begins");
+        QTest::addColumn<bool>("dialog"); // false: saved to the typed path as it stands
         QTest::newRow("csv, folders missing")
             << "butExport"
             << "csv"
             << "Spreadsheet (*.csv)"
             << "gone/deeper/week.csv"
-            << "week.csv" << QByteArray("station,time,event,value,unit,datum\r\n");
-        QTest::newRow("ics, folder there") << "butExport"
-                                           << "ics"
-                                           << "Calendar (*.ics)"
-                                           << "tides.ics"
-                                           << "tides.ics" << QByteArray("BEGIN:VCALENDAR\r\n");
+            << "week.csv" << QByteArray("station,time,event,value,unit,datum\r\n") << true;
+        QTest::newRow("ics, folder there")
+            << "butExport"
+            << "ics"
+            << "Calendar (*.ics)"
+            << "tides.ics"
+            << "tides.ics" << QByteArray("BEGIN:VCALENDAR\r\n") << true;
         QTest::newRow("pdf, folder missing") << "butMonth"
                                              << "pdf"
                                              << "PDF document (*.pdf)"
                                              << "gone/month.pdf"
-                                             << "month.pdf" << QByteArray("%PDF-");
+                                             << "month.pdf" << QByteArray("%PDF-") << true;
+        // A first save into a folder not made yet (a fresh account has no ~/Documents).
+        QTest::newRow("csv, typed into a missing folder")
+            << "butExport"
+            << "csv"
+            << ""
+            << "new/Documents/week.csv"
+            << "" << QByteArray("station,time,event,value,unit,datum\r\n") << false;
+        QTest::newRow("pdf, typed into a missing folder") << "butMonth"
+                                                          << "pdf"
+                                                          << ""
+                                                          << "new/Documents/month.pdf"
+                                                          << "" << QByteArray("%PDF-") << false;
     }
 
     void chosenFileReceivesTheSave()
@@ -462,6 +476,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, offered);
         QFETCH(QByteArray, begins);
+        QFETCH(bool, dialog);
         TestApp t(localServer());
         QVERIFY(t.waitForDepth(1));
         QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
@@ -479,15 +494,22 @@ private slots:
 
         // A folder of its own, and a name a URL has to escape.
         const QDir storage(t.storageDir());
-        const QString folder = storage.filePath(QStringLiteral("chosen place"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString chosen = QDir(folder).filePath(QStringLiteral("Marées #1 %20.") + format);
-        chooseInDialog(t, table ? "butChoosePdf" : "btExportChoose",
-                       table ? "pdfPath" : "exportPath", storage.filePath(typed),
-                       storage.filePath(offered), filter, chosen,
-                       QStringLiteral("save-location-") + format);
-        if (QTest::currentTestFailed())
-            return;
+        QString chosen = storage.filePath(typed);
+        if (dialog) {
+            const QString folder = storage.filePath(QStringLiteral("chosen place"));
+            QVERIFY(QDir().mkpath(folder));
+            chosen = QDir(folder).filePath(QStringLiteral("Marées #1 %20.") + format);
+            chooseInDialog(t, table ? "butChoosePdf" : "btExportChoose",
+                           table ? "pdfPath" : "exportPath", storage.filePath(typed),
+                           storage.filePath(offered), filter, chosen,
+                           QStringLiteral("save-location-") + format);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QQuickItem *field = t.find(table ? "pdfPath" : "exportPath");
+            field->setProperty("text", chosen);
+            QVERIFY(QMetaObject::invokeMethod(field, "editingFinished"));
+        }
 
         t.tap(t.find(table ? "butPrint" : "btExportSave"));
         const QString status = table ? "lblStatus" : "lblExportStatus";
