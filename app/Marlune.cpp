@@ -18,6 +18,7 @@ Marlune::Marlune(Settings settings, QObject *parent)
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;
     QDir().mkpath(m_settings.storageDir);
+    m_repairs = repairStorage(m_settings.storageDir);
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network->setTransferTimeout(15000);
     connect(m_tideServer, &TideServer::ready, this, &Marlune::tideServerReady);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Settings.h"
+#include "StorageRepair.h"
 
 #include <QColor>
 #include <QObject>
@@ -63,6 +64,8 @@ public:
     [[nodiscard]] const Settings &settings() const { return m_settings; }
     [[nodiscard]] QString storageDir() const { return m_settings.storageDir; }
     [[nodiscard]] QNetworkAccessManager *network() const { return m_network; }
+    /** What the storage check at start-up repaired; told to the user once, so taken. */
+    [[nodiscard]] StorageRepairs takeRepairs() { return std::exchange(m_repairs, {}); }
     /** Where the tide server is: the bundled one (setting "local") or the setting's host. */
     [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
@@ -105,4 +108,5 @@ private:
     Settings m_settings;
     QNetworkAccessManager *m_network;
     TideServer *m_tideServer;
+    StorageRepairs m_repairs;
 };

@@ -8,6 +8,7 @@ marlune_app_area(
     SOURCES
         UtilMoon.cpp
         comps/Marluneobj.h
+        services/RestartBackoff.cpp services/RestartBackoff.h
         services/TideServer.cpp services/TideServer.h
         services/TideServerProcess.cpp services/TideServerProcess.h
         services/getmarlune/FeedParser.cpp services/getmarlune/FeedParser.h

@@ -23,3 +23,9 @@ marlune_add_test(tst_predictions_e2e predictions/tst_predictions_e2e.cpp)
 target_link_libraries(tst_predictions_e2e PRIVATE marlune_prediction_views)
 target_compile_definitions(tst_predictions_e2e PRIVATE MARLUNE_TIDED_PATH="$<TARGET_FILE:marlune-tided>")
 add_dependencies(tst_predictions_e2e marlune-tided)
+
+# The bundled tide server, killed while the app runs.
+marlune_add_test(tst_supervisor predictions/tst_supervisor.cpp)
+target_link_libraries(tst_supervisor PRIVATE marlune_prediction_views)
+target_compile_definitions(tst_supervisor PRIVATE MARLUNE_TIDED_PATH="$<TARGET_FILE:marlune-tided>")
+add_dependencies(tst_supervisor marlune-tided)

@@ -8,6 +8,23 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+namespace {
+
+/** What a finished reply with an error says about the server. */
+FeedFault replyFault(const QNetworkReply &reply)
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 404)
+        return FeedFault::UnknownStation;
+    if (status >= 400 && status < 500)
+        return FeedFault::Refused;
+    if (status > 0)
+        return FeedFault::ServerError;
+    return FeedFault::NoAnswer;
+}
+
+} // namespace
+
 void GetmarluneCall::send(QNetworkReply *reply, qint64 maxBytes)
 {
     if (m_done) {
@@ -28,7 +45,7 @@ void GetmarluneCall::receive()
         return;
     m_body += m_reply->readAll();
     if (m_body.size() > m_maxBytes)
-        fail(QStringLiteral("answer larger than %1 bytes").arg(m_maxBytes));
+        fail(FeedFault::Unreadable, QStringLiteral("answer larger than %1 bytes").arg(m_maxBytes));
 }
 
 void GetmarluneCall::finish()
@@ -36,7 +53,10 @@ void GetmarluneCall::finish()
     if (m_done || !m_reply)
         return;
     if (m_reply->error() != QNetworkReply::NoError) {
-        fail(m_reply->errorString());
+        QString description = m_reply->errorString();
+        if (const QByteArray said = m_reply->readAll().trimmed().left(200); !said.isEmpty())
+            description += QStringLiteral(": ") + QString::fromUtf8(said);
+        fail(replyFault(*m_reply), description);
         return;
     }
     receive();
@@ -44,7 +64,7 @@ void GetmarluneCall::finish()
         return;
     FeedParseResult parsed = parseFeed(m_body);
     if (!parsed.error.isEmpty()) {
-        fail(QStringLiteral("not a prediction document: ") + parsed.error);
+        fail(FeedFault::Unreadable, QStringLiteral("not a prediction document: ") + parsed.error);
         return;
     }
     m_done = true;
@@ -58,11 +78,12 @@ void GetmarluneCall::finish()
     deleteLater();
 }
 
-void GetmarluneCall::fail(const QString &description)
+void GetmarluneCall::fail(FeedFault kind, const QString &description)
 {
     if (m_done)
         return;
     m_done = true;
+    m_faultKind = kind;
     m_deadline.stop();
     if (m_reply) {
         m_reply->disconnect(this);
@@ -86,7 +107,7 @@ GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
     auto *call = new GetmarluneCall(this);
     call->m_deadline.setSingleShot(true);
     connect(&call->m_deadline, &QTimer::timeout, call,
-            [call] { call->fail(QStringLiteral("no answer in time")); });
+            [call] { call->fail(FeedFault::NoAnswer, QStringLiteral("no answer in time")); });
     call->m_deadline.start(m_timeoutMs);
 
     const qint64 maxBytes = m_maxBytes;
@@ -97,6 +118,8 @@ GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
             request.setRawHeader("Accept", "application/xml, text/xml");
             call->send(Marlune::instance()->network()->get(request), maxBytes);
         },
-        [call](const QString &reason) { call->fail(QStringLiteral("no tide server: ") + reason); });
+        [call](const QString &reason) {
+            call->fail(FeedFault::NoServer, QStringLiteral("no tide server: ") + reason);
+        });
     return call;
 }

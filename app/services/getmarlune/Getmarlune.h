@@ -10,6 +10,17 @@
 
 class QNetworkReply;
 
+/** Why a getData call failed, as far as the user can act on it. */
+enum class FeedFault
+{
+    NoServer,       ///< the tide server is not running
+    NoAnswer,       ///< no answer in time, or the connection broke
+    UnknownStation, ///< the server does not know the station (404)
+    Refused,        ///< the server cannot answer this query (another 4xx: dates out of range)
+    ServerError,    ///< the server failed (5xx)
+    Unreadable,     ///< an answer that is no prediction document, or too large
+};
+
 /**
  * One pending getData call. Exactly one of result() and fault() follows, from the
  * event loop; then the call deletes itself, and with it its items: a handler copies
@@ -22,6 +33,9 @@ class GetmarluneCall : public QObject
 public:
     explicit GetmarluneCall(QObject *parent) : QObject(parent) {}
 
+    /** Why the call failed; meaningful once fault() was emitted. */
+    [[nodiscard]] FeedFault faultKind() const { return m_faultKind; }
+
 signals:
     void result(const QList<Item *> &items);
     void fault(const QString &description);
@@ -31,13 +45,14 @@ private:
     void send(QNetworkReply *reply, qint64 maxBytes);
     void receive();
     void finish();
-    void fail(const QString &description);
+    void fail(FeedFault kind, const QString &description);
 
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     qint64 m_maxBytes = 0;
     QTimer m_deadline;
     bool m_done = false;
+    FeedFault m_faultKind = FeedFault::NoAnswer;
 };
 
 /**

@@ -1,0 +1,176 @@
+#include "DBHelper.h"
+#include "MarluneDetailView1Controller.h"
+#include "ObservableList.h"
+#include "RestartBackoff.h"
+#include "TestApp.h"
+#include "TestMain.h"
+#include "TideServer.h"
+#include "TideStation.h"
+#include "ViewHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+/** The pid of our child marlune-tided, or 0; read from /proc, as a user's ps would. */
+pid_t childServer()
+{
+    const QString parent = QString::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(stat.readAll());
+        // "pid (comm) state ppid ...": comm may hold spaces, so split after its ')'.
+        const QStringList rest = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(' ');
+        if (text.contains(QLatin1String("(marlune-tided)")) && rest.value(1) == parent &&
+            rest.value(0) != QLatin1String("Z"))
+            return pid;
+    }
+    return 0;
+}
+
+/** Kills the running child server and waits until the app has seen it go. */
+bool killServer(TestApp &t)
+{
+    const pid_t pid = childServer();
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+        return false;
+    return QTest::qWaitFor(
+        [&] { return t.app().tideServer()->state() != TideServer::State::Ready; }, 5000);
+}
+
+std::function<void(Settings &)> bundledServer()
+{
+    return [](Settings &s) {
+        s.tideServer = QStringLiteral("local");
+        s.tideServerProgram = QStringLiteral(MARLUNE_TIDED_PATH);
+    };
+}
+
+/** A station of the shipped catalogue, which the server knows. */
+TideStation *shippedStation(const TestApp &t)
+{
+    auto stations = DBHelper(t.storageDir()).loadTideStations();
+    return stations.empty() ? nullptr : stations.front().release();
+}
+
+MarluneDetailView1Controller *detail(const TestApp &t)
+{
+    return qobject_cast<MarluneDetailView1Controller *>(t.controller());
+}
+
+} // namespace
+
+class TestSupervisor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backoff_data()
+    {
+        // Each step: the server goes up ('u') or down ('d') at a time in ms; the
+        // delays wanted for the downs, worked out by hand from 0.5 s doubling to 30 s.
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QList<qint64>>("delays");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("first crash") << "u0 d1000" << QList<qint64>{500} << false;
+        QTest::newRow("never comes up")
+            << "d0 d600 d1700 d3800 d8000 d16100 d32200 d64300 d94400"
+            << QList<qint64>{500, 1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000} << true;
+        QTest::newRow("three quick crashes")
+            << "u0 d100 u700 d800 u1900 d2000" << QList<qint64>{500, 1000, 2000} << true;
+        QTest::newRow("a minute of health starts over")
+            << "u0 d100 u700 d800 u1900 d61900" << QList<qint64>{500, 1000, 500} << false;
+        QTest::newRow("59.9 s is not a minute")
+            << "u0 d100 u700 d800 u1900 d61799" << QList<qint64>{500, 1000, 2000} << true;
+    }
+    void backoff()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QList<qint64>, delays);
+        QFETCH(bool, failing);
+        RestartBackoff backoff;
+        QList<qint64> got;
+        for (const QString &step : steps.split(' ')) {
+            const qint64 at = step.mid(1).toLongLong();
+            if (step.startsWith('u'))
+                backoff.up(at);
+            else
+                got << backoff.down(at);
+        }
+        QCOMPARE(got, delays);
+        QCOMPARE(backoff.failing(), failing);
+    }
+
+    void killedServerComesBackOnItsPort()
+    {
+        auto t = std::make_unique<TestApp>(bundledServer());
+        TideServer *server = t->app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        const QUrl before = server->url();
+        const pid_t first = childServer();
+        QVERIFY(first > 0);
+
+        QVERIFY(killServer(*t));
+        QCOMPARE(server->state(), TideServer::State::Starting);
+        // A request made meanwhile waits for the server instead of failing.
+        std::unique_ptr<TideStation> waiting(shippedStation(*t));
+        QVERIFY(waiting);
+        QVERIFY(openDetail(*t, waiting.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(detail(*t)->dataItems()->count() > 0, 10000);
+        QCOMPARE(server->url(), before);
+        QVERIFY(childServer() != first);
+
+        // And a station opened three seconds after another kill shows its rows.
+        t->app().pop();
+        QVERIFY(t->waitForDepth(1));
+        QVERIFY(killServer(*t));
+        QTest::qWait(3000);
+        std::unique_ptr<TideStation> later(shippedStation(*t));
+        QVERIFY(openDetail(*t, later.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(detail(*t)->dataItems()->count() > 0, 10000);
+
+        // Quitting the app still stops the server.
+        const pid_t last = childServer();
+        QVERIFY(last > 0);
+        t.reset();
+        QTRY_VERIFY(::kill(last, 0) != 0 || childServer() != last);
+    }
+
+    void fourQuickKillsFailThenRecover()
+    {
+        TestApp t(bundledServer());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        for (int kill = 1; kill <= 4; ++kill) {
+            if (kill > 1)
+                QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 10000);
+            QVERIFY(killServer(t));
+            QCOMPARE(server->state(),
+                     kill < 3 ? TideServer::State::Starting : TideServer::State::Failed);
+        }
+        // Failing: a request is answered at once with the reason.
+        std::unique_ptr<TideStation> station(shippedStation(t));
+        QVERIFY(openDetail(t, station.get()));
+        MarluneDetailView1Controller *ctl = detail(t);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 2000);
+        QCOMPARE(ctl->dataItems()->count(), 0);
+        QCOMPARE(server->state(), TideServer::State::Failed);
+
+        // The restarts go on: the server is back by itself within its next delay (4 s).
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 6000);
+        ctl->loadPredictions();
+        QTRY_VERIFY_WITH_TIMEOUT(ctl->dataItems()->count() > 0, 10000);
+    }
+};
+
+MARLUNE_TEST_MAIN(TestSupervisor)
+#include "tst_supervisor.moc"
