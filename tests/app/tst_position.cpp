@@ -1,0 +1,171 @@
+#include "DBHelper.h"
+#include "FakePositionSource.h"
+#include "Locator.h"
+#include "MoorvaleHomeViewController.h"
+#include "TestApp.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+/** A locator on fresh storage with the home view's defaults, and what it told its sink. */
+struct Fixture
+{
+    explicit Fixture(bool withSensor)
+    {
+        DBHelper db(dir.path());
+        for (const auto &[key, value] : {std::pair{"SearchRadius", "200"},
+                                         {"AutoLocate", "true"},
+                                         {"UserLat", "25.79"},
+                                         {"UserLon", "-80.22"}})
+            db.setUserPref(key, value);
+        locator = std::make_unique<Locator>(
+            dir.path(),
+            withSensor ? Locator::SourceFactory([this](QObject *parent) {
+                source = new FakePositionSource(false, parent);
+                return source.data();
+            })
+                       : Locator::SourceFactory(),
+            [this](double lat, double lon) { positions.append({lat, lon}); },
+            &MoorvaleHomeViewController::reduce);
+    }
+
+    [[nodiscard]] QString stored(const QString &key) const
+    {
+        return DBHelper(dir.path()).getUserPref(key)->value;
+    }
+    [[nodiscard]] QPair<double, double> last() const { return positions.value(positions.size() - 1); }
+
+    QTemporaryDir dir;
+    QPointer<FakePositionSource> source;
+    QList<QPair<double, double>> positions;
+    std::unique_ptr<Locator> locator;
+};
+
+const QString kMiami = QStringLiteral("Position unknown: distances from Miami, Florida (default)");
+const QString kLooking = QStringLiteral(" (looking for a GPS fix)");
+
+} // namespace
+
+class TestPosition : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noSourceUsesTheStoredPositionAndSaysSo()
+    {
+        Fixture f(false);
+        f.locator->locate("true");
+        QCOMPARE(f.last(), qMakePair(25.79, -80.22));
+        QCOMPARE(f.locator->kind(), Locator::Default);
+        QCOMPARE(f.locator->statusText(), kMiami);
+    }
+
+    void standInUntilALateFixThenTheFix()
+    {
+        Fixture f(true);
+        f.locator->locate("true");
+        QVERIFY(f.source);
+        QCOMPARE(f.source->updateInterval(), Locator::firstInterval);
+        // At once, not after a wait: the default, said to be one.
+        QCOMPARE(f.last(), qMakePair(25.79, -80.22));
+        QCOMPARE(f.locator->statusText(), kMiami + kLooking);
+
+        QTest::qWait(50); // the fix comes whenever it comes
+        f.source->report(47.60621, -122.33207);
+        QCOMPARE(f.last(), qMakePair(47.606, -122.332));
+        QCOMPARE(f.locator->kind(), Locator::Fix);
+        QCOMPARE(f.locator->statusText(),
+                 QStringLiteral("Your position: 47.606° N, 122.332° W"));
+        QCOMPARE(f.source->updateInterval(), Locator::laterInterval);
+        // Stored as the last known position for the next start without a fix.
+        QCOMPARE(f.stored("UserLat"), QStringLiteral("47.606"));
+        QCOMPARE(f.stored("UserLon"), QStringLiteral("-122.332"));
+        QCOMPARE(f.stored("AutoLocate"), QStringLiteral("true"));
+
+        Locator again(f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
+        again.locate("true");
+        QCOMPARE(again.kind(), Locator::LastKnown);
+        QCOMPARE(again.statusText(), QStringLiteral("Last known position: 47.606° N, 122.332° W"));
+    }
+
+    void failingSourceKeepsTheStandIn()
+    {
+        Fixture f(true);
+        f.locator->locate("true");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("position source failed"));
+        f.source->fail(QGeoPositionInfoSource::ClosedError);
+        QCOMPARE(f.positions.size(), 1);
+        QCOMPARE(f.last(), qMakePair(25.79, -80.22));
+        QCOMPARE(f.locator->statusText(), kMiami);
+    }
+
+    void deniedSensorMeansNoPosition()
+    {
+        Fixture f(false);
+        Locator denied(
+            f.dir.path(), [](QObject *parent) { return new FakePositionSource(true, parent); },
+            [&f](double lat, double lon) { f.positions.append({lat, lon}); },
+            &MoorvaleHomeViewController::reduce);
+        QSignalSpy told(&denied, &Locator::denied);
+        denied.locate("true");
+        QTRY_COMPARE(told.size(), 1);
+        QVERIFY(std::isnan(f.last().first) && std::isnan(f.last().second));
+        QCOMPARE(denied.kind(), Locator::Unknown);
+        QVERIFY(denied.statusText().startsWith("Position unknown: stations are listed by name"));
+    }
+
+    void handSetPositionThenBackToTheSensor()
+    {
+        Fixture f(true);
+        f.locator->locate("true");
+        QPointer<FakePositionSource> first = f.source;
+        f.locator->setByHand(48.51234, -123.01675);
+        QCOMPARE(f.last(), qMakePair(48.512, -123.017));
+        QCOMPARE(f.locator->kind(), Locator::HandSet);
+        QCOMPARE(f.locator->statusText(),
+                 QStringLiteral("Position set by hand: 48.512° N, 123.017° W"));
+        QCOMPARE(f.stored("AutoLocate"), QStringLiteral("false"));
+        QCOMPARE(f.stored("UserLat"), QStringLiteral("48.512"));
+        QCOMPARE(f.stored("UserLon"), QStringLiteral("-123.017"));
+        QVERIFY(first.isNull()); // the sensor no longer moves the position
+
+        // Kept over a restart, through the stored preferences alone.
+        Locator again(f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
+        again.locate(f.stored("AutoLocate"));
+        QCOMPARE(again.kind(), Locator::HandSet);
+
+        // Back to the sensor: its next fix counts again.
+        f.locator->useSensor();
+        QCOMPARE(f.stored("AutoLocate"), QStringLiteral("true"));
+        QVERIFY(f.source && f.source != first);
+        f.source->report(21.3069, -157.8583);
+        QCOMPARE(f.last(), qMakePair(21.307, -157.858));
+        QCOMPARE(f.locator->kind(), Locator::Fix);
+    }
+
+    void impossibleHandSetPositionIsIgnored_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::newRow("latitude beyond a pole") << 90.5 << 0.0;
+        QTest::newRow("longitude beyond 180") << 0.0 << -180.5;
+        QTest::newRow("no number") << std::nan("") << 10.0;
+    }
+    void impossibleHandSetPositionIsIgnored()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        Fixture f(false);
+        f.locator->locate("true");
+        f.locator->setByHand(lat, lon);
+        QCOMPARE(f.positions.size(), 1);
+        QCOMPARE(f.stored("AutoLocate"), QStringLiteral("true"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPosition)
+#include "tst_position.moc"
