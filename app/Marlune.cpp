@@ -1,5 +1,8 @@
 #include "Marlune.h"
 
+#include "Locator.h"
+#include "MoorvaleHomeViewController.h"
+#include "PositionSources.h"
 #include "TideServer.h"
 
 #include <QDir>
@@ -13,7 +16,14 @@ Marlune *s_instance = nullptr;
 
 Marlune::Marlune(Settings settings, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)), m_network(new QNetworkAccessManager(this)),
-      m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this))
+      m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this)),
+      m_locator(new Locator(
+          m_settings.storageDir,
+          [this](QObject *parent) {
+              return createPositionSource(m_settings.positionSource, parent);
+          },
+          [this](double lat, double lon) { setPosition(lat, lon); },
+          &MoorvaleHomeViewController::reduce, this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;

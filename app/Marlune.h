@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Locator.h"
 #include "Settings.h"
 #include "StorageRepair.h"
 
@@ -38,6 +39,7 @@ class Marlune : public QObject
     Q_PROPERTY(QString mapAttribution READ mapAttribution CONSTANT)
     Q_PROPERTY(int actionBarHeight READ actionBarHeight CONSTANT)
     Q_PROPERTY(QQuickItem *webLayer MEMBER webLayer NOTIFY webLayerChanged)
+    Q_PROPERTY(Locator *locator READ locator CONSTANT)
 
 public:
     explicit Marlune(Settings settings, QObject *parent = nullptr);
@@ -68,6 +70,8 @@ public:
     [[nodiscard]] StorageRepairs takeRepairs() { return std::exchange(m_repairs, {}); }
     /** Where the tide server is: the bundled one (setting "local") or the setting's host. */
     [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
+    /** Where distances are measured from, and the user's choice of it. */
+    [[nodiscard]] Locator *locator() const { return m_locator; }
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
     [[nodiscard]] QUrl tideServerUrl() const;
 
@@ -108,5 +112,6 @@ private:
     Settings m_settings;
     QNetworkAccessManager *m_network;
     TideServer *m_tideServer;
+    Locator *m_locator;
     StorageRepairs m_repairs;
 };

@@ -14,4 +14,4 @@ marlune_app_area(
 )
 
 qt_add_resources(marlune_app "marlune_about" PREFIX "/" BASE ${CMAKE_CURRENT_SOURCE_DIR}
-    FILES assets/about.html)
+    FILES assets/about.html assets/banner.html)

@@ -40,6 +40,12 @@ QString storedText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+Locator::SourceFactory &sourceOverride()
+{
+    static Locator::SourceFactory factory;
+    return factory;
+}
+
 } // namespace
 
 Locator::Locator(QString storageDir, SourceFactory sources, Sink sink, Reduce reduce,
@@ -68,11 +74,17 @@ QString Locator::statusText() const
     return {};
 }
 
+void Locator::overrideSources(SourceFactory factory)
+{
+    sourceOverride() = std::move(factory);
+}
+
 void Locator::locate(const QString &autoLocate)
 {
     stopSensor();
-    if (autoLocate == QLatin1String("true") && m_sources)
-        m_source = m_sources(this);
+    const SourceFactory &sources = sourceOverride() ? sourceOverride() : m_sources;
+    if (autoLocate == QLatin1String("true") && sources)
+        m_source = sources(this);
     if (!m_source) {
         useStored();
         return;

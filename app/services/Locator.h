@@ -55,6 +55,9 @@ public:
     /** Where distances are measured from and why, for the home status. */
     [[nodiscard]] QString statusText() const;
     [[nodiscard]] QGeoPositionInfoSource *source() const { return m_source; }
+    /** Makes every locator's sensor with @p factory in place of its own (tests); empty undoes it.
+     */
+    static void overrideSources(SourceFactory factory);
 
     /** The location step with the stored "AutoLocate" value (empty when missing). */
     void locate(const QString &autoLocate);

@@ -63,13 +63,30 @@ BaseView {
             Label {
                 objectName: "lblPosition"
                 width: parent.width
-                text: isNaN(Marlune._lat) || isNaN(Marlune._long)
-                      ? qsTr("Looking for your position…")
-                      : qsTr("Stations are listed nearest to %1° %2, %3° %4")
-                            .arg(Math.abs(Marlune._lat).toFixed(3)).arg(Marlune._lat < 0 ? "S" : "N")
-                            .arg(Math.abs(Marlune._long).toFixed(3)).arg(Marlune._long < 0 ? "W" : "E")
+                text: Marlune.locator.statusText
+                wrapMode: Text.WordWrap
                 font.pixelSize: 18
                 color: "#5b4a1e"
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            ActionBarButton {
+                objectName: "butUseSensor"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: Marlune.locator.handSet
+                text: qsTr("Use the GPS position again")
+                iconName: "map.png"
+                onClicked: Marlune.locator.useSensor()
+            }
+
+            Label {
+                objectName: "lblRepair"
+                width: parent.width
+                visible: text !== ""
+                text: ctl.repairText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 18
+                color: "#1d3557"
                 horizontalAlignment: Text.AlignHCenter
             }
 

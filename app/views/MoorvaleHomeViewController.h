@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QTimer>
 #include <functional>
 
 class BannerStrip;
@@ -26,6 +25,8 @@ class MoorvaleHomeViewController : public QObject
     Q_PROPERTY(ObservableList *menuItems READ menuItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    /** What the storage check repaired, told once: at the first activation after it. */
+    Q_PROPERTY(QString repairText READ repairText NOTIFY repairTextChanged)
 
 public:
     using SourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     /** The text of lblStatus. */
     [[nodiscard]] QString statusText() const { return m_statusText; }
+    [[nodiscard]] QString repairText() const { return m_repairText; }
 
     /** Fills the four menu entries; once, when the menu list exists. */
     Q_INVOKABLE void loadMenu();
@@ -61,7 +63,8 @@ public:
 
     /** Replaces how geolocation sources are made (tests); empty restores the setting's. */
     static void setPositionSourceFactory(SourceFactory factory);
-    [[nodiscard]] QGeoPositionInfoSource *positionSource() const { return g; }
+    /** The current geolocation-sensor subscription, if any. */
+    [[nodiscard]] QGeoPositionInfoSource *positionSource() const;
     [[nodiscard]] ReachabilityMonitor *probe() const { return monitor; }
 
     /** The banner strip's web view, which is bannerView; null until the first activation. */
@@ -70,28 +73,24 @@ public:
 signals:
     void loadingChanged();
     void statusTextChanged();
+    void repairTextChanged();
 
 private:
     void loadBanner();
     void readPreferences();
     void getLocal();
-    void useStoredPosition();
-    void useStoredPositionMeanwhile();
     void startProbe();
     void setLoading(bool loading);
     void setStatusText(const QString &text);
-    void onPosition(const QGeoPositionInfo &info);
-    void onPositionError(QGeoPositionInfoSource::Error error);
+    void tellRepairs();
     void wv_LoadComplete();
     [[nodiscard]] Marlune *app() const;
 
     ObservableList *m_menuItems;
     bool m_loading = false;
     QString m_statusText;
-    QPointer<QGeoPositionInfoSource> g;
-    bool m_gotPosition = false;
-    bool m_usedStoredPosition = false;
-    QTimer m_firstFixDeadline;
+    QString m_repairText;
+    bool m_toldRepairs = false;
     QPointer<ReachabilityMonitor> monitor;
     QPointer<BannerStrip> m_banner;
 };

@@ -41,7 +41,8 @@ public:
     /** A fix from the sensor. */
     void report(double lat, double lon)
     {
-        emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(lat, lon), QDateTime::currentDateTimeUtc()));
+        emit positionUpdated(
+            QGeoPositionInfo(QGeoCoordinate(lat, lon), QDateTime::currentDateTimeUtc()));
     }
     /** The sensor gives up. */
     void fail(Error error)

@@ -29,7 +29,9 @@ struct Fixture
                 return source.data();
             })
                        : Locator::SourceFactory(),
-            [this](double lat, double lon) { positions.append({lat, lon}); },
+            [this](double lat, double lon) {
+                positions.append({lat, lon});
+            },
             &MoorvaleHomeViewController::reduce);
     }
 
@@ -37,7 +39,10 @@ struct Fixture
     {
         return DBHelper(dir.path()).getUserPref(key)->value;
     }
-    [[nodiscard]] QPair<double, double> last() const { return positions.value(positions.size() - 1); }
+    [[nodiscard]] QPair<double, double> last() const
+    {
+        return positions.value(positions.size() - 1);
+    }
 
     QTemporaryDir dir;
     QPointer<FakePositionSource> source;
@@ -78,15 +83,15 @@ private slots:
         f.source->report(47.60621, -122.33207);
         QCOMPARE(f.last(), qMakePair(47.606, -122.332));
         QCOMPARE(f.locator->kind(), Locator::Fix);
-        QCOMPARE(f.locator->statusText(),
-                 QStringLiteral("Your position: 47.606° N, 122.332° W"));
+        QCOMPARE(f.locator->statusText(), QStringLiteral("Your position: 47.606° N, 122.332° W"));
         QCOMPARE(f.source->updateInterval(), Locator::laterInterval);
         // Stored as the last known position for the next start without a fix.
         QCOMPARE(f.stored("UserLat"), QStringLiteral("47.606"));
         QCOMPARE(f.stored("UserLon"), QStringLiteral("-122.332"));
         QCOMPARE(f.stored("AutoLocate"), QStringLiteral("true"));
 
-        Locator again(f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
+        Locator again(
+            f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
         again.locate("true");
         QCOMPARE(again.kind(), Locator::LastKnown);
         QCOMPARE(again.statusText(), QStringLiteral("Last known position: 47.606° N, 122.332° W"));
@@ -108,7 +113,9 @@ private slots:
         Fixture f(false);
         Locator denied(
             f.dir.path(), [](QObject *parent) { return new FakePositionSource(true, parent); },
-            [&f](double lat, double lon) { f.positions.append({lat, lon}); },
+            [&f](double lat, double lon) {
+                f.positions.append({lat, lon});
+            },
             &MoorvaleHomeViewController::reduce);
         QSignalSpy told(&denied, &Locator::denied);
         denied.locate("true");
@@ -134,7 +141,8 @@ private slots:
         QVERIFY(first.isNull()); // the sensor no longer moves the position
 
         // Kept over a restart, through the stored preferences alone.
-        Locator again(f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
+        Locator again(
+            f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
         again.locate(f.stored("AutoLocate"));
         QCOMPARE(again.kind(), Locator::HandSet);
 

@@ -8,22 +8,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-namespace {
-
-/** What a finished reply with an error says about the server. */
-FeedFault replyFault(const QNetworkReply &reply)
+FeedFault faultOfStatus(int httpStatus)
 {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 404)
+    if (httpStatus == 404)
         return FeedFault::UnknownStation;
-    if (status >= 400 && status < 500)
+    if (httpStatus >= 400 && httpStatus < 500)
         return FeedFault::Refused;
-    if (status > 0)
+    if (httpStatus > 0)
         return FeedFault::ServerError;
     return FeedFault::NoAnswer;
 }
-
-} // namespace
 
 void GetmarluneCall::send(QNetworkReply *reply, qint64 maxBytes)
 {
@@ -56,7 +50,8 @@ void GetmarluneCall::finish()
         QString description = m_reply->errorString();
         if (const QByteArray said = m_reply->readAll().trimmed().left(200); !said.isEmpty())
             description += QStringLiteral(": ") + QString::fromUtf8(said);
-        fail(replyFault(*m_reply), description);
+        fail(faultOfStatus(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()),
+             description);
         return;
     }
     receive();

@@ -21,6 +21,9 @@ enum class FeedFault
     Unreadable,     ///< an answer that is no prediction document, or too large
 };
 
+/** The fault that an HTTP status of the tide server stands for; 0 is no answer at all. */
+[[nodiscard]] FeedFault faultOfStatus(int httpStatus);
+
 /**
  * One pending getData call. Exactly one of result() and fault() follows, from the
  * event loop; then the call deletes itself, and with it its items: a handler copies
