@@ -7,6 +7,7 @@ marlune_app_area(
         Util.cpp
         comps/DBHelperCatalogue.cpp
         platform/BannerReload.cpp platform/BannerReload.h
+        views/CatalogueRead.cpp views/CatalogueRead.h
         views/TideStateListViewController.cpp views/TideStateListViewController.h
         views/TideListViewController.cpp views/TideListViewController.h
 )

@@ -98,8 +98,8 @@ BaseView {
                 }
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 250
-                    Layout.preferredHeight: 250
+                    Layout.preferredWidth: 220
+                    Layout.preferredHeight: 220
                     radius: 18
                     color: "black"
                     border.color: "#5b4a1e"
@@ -127,16 +127,27 @@ BaseView {
                 ActionBarButton {
                     objectName: "butDate"
                     Layout.fillWidth: true
-                    implicitHeight: 72
+                    implicitHeight: 64
                     text: qsTr("Choose day")
                     iconName: "calendar.png"
                     font.pixelSize: 22
                     onClicked: ctl.dateChoice.showDateSelect()
                 }
                 ActionBarButton {
+                    objectName: "butMeasureFromHere"
+                    Layout.fillWidth: true
+                    implicitHeight: 56
+                    enabled: !ctl.measuringFromHere
+                    text: ctl.measuringFromHere ? qsTr("Distances are measured from here")
+                                                : qsTr("Measure distances from here")
+                    iconName: "map.png"
+                    font.pixelSize: 16
+                    onClicked: ctl.measureFromHere()
+                }
+                ActionBarButton {
                     objectName: "butGraph"
                     Layout.fillWidth: true
-                    implicitHeight: 72
+                    implicitHeight: 64
                     text: qsTr("Tide graph")
                     iconName: "graph.png"
                     font.pixelSize: 22
@@ -170,13 +181,9 @@ BaseView {
                 Component.onCompleted: ctl.loadPredictions()
             }
 
-            Label {
-                anchors.centerIn: parent
-                visible: buoysList.count === 0 && !ctl.loading
-                text: qsTr("No predictions")
-                font.pixelSize: 24
-                font.italic: true
-                color: "#8a7a50"
+            LoadStatePanel {
+                objectName: "loadState"
+                state: ctl.load
             }
         }
     }

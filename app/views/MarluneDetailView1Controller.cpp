@@ -4,12 +4,16 @@
 #include "DBHelper.h"
 #include "DatabaseError.h"
 #include "DetailRows.h"
+#include "FailureWords.h"
 #include "Getmarlune.h"
+#include "Locator.h"
 #include "Marlune.h"
 #include "Marluneobj.h"
+#include "MoorvaleHomeViewController.h"
 #include "ObservableList.h"
 #include "TideQuery.h"
 #include "TideServer.h"
+#include "Util.h"
 
 #include <QLoggingCategory>
 
@@ -29,10 +33,16 @@ QString serverDay(const QDate &d)
 MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
     : QObject(parent), m_dataItems(new ObservableList(&Marluneobj::staticMetaObject, this)),
       m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this)),
+      m_load(new LoadState(QStringLiteral("Loading predictions…"), this)),
       m_service(new Getmarlune(this))
 {
     connect(m_dateChoice, &DateChoice::chosen, this,
             &MarluneDetailView1Controller::loadPredictions);
+    connect(m_load, &LoadState::retryRequested, this, &MarluneDetailView1Controller::retry);
+    connect(Marlune::instance(), &Marlune::positionChanged, this,
+            &MarluneDetailView1Controller::measuringFromHereChanged);
+    connect(Marlune::instance()->locator(), &Locator::statusChanged, this,
+            &MarluneDetailView1Controller::measuringFromHereChanged);
 }
 
 MarluneDetailView1Controller::~MarluneDetailView1Controller() = default;
@@ -61,6 +71,9 @@ void MarluneDetailView1Controller::loadPredictions()
     }
     setFavorite(station->Favorite);
     m_dataItems->removeAll();
+    m_load->setLoading();
+    // The day being loaded and its moon show at once: they need no server.
+    getMoonPhase();
     GetmarluneCall *call = m_service->getData(station->StationDescription, serverDay(start),
                                               serverDay(start.addDays(1)));
     m_latest = call;
@@ -71,7 +84,7 @@ void MarluneDetailView1Controller::loadPredictions()
     });
     connect(call, &GetmarluneCall::fault, this, [this, call](const QString &description) {
         if (call == m_latest)
-            retrieveStationObservation_Failed(description);
+            retrieveStationObservation_Failed(call->faultKind(), description);
     });
 }
 
@@ -81,13 +94,28 @@ void MarluneDetailView1Controller::retrieveStationObservation_Finished(const QLi
         m_dataItems->addItem(makeRow(*item));
     getMoonPhase();
     m_dataItems->refresh();
+    if (items.isEmpty())
+        m_load->setEmpty(QStringLiteral("No predictions for this day"));
+    else
+        m_load->setData();
     setLoading(false);
 }
 
-void MarluneDetailView1Controller::retrieveStationObservation_Failed(const QString &description)
+void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault fault,
+                                                                     const QString &description)
 {
-    qCInfo(lcDetail) << "prediction request failed:" << description;
+    const TideStation *station = selectedStation();
+    qCWarning(lcDetail).noquote() << "predictions for" << (station ? station->StationDescription : QString())
+                                  << "failed:" << description;
+    m_load->setFailure(FailureWords::feed(fault));
     setLoading(false);
+}
+
+void MarluneDetailView1Controller::retry()
+{
+    // A server that is failing is started again at once, and the request waits for it.
+    Marlune::instance()->tideServer()->retry();
+    loadPredictions();
 }
 
 void MarluneDetailView1Controller::getMoonPhase()
@@ -140,16 +168,37 @@ void MarluneDetailView1Controller::loadTideGraph()
     }
     const QString name = station->StationDescription;
     const QDate day = m_dateChoice->dateOrToday();
-    Marlune::instance()->tideServer()->whenReady(
-        this,
-        [name, day](const QUrl &server) {
-            Marlune::instance()->push(QStringLiteral("MarluneGraphView"),
-                                      graphAddress(server, name, day).toString(QUrl::FullyEncoded));
-        },
-        [this](const QString &reason) {
-            qCInfo(lcDetail) << "no graph without a tide server:" << reason;
-            setLoading(false);
-        });
+    // Only the latest tap opens a graph, whenever the server is there.
+    m_graphRequest = std::make_unique<QObject>();
+    const auto open = [name, day](const QUrl &server) {
+        Marlune::instance()->push(QStringLiteral("MarluneGraphView"),
+                                  server.isEmpty() ? QString()
+                                                   : graphAddress(server, name, day)
+                                                         .toString(QUrl::FullyEncoded));
+    };
+    TideServer *server = Marlune::instance()->tideServer();
+    server->whenReady(m_graphRequest.get(), open, [this, open, server](const QString &reason) {
+        // The graph view tells the failure and retries on the server's usual address.
+        qCWarning(lcDetail) << "graph asked for while the tide server is down:" << reason;
+        open(server->lastUrl());
+        m_graphRequest.reset();
+    });
+}
+
+bool MarluneDetailView1Controller::measuringFromHere() const
+{
+    const TideStation *station = selectedStation();
+    const Marlune *app = Marlune::instance();
+    return station && app->locator()->handSet() &&
+           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lat)) == app->_lat &&
+           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lon)) == app->_long;
+}
+
+void MarluneDetailView1Controller::measureFromHere()
+{
+    if (const TideStation *station = selectedStation())
+        Marlune::instance()->locator()->setByHand(Util::parseDeg(station->Lat),
+                                                  Util::parseDeg(station->Lon));
 }
 
 QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,

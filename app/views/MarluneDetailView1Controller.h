@@ -1,13 +1,16 @@
 #pragma once
 
 #include "DateChoice.h"
+#include "LoadState.h"
 #include "MoonSection.h"
 #include "TideStation.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <memory>
 
+enum class FeedFault;
 class Getmarlune;
 class GetmarluneCall;
 class Item;
@@ -30,6 +33,10 @@ class MarluneDetailView1Controller : public QObject
     Q_PROPERTY(ObservableList *dataItems READ dataItems CONSTANT)
     Q_PROPERTY(MoonSection *moon READ moon CONSTANT)
     Q_PROPERTY(DateChoice *dateChoice READ dateChoice CONSTANT)
+    /** What the row list shows: loading, the rows, "No predictions for this day", or a failure. */
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
+    /** Distances are measured from this station now. */
+    Q_PROPERTY(bool measuringFromHere READ measuringFromHere NOTIFY measuringFromHereChanged)
 
 public:
     explicit MarluneDetailView1Controller(QObject *parent = nullptr);
@@ -43,6 +50,8 @@ public:
     [[nodiscard]] ObservableList *dataItems() const { return m_dataItems; }
     [[nodiscard]] MoonSection *moon() const { return m_moon; }
     [[nodiscard]] DateChoice *dateChoice() const { return m_dateChoice; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
+    [[nodiscard]] bool measuringFromHere() const;
     [[nodiscard]] Getmarlune *service() const { return m_service; }
     [[nodiscard]] TideStation *selectedStation() const;
 
@@ -54,9 +63,11 @@ public:
     Q_INVOKABLE void rbFavorite_changeHandler(bool on);
     /** butGraph. */
     Q_INVOKABLE void showGraph();
+    /** "Measure distances from here": the station's position becomes the user's. */
+    Q_INVOKABLE void measureFromHere();
 
     void retrieveStationObservation_Finished(const QList<Item *> &items);
-    void retrieveStationObservation_Failed(const QString &description);
+    void retrieveStationObservation_Failed(FeedFault fault, const QString &description);
     void getMoonPhase();
 
     /** The graph page of @p station for @p day and the next on the tide server @p server. */
@@ -68,9 +79,11 @@ signals:
     void titleChanged();
     void loadingChanged();
     void favoriteChanged();
+    void measuringFromHereChanged();
 
 private:
     void loadTideGraph();
+    void retry();
     void setLoading(bool loading);
     void setFavorite(bool on);
 
@@ -82,7 +95,10 @@ private:
     ObservableList *m_dataItems;
     MoonSection *m_moon;
     DateChoice *m_dateChoice;
+    LoadState *m_load;
     Getmarlune *m_service;
+    /** The graph waiting for the tide server; a newer tap replaces it. */
+    std::unique_ptr<QObject> m_graphRequest;
     /** Only the answer to this call fills the rows. */
     QPointer<GetmarluneCall> m_latest;
 };

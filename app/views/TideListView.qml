@@ -110,13 +110,19 @@ BaseView {
         Label {
             objectName: "lblEmpty"
             anchors.centerIn: parent
-            visible: !ctl.loading && buoysList.count === 0
+            visible: ctl.load.phase === LoadState.Data && buoysList.count === 0
             text: ctl.searchText !== "" ? qsTr("No station matches “%1”.").arg(ctl.searchText)
                   : ctl.title === "Favorite Stations" ? qsTr("No favorite stations yet: mark one on its tide page.")
                   : qsTr("No stations here.")
             font.pixelSize: 22
             font.italic: true
             color: "#5b4a1e"
+        }
+
+        LoadStatePanel {
+            state: ctl.load
+            // The overlay tells the loading; the panel only a catalogue that cannot be read.
+            visible: state.phase === LoadState.Failure
         }
     }
 

@@ -1,17 +1,14 @@
 #include "TideListViewController.h"
 
+#include "CatalogueRead.h"
 #include "DBHelper.h"
-#include "DatabaseError.h"
 #include "Marlune.h"
 #include "ObservableList.h"
 #include "TideState.h"
 #include "TideStation.h"
 #include "Util.h"
 
-#include <QLoggingCategory>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcStations, "marlune.stations", QtWarningMsg)
 
 namespace {
 /** A coordinate of the user as the distance operation reads it. */
@@ -23,8 +20,13 @@ QString coordinateText(double value)
 } // namespace
 
 TideListViewController::TideListViewController(QObject *parent)
-    : QObject(parent), m_stationItems(new ObservableList(&TideStation::staticMetaObject, this))
-{}
+    : QObject(parent), m_stationItems(new ObservableList(&TideStation::staticMetaObject, this)),
+      m_load(new LoadState(QStringLiteral("Loading the stations…"), this))
+{
+    connect(m_load, &LoadState::retryRequested, this, &TideListViewController::reloadStations);
+    connect(Marlune::instance(), &Marlune::positionChanged, this,
+            &TideListViewController::measureAgain);
+}
 
 void TideListViewController::setArgument(QObject *argument)
 {
@@ -47,17 +49,14 @@ void TideListViewController::loadStations()
 {
     const QObject *selectedState = m_argument;
     const QString state = selectedState ? selectedState->property("State").toString() : QString();
-    try {
-        if (state != QLatin1String(TideState::favourites)) {
-            setTitle(QStringLiteral("Tide Stations"));
-            getAll(state);
-        } else {
-            setTitle(QStringLiteral("Favorite Stations"));
-            getFavorites();
-        }
-    } catch (const DatabaseError &error) {
-        qCWarning(lcStations) << "stations not read:" << error.what();
-    }
+    const bool favourites = state == QLatin1String(TideState::favourites);
+    setTitle(favourites ? QStringLiteral("Favorite Stations") : QStringLiteral("Tide Stations"));
+    m_load->setLoading();
+    if (readCatalogue(Marlune::instance()->storageDir(), m_load, [&] {
+            m_stationItems->removeAll();
+            favourites ? getFavorites() : getAll(state);
+        }))
+        m_load->setData();
     setLoading(false);
 }
 
@@ -84,6 +83,15 @@ void TideListViewController::fill(std::vector<std::unique_ptr<TideStation>> stat
     }
     m_stationItems->addItems(records);
     Util::sortAC(m_stationItems, QStringLiteral("Distance"), QStringLiteral("ASC"), true);
+}
+
+void TideListViewController::measureAgain()
+{
+    for (QObject *record : m_stationItems->source()) {
+        auto *station = static_cast<TideStation *>(record);
+        station->Distance = getDistance(*station).toInt();
+    }
+    m_stationItems->refresh();
 }
 
 void TideListViewController::reloadStations()

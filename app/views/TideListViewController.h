@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoadState.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -20,6 +22,8 @@ class TideListViewController : public QObject
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(ObservableList *stationItems READ stationItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /** Loading, the stations, or a catalogue that cannot be read; the empty list says itself. */
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 
 public:
@@ -32,6 +36,7 @@ public:
     [[nodiscard]] ObservableList *stationItems() const { return m_stationItems; }
     /** Whether loadingGrp shows. */
     [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
     /** The search field's text, which the filter reads each time it runs. */
     [[nodiscard]] QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -66,12 +71,15 @@ private:
     void getAll(const QString &state);
     void getFavorites();
     void fill(std::vector<std::unique_ptr<TideStation>> stations);
+    /** The user's position moved: distances again, nearest first again. */
+    void measureAgain();
     void setTitle(const QString &title);
     void setLoading(bool loading);
 
     QPointer<QObject> m_argument;
     QString m_title = QStringLiteral("Tide Stations");
     ObservableList *m_stationItems;
+    LoadState *m_load;
     bool m_loading = true;
     QString m_searchText;
     QString m_needle;

@@ -1,29 +1,32 @@
 #include "TideStateListViewController.h"
 
 #include "BannerReload.h"
+#include "CatalogueRead.h"
 #include "DBHelper.h"
-#include "DatabaseError.h"
 #include "Marlune.h"
 #include "ObservableList.h"
 #include "TideState.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcStates, "marlune.states", QtWarningMsg)
-
 TideStateListViewController::TideStateListViewController(QObject *parent)
-    : QObject(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this))
-{}
+    : QObject(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this)),
+      m_load(new LoadState(QStringLiteral("Loading the states…"), this))
+{
+    connect(m_load, &LoadState::retryRequested, this, &TideStateListViewController::getStates);
+}
 
 void TideStateListViewController::getStates()
 {
-    try {
-        DBHelper db(Marlune::instance()->storageDir());
-        for (std::unique_ptr<TideState> &state : db.loadTideStates())
+    m_stateItems->removeAll();
+    m_load->setLoading();
+    const QString storage = Marlune::instance()->storageDir();
+    const bool read = readCatalogue(storage, m_load, [this, storage] {
+        for (std::unique_ptr<TideState> &state : DBHelper(storage).loadTideStates())
             m_stateItems->addItem(state.release());
-    } catch (const DatabaseError &error) {
-        qCWarning(lcStates) << "states not read:" << error.what();
-    }
+    });
+    if (read && m_stateItems->count() == 0)
+        m_load->setEmpty(QStringLiteral("The station list holds no states."));
+    else if (read)
+        m_load->setData();
     setLoading(false);
 }
 

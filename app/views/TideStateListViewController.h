@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoadState.h"
+
 #include <QObject>
 #include <QQmlEngine>
 
@@ -12,6 +14,7 @@ class TideStateListViewController : public QObject
     QML_ELEMENT
     Q_PROPERTY(ObservableList *stateItems READ stateItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
 
 public:
     explicit TideStateListViewController(QObject *parent = nullptr);
@@ -19,6 +22,7 @@ public:
     [[nodiscard]] ObservableList *stateItems() const { return m_stateItems; }
     /** Whether loadingGrp shows. */
     [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
 
     /** Fills stateItems from the catalogue; once, when the list exists. */
     Q_INVOKABLE void getStates();
@@ -34,5 +38,6 @@ private:
     void setLoading(bool loading);
 
     ObservableList *m_stateItems;
+    LoadState *m_load;
     bool m_loading = true;
 };

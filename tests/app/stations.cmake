@@ -18,3 +18,6 @@ add_dependencies(tst_catalogue favourite_helper)
 
 marlune_add_test(tst_stationviews stations/tst_stationviews.cpp)
 target_link_libraries(tst_stationviews PRIVATE marlune_stations_testsupport)
+
+marlune_add_test(tst_damaged_catalogue stations/tst_damaged_catalogue.cpp)
+target_link_libraries(tst_damaged_catalogue PRIVATE marlune_stations_testsupport)
