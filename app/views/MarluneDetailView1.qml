@@ -138,7 +138,8 @@ BaseView {
                     Layout.fillWidth: true
                     implicitHeight: 56
                     enabled: !ctl.measuringFromHere
-                    text: ctl.measuringFromHere ? qsTr("Distances are measured from here")
+                    opacity: enabled ? 1 : 0.7
+                    text: ctl.measuringFromHere ? qsTr("✓ Distances from here")
                                                 : qsTr("Measure distances from here")
                     iconName: "map.png"
                     font.pixelSize: 16

@@ -1,8 +1,15 @@
 #include "DBHelper.h"
 #include "FakePositionSource.h"
+#include "FixtureCatalogue.h"
 #include "Locator.h"
+#include "MarluneDetailView1Controller.h"
 #include "MoorvaleHomeViewController.h"
+#include "ObservableList.h"
 #include "TestApp.h"
+#include "TestMain.h"
+#include "TideListViewController.h"
+#include "TideState.h"
+#include "TideStation.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,6 +55,55 @@ struct Fixture
     QPointer<FakePositionSource> source;
     QList<QPair<double, double>> positions;
     std::unique_ptr<Locator> locator;
+};
+
+QStringList shownNames(const ObservableList *list, int n)
+{
+    QStringList out;
+    for (const QObject *r : list->shown().mid(0, n))
+        out << static_cast<const TideStation *>(r)->StationDescription;
+    return out;
+}
+
+bool ascending(const ObservableList *list)
+{
+    int last = -1;
+    for (const QObject *r : list->shown()) {
+        const int d = static_cast<const TideStation *>(r)->Distance;
+        if (d < last)
+            return false;
+        last = d;
+    }
+    return true;
+}
+
+/** The whole app on the fixture catalogue, its sensor a fake that reports when told. */
+struct AppFixture
+{
+    AppFixture()
+    {
+        MoorvaleHomeViewController::setPositionSourceFactory([this](QObject *parent) {
+            source = new FakePositionSource(false, parent);
+            return source.data();
+        });
+        t = std::make_unique<TestApp>([](Settings &s) {
+            writeFixtureCatalogue(QDir(s.storageDir).filePath(DBHelper::catalogueFile));
+        });
+    }
+    ~AppFixture() { MoorvaleHomeViewController::setPositionSourceFactory({}); }
+
+    TideListViewController *openState(const QString &name)
+    {
+        state.State = name;
+        t->app().push("TideListView", QVariant::fromValue<QObject *>(&state));
+        if (!t->waitForDepth(2))
+            return nullptr;
+        return qobject_cast<TideListViewController *>(t->controller());
+    }
+
+    QPointer<FakePositionSource> source;
+    TideState state;
+    std::unique_ptr<TestApp> t;
 };
 
 const QString kMiami = QStringLiteral("Position unknown: distances from Miami, Florida (default)");
@@ -173,7 +229,84 @@ private slots:
         QCOMPARE(f.positions.size(), 1);
         QCOMPARE(f.stored("AutoLocate"), QStringLiteral("true"));
     }
+
+    void listOpenedBeforeTheFirstFixSortsAgainWhenItComes()
+    {
+        AppFixture a;
+        QVERIFY(a.t->waitForDepth(1));
+        TideListViewController *list = a.openState("Washington");
+        QVERIFY(list);
+        // Orders by great-circle distance (haversine, worked out apart from the app):
+        // from Miami Tacoma is nearest; from 47.70 N 122.40 W Seattle (7 mi), then
+        // Admiralty Inlet (25 mi), Dana's Cove (28 mi), Tacoma (30 mi).
+        ObservableList *rows = list->stationItems();
+        QTRY_VERIFY(rows->count() > 0);
+        QCOMPARE(shownNames(rows, 1), QStringList{"Tacoma, Commencement Bay"});
+
+        QTest::qWait(200); // the fix comes while the list is shown
+        a.source->report(47.70, -122.40);
+        QCOMPARE(shownNames(rows, 4),
+                 (QStringList{"Seattle, Puget Sound", "Admiralty Inlet (off Bush Point)",
+                              "Dana's Cove, Puget Sound", "Tacoma, Commencement Bay"}));
+        QCOMPARE(static_cast<const TideStation *>(rows->get(0))->Distance, 7);
+        QVERIFY(ascending(rows));
+    }
+
+    void measureFromAStationThenBackToTheSensor()
+    {
+        AppFixture a;
+        QVERIFY(a.t->waitForDepth(1));
+        TideListViewController *list = a.openState("Washington");
+        QTRY_VERIFY(list->stationItems()->count() > 0);
+        ObservableList *rows = list->stationItems();
+        const int tacoma = [&] {
+            for (int i = 0; i < rows->count(); ++i)
+                if (rows->get(i)->property("StationDescription") == "Tacoma, Commencement Bay")
+                    return i;
+            return -1;
+        }();
+        QVERIFY(tacoma >= 0);
+        list->buoysList_changeHandler(tacoma);
+        QVERIFY(a.t->waitForDepth(3));
+        auto *detail = qobject_cast<MarluneDetailView1Controller *>(a.t->controller());
+        QQuickItem *button = a.t->find("butMeasureFromHere");
+        QVERIFY(button && button->isEnabled());
+        a.t->tap(button);
+        QCOMPARE(a.t->app()._lat, 47.269);
+        QCOMPARE(a.t->app()._long, -122.413);
+        QVERIFY(detail->measuringFromHere());
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->property("text").toString(),
+                 QStringLiteral("✓ Distances from here"));
+        QCOMPARE(DBHelper(a.t->storageDir()).getUserPref("AutoLocate")->value,
+                 QStringLiteral("false"));
+        a.t->grab("detail-measured-from-here");
+
+        // The list below sorts from here now (Dana's Cove 4.6 mi, Seattle 23 mi; Tacoma
+        // itself is under a mile away, which counts as no distance); the sensor is off.
+        a.t->app().pop();
+        QVERIFY(a.t->waitForDepth(2));
+        QCOMPARE(shownNames(rows, 2),
+                 (QStringList{"Dana's Cove, Puget Sound", "Seattle, Puget Sound"}));
+        QVERIFY(!a.source);
+        a.t->app().pop();
+        QVERIFY(a.t->waitForDepth(1));
+        QCOMPARE(a.t->find("lblPosition")->property("text").toString(),
+                 QStringLiteral("Position set by hand: 47.269° N, 122.413° W"));
+        // Coming home ran the location step again: still by hand, still no sensor.
+        QVERIFY(!a.source);
+        a.t->grab("home-hand-set");
+
+        a.t->tap(a.t->find("butUseSensor"));
+        QVERIFY(a.source);
+        QCOMPARE(DBHelper(a.t->storageDir()).getUserPref("AutoLocate")->value,
+                 QStringLiteral("true"));
+        a.source->report(48.0, -122.6);
+        QCOMPARE(a.t->find("lblPosition")->property("text").toString(),
+                 QStringLiteral("Your position: 48.000° N, 122.600° W"));
+        QVERIFY(!a.t->find("butUseSensor"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestPosition)
+MARLUNE_TEST_MAIN(TestPosition)
 #include "tst_position.moc"
