@@ -23,14 +23,6 @@ QString FailureWords::feed(FeedFault fault)
     return QStringLiteral("The tide server did not answer.");
 }
 
-QString FailureWords::page(bool serverRunning)
-{
-    return serverRunning
-               ? QStringLiteral("The tide graph did not load: the tide server did not answer.")
-               : QStringLiteral(
-                     "The tide server is not running. Marlune keeps trying to start it.");
-}
-
 QString FailureWords::catalogue()
 {
     return QStringLiteral("The station list could not be read.");

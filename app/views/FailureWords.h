@@ -11,8 +11,6 @@ namespace FailureWords {
 
 /** Why the predictions are not shown. */
 [[nodiscard]] QString feed(FeedFault fault);
-/** Why a page of the tide server (the graph) is not shown. */
-[[nodiscard]] QString page(bool serverRunning);
 /** Why the station catalogue's lists are not shown. */
 [[nodiscard]] QString catalogue();
 /** What the storage check repaired, for the home status; empty when nothing. */

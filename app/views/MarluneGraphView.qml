@@ -32,7 +32,7 @@ BaseView {
         WebEngineView {
             objectName: "wv"
             signal loadComplete()
-            signal loadError()
+            signal loadError(int httpStatus)
             signal locationChanged()
 
             backgroundColor: "#faf5e8"
@@ -41,7 +41,8 @@ BaseView {
                 if (info.status === WebEngineView.LoadSucceededStatus)
                     loadComplete()
                 else if (info.status === WebEngineView.LoadFailedStatus)
-                    loadError()
+                    // An HTTP status is positive; a network error's code is negative.
+                    loadError(info.errorCode > 0 ? info.errorCode : 0)
             }
             // Links followed inside the page stay in this view.
             onNewWindowRequested: (request) => { url = request.requestedUrl }
@@ -49,6 +50,19 @@ BaseView {
     }
 
     Component.onCompleted: ctl.init()
+
+    Rectangle {
+        anchors { fill: parent; margins: 20; bottomMargin: 80 }
+        visible: ctl.load.phase === LoadState.Failure
+        radius: 16
+        color: "#faf5e8"
+        border.color: "#a88a3c"
+        border.width: 2
+        LoadStatePanel {
+            objectName: "loadState"
+            state: ctl.load
+        }
+    }
 
     LoadingOverlay {
         objectName: "loadingGrp"

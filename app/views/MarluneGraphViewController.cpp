@@ -1,15 +1,21 @@
 #include "MarluneGraphViewController.h"
 
 #include "BannerReload.h"
+#include "FailureWords.h"
 #include "Marlune.h"
 #include "ScreenRects.h"
+#include "TideServer.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
 Q_LOGGING_CATEGORY(lcGraph, "marlune.graph", QtWarningMsg)
 
-MarluneGraphViewController::MarluneGraphViewController(QObject *parent) : QObject(parent) {}
+MarluneGraphViewController::MarluneGraphViewController(QObject *parent)
+    : QObject(parent), m_load(new LoadState(QStringLiteral("Loading the tide graph…"), this))
+{
+    connect(m_load, &LoadState::retryRequested, this, &MarluneGraphViewController::retry);
+}
 
 MarluneGraphViewController::~MarluneGraphViewController()
 {
@@ -32,8 +38,26 @@ void MarluneGraphViewController::init()
 
 void MarluneGraphViewController::showGraph()
 {
+    if (m_path.isEmpty()) {
+        // No address: the bundled server never listened, so there is nothing to ask.
+        qCWarning(lcGraph) << "no tide graph: the tide server has never run";
+        m_load->setFailure(FailureWords::feed(FeedFault::NoServer), false);
+        return;
+    }
     setLoading(true);
+    m_load->setLoading();
     loadURL(m_path);
+}
+
+void MarluneGraphViewController::retry()
+{
+    TideServer *server = Marlune::instance()->tideServer();
+    server->retry();
+    m_load->setLoading();
+    setLoading(true);
+    server->whenReady(
+        this, [this](const QUrl &) { loadURL(m_path); },
+        [this](const QString &) { onWebViewError(0); });
 }
 
 void MarluneGraphViewController::loadURL(const QString &address)
@@ -59,7 +83,7 @@ void MarluneGraphViewController::makeWebView()
         return;
     }
     m_wv->setParentItem(layer);
-    connect(m_wv, SIGNAL(loadError()), this, SLOT(onWebViewError()));
+    connect(m_wv, SIGNAL(loadError(int)), this, SLOT(onWebViewError(int)));
     connect(m_wv, SIGNAL(locationChanged()), this, SLOT(setViewPort()));
     connect(m_wv, SIGNAL(loadComplete()), this, SLOT(wv_LoadComplete()));
     m_onScreen = true;
@@ -97,12 +121,23 @@ void MarluneGraphViewController::stageChange()
 void MarluneGraphViewController::wv_LoadComplete()
 {
     setLoading(false);
+    m_load->setData();
     putBackOnScreen();
 }
 
-void MarluneGraphViewController::onWebViewError()
+void MarluneGraphViewController::onWebViewError(int httpStatus)
 {
-    putBackOnScreen();
+    const bool running =
+        Marlune::instance()->tideServer()->state() != TideServer::State::Failed;
+    qCWarning(lcGraph).noquote() << "tide graph" << m_path << "did not load:"
+                                 << (httpStatus ? QStringLiteral("HTTP %1").arg(httpStatus)
+                                                : QStringLiteral("no answer"));
+    // Whatever the web view shows for the failure stays hidden behind the words.
+    if (m_wv)
+        m_wv->setVisible(false);
+    m_load->setFailure(FailureWords::feed(httpStatus   ? faultOfStatus(httpStatus)
+                                          : running ? FeedFault::NoAnswer
+                                                    : FeedFault::NoServer));
     setLoading(false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoadState.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -18,12 +20,16 @@ class MarluneGraphViewController : public QObject
     QML_ELEMENT
     /** The graph page's address. */
     Q_PROPERTY(QString argument MEMBER m_argument NOTIFY argumentChanged)
-    /** Makes the web view; it offers the signals loadComplete(), loadError() and locationChanged().
+    /**
+     * Makes the web view; it offers the signals loadComplete(), loadError(int httpStatus)
+     * (0 when no answer came) and locationChanged().
      */
     Q_PROPERTY(
         QQmlComponent *webViewComponent MEMBER m_webViewComponent NOTIFY webViewComponentChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QQuickItem *wv READ wv NOTIFY wvChanged)
+    /** The page, or why it is not there; a failed page is never shown. */
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
 
 public:
     explicit MarluneGraphViewController(QObject *parent = nullptr);
@@ -31,6 +37,7 @@ public:
 
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QQuickItem *wv() const { return m_wv; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
     [[nodiscard]] QString path() const { return m_path; }
     /** Whether the web view is meant to be on the screen. */
     [[nodiscard]] bool onScreen() const { return m_onScreen; }
@@ -50,7 +57,7 @@ public:
 public slots:
     void setViewPort();
     void wv_LoadComplete();
-    void onWebViewError();
+    void onWebViewError(int httpStatus);
     void stageChange();
 
 signals:
@@ -62,12 +69,14 @@ signals:
 private:
     void makeWebView();
     void putBackOnScreen();
+    void retry();
     void setLoading(bool loading);
 
     QString m_argument;
     QString m_path;
     QQmlComponent *m_webViewComponent = nullptr;
     QPointer<QQuickItem> m_wv;
+    LoadState *m_load;
     bool m_loading = false;
     bool m_onScreen = false;
     bool m_started = false;

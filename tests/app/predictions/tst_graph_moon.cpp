@@ -1,4 +1,5 @@
 #include "DateChoice.h"
+#include "LoadState.h"
 #include "MarluneDetailView1Controller.h"
 #include "MarluneGraphViewController.h"
 #include "ScriptedServer.h"
@@ -159,17 +160,85 @@ private slots:
         QVERIFY(!ctl->wv()->isVisible());
     }
 
-    void failedPageHidesTheOverlay()
+    void failedPageIsToldWithRetry_data()
     {
+        QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<QString>("words");
+        ScriptedAnswer a;
+        a.mode = ScriptedAnswer::Hangup;
+        QTest::newRow("hangs up") << a << "The tide server did not answer.";
+        a = ScriptedServer::xml("internal error");
+        a.status = 500;
+        a.contentType = "text/plain";
+        QTest::newRow("500") << a << "The tide server failed while working out this station.";
+        a.status = 404;
+        QTest::newRow("404") << a << "This station is not known to the tide server.";
+    }
+    void failedPageIsToldWithRetry()
+    {
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(QString, words);
         Fixture f;
-        f.server.setScript([](const ScriptedRequest &) {
-            ScriptedAnswer a;
-            a.mode = ScriptedAnswer::Hangup;
-            return a;
+        const QByteArray good = graphPage(kStation);
+        bool mended = false;
+        f.server.setScript([&](const ScriptedRequest &r) {
+            if (r.path != "/gettidegraph.php")
+                return ScriptedServer::xml("<marlune/>");
+            if (!mended)
+                return answer;
+            ScriptedAnswer page = ScriptedServer::xml(good);
+            page.contentType = "text/html; charset=utf-8";
+            return page;
         });
         QVERIFY(f.openGraph());
-        QTRY_VERIFY_WITH_TIMEOUT(!graph(f.t)->loading(), 20000);
-        QVERIFY(graph(f.t)->wv()->isVisible());
+        MarluneGraphViewController *ctl = graph(f.t);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 20000);
+        QCOMPARE(ctl->load()->phase(), LoadState::Failure);
+        // What the web view shows for a failure is never shown.
+        QVERIFY(!ctl->wv()->isVisible());
+        QCOMPARE(textOf(f.t, "lblLoadState"), words);
+        QTest::qWait(100);
+        f.t.grab(QStringLiteral("graph-failure-") + QTest::currentDataTag());
+
+        mended = true;
+        f.t.tap(f.t.find("butRetry"));
+        QTRY_COMPARE_WITH_TIMEOUT(ctl->load()->phase(), LoadState::Data, 20000);
+        QVERIFY(ctl->wv()->isVisible());
+        QVERIFY(!f.t.find("lblLoadState"));
+    }
+
+    void onlyTheLatestGraphTapOpensAGraph()
+    {
+        // The server is not there yet: both taps wait for it.
+        QTemporaryDir dir;
+        const QString program = dir.filePath("slow-tided");
+        ScriptedServer pages([](const ScriptedRequest &r) {
+            ScriptedAnswer a = ScriptedServer::xml(graphPage(r.query.value("startdate")));
+            a.contentType = "text/html; charset=utf-8";
+            return a;
+        });
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nsleep 1\necho \"listening on %1\"\nexec sleep 30\n")
+                         .arg(pages.host())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        DateChoice::setClock([] { return QDate(2024, 3, 1); });
+        TestApp t([&](Settings &s) {
+            s.tideServer = QStringLiteral("local");
+            s.tideServerProgram = program;
+        });
+        std::unique_ptr<TideStation> station(makeStation(kStation));
+        QVERIFY(openDetail(t, station.get()));
+        auto *detail = qobject_cast<MarluneDetailView1Controller *>(t.controller());
+        detail->showGraph();
+        detail->dateChoice()->dsDateSelect_changeHandler(2024, 3, 9);
+        detail->showGraph();
+        QVERIFY(t.waitForDepth(3, 10000));
+        QTest::qWait(500);
+        QCOMPARE(t.depth(), 3);
+        QVERIFY(t.currentView()->property("argument").toString().contains("startdate=2024-03-09"));
     }
 
     void moonPhasesOpensOnToday()
