@@ -5,6 +5,10 @@
 #include "ScreenRects.h"
 #include "WebViews.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBanner, "marlune.banner", QtWarningMsg)
+
 BannerStrip::BannerStrip(QQuickItem *layer, QObject *parent)
     : QObject(parent), m_layer(layer), m_view(WebViews::create(layer))
 {
@@ -12,8 +16,11 @@ BannerStrip::BannerStrip(QQuickItem *layer, QObject *parent)
         return;
     m_view->setObjectName(QStringLiteral("bannerStrip"));
     WebViews::links(m_view)->setActive(false);
+    // Never a blank strip: our own page stands in for one that fails.
+    m_view->setProperty("fallbackUrl", ownPage());
     connect(m_view, SIGNAL(urlChanged()), this, SLOT(setViewPort()));
     connect(m_view, SIGNAL(loadSucceeded()), this, SIGNAL(loadComplete()));
+    connect(m_view, SIGNAL(loadFailed(QUrl, int)), this, SLOT(onLoadFailed(QUrl, int)));
     connect(layer, &QQuickItem::widthChanged, this, &BannerStrip::setViewPort);
     connect(layer, &QQuickItem::heightChanged, this, &BannerStrip::setViewPort);
 }
@@ -32,6 +39,12 @@ void BannerStrip::setViewPort()
     const double density = Marlune::instance()->densityClass();
     WebViews::place(m_view, placement(m_layer->size(), density), density);
     WebViews::links(m_view)->setActive(true);
+}
+
+void BannerStrip::onLoadFailed(const QUrl &address, int code)
+{
+    qCWarning(lcBanner).noquote() << "banner page" << address.toString() << "did not load ("
+                                      + QString::number(code) + "): showing our own";
 }
 
 QRectF BannerStrip::placement(QSizeF size, double densityClass)

@@ -27,12 +27,16 @@ public:
     /** Loads @p address into the strip: the app's own load, never diverted. */
     void load(const QUrl &address);
 
+    /** Our own page, built into the app: shown when the banner page cannot be. */
+    [[nodiscard]] static QUrl ownPage() { return QUrl(QStringLiteral("qrc:/assets/banner.html")); }
+
     /** The strip in device pixels for an app of @p size layout units. */
     [[nodiscard]] static QRectF placement(QSizeF size, double densityClass);
 
 public slots:
     /** Places the strip for the app's current size and the screen's density. */
     void setViewPort();
+    void onLoadFailed(const QUrl &address, int code);
 
 signals:
     /** The strip finished loading a page. */

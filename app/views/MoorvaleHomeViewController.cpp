@@ -141,7 +141,10 @@ void MoorvaleHomeViewController::loadBanner()
         [this](const QUrl &base) {
             loadURL(TideServer::endpoint(base, QStringLiteral("/banner")).toString());
         },
-        [](const QString &reason) { qCInfo(lcHome) << "no banner page:" << reason; });
+        [this](const QString &reason) {
+            qCWarning(lcHome) << "no banner page without the tide server:" << reason;
+            loadURL(BannerStrip::ownPage().toString());
+        });
 }
 
 void MoorvaleHomeViewController::loadURL(const QString &address)
