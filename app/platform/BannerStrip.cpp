@@ -43,8 +43,9 @@ void BannerStrip::setViewPort()
 
 void BannerStrip::onLoadFailed(const QUrl &address, int code)
 {
-    qCWarning(lcBanner).noquote() << "banner page" << address.toString() << "did not load ("
-                                      + QString::number(code) + "): showing our own";
+    qCWarning(lcBanner).noquote() << "banner page" << address.toString()
+                                  << "did not load (" + QString::number(code) +
+                                         "): showing our own";
 }
 
 QRectF BannerStrip::placement(QSizeF size, double densityClass)

@@ -105,7 +105,8 @@ void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault f
                                                                      const QString &description)
 {
     const TideStation *station = selectedStation();
-    qCWarning(lcDetail).noquote() << "predictions for" << (station ? station->StationDescription : QString())
+    qCWarning(lcDetail).noquote() << "predictions for"
+                                  << (station ? station->StationDescription : QString())
                                   << "failed:" << description;
     m_load->setFailure(FailureWords::feed(fault));
     setLoading(false);
@@ -171,10 +172,10 @@ void MarluneDetailView1Controller::loadTideGraph()
     // Only the latest tap opens a graph, whenever the server is there.
     m_graphRequest = std::make_unique<QObject>();
     const auto open = [name, day](const QUrl &server) {
-        Marlune::instance()->push(QStringLiteral("MarluneGraphView"),
-                                  server.isEmpty() ? QString()
-                                                   : graphAddress(server, name, day)
-                                                         .toString(QUrl::FullyEncoded));
+        Marlune::instance()->push(
+            QStringLiteral("MarluneGraphView"),
+            server.isEmpty() ? QString()
+                             : graphAddress(server, name, day).toString(QUrl::FullyEncoded));
     };
     TideServer *server = Marlune::instance()->tideServer();
     server->whenReady(m_graphRequest.get(), open, [this, open, server](const QString &reason) {

@@ -127,17 +127,16 @@ void MarluneGraphViewController::wv_LoadComplete()
 
 void MarluneGraphViewController::onWebViewError(int httpStatus)
 {
-    const bool running =
-        Marlune::instance()->tideServer()->state() != TideServer::State::Failed;
+    const bool running = Marlune::instance()->tideServer()->state() != TideServer::State::Failed;
     qCWarning(lcGraph).noquote() << "tide graph" << m_path << "did not load:"
                                  << (httpStatus ? QStringLiteral("HTTP %1").arg(httpStatus)
                                                 : QStringLiteral("no answer"));
     // Whatever the web view shows for the failure stays hidden behind the words.
     if (m_wv)
         m_wv->setVisible(false);
-    m_load->setFailure(FailureWords::feed(httpStatus   ? faultOfStatus(httpStatus)
-                                          : running ? FeedFault::NoAnswer
-                                                    : FeedFault::NoServer));
+    m_load->setFailure(FailureWords::feed(httpStatus ? faultOfStatus(httpStatus)
+                                          : running  ? FeedFault::NoAnswer
+                                                     : FeedFault::NoServer));
     setLoading(false);
 }
 

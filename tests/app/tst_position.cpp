@@ -276,8 +276,7 @@ private slots:
         QCOMPARE(a.t->app()._long, -122.413);
         QVERIFY(detail->measuringFromHere());
         QVERIFY(!button->isEnabled());
-        QCOMPARE(button->property("text").toString(),
-                 QStringLiteral("✓ Distances from here"));
+        QCOMPARE(button->property("text").toString(), QStringLiteral("✓ Distances from here"));
         QCOMPARE(DBHelper(a.t->storageDir()).getUserPref("AutoLocate")->value,
                  QStringLiteral("false"));
         a.t->grab("detail-measured-from-here");

@@ -384,18 +384,24 @@ private slots:
             << error << "The tide server failed while working out this station.";
         error.status = 404;
         error.body = "unknown station";
-        QTest::newRow("unknown station") << error << "This station is not known to the tide server.";
+        QTest::newRow("unknown station")
+            << error << "This station is not known to the tide server.";
         error.status = 400;
         error.body = "dates must lie in the years 1970-2037";
-        QTest::newRow("day out of range") << error << "The tide server has no predictions for this day.";
+        QTest::newRow("day out of range")
+            << error << "The tide server has no predictions for this day.";
         QTest::newRow("not XML") << ScriptedServer::xml("Station not found") << unreadable;
-        QTest::newRow("entity tricks") << ScriptedServer::xml(
-            "<!DOCTYPE m [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-            "<m><item><station>&b;</station></item></m>") << unreadable;
+        QTest::newRow("entity tricks")
+            << ScriptedServer::xml(
+                   "<!DOCTYPE m [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                   "<m><item><station>&b;</station></item></m>")
+            << unreadable;
         QTest::newRow("deep nesting")
-            << ScriptedServer::xml("<m>" + QByteArray("<a>").repeated(50000) + "</m>") << unreadable;
+            << ScriptedServer::xml("<m>" + QByteArray("<a>").repeated(50000) + "</m>")
+            << unreadable;
         QTest::newRow("huge") << ScriptedServer::xml("<m>" + QByteArray(6 * 1024 * 1024, 'x') +
-                                                     "</m>") << unreadable;
+                                                     "</m>")
+                              << unreadable;
         ScriptedAnswer hang;
         hang.mode = ScriptedAnswer::Hang;
         QTest::newRow("silent") << hang << noAnswer;

@@ -1,4 +1,5 @@
 #include "DBHelper.h"
+#include "LoadState.h"
 #include "MarluneDetailView1Controller.h"
 #include "ObservableList.h"
 #include "RestartBackoff.h"
@@ -157,17 +158,45 @@ private slots:
             QCOMPARE(server->state(),
                      kill < 3 ? TideServer::State::Starting : TideServer::State::Failed);
         }
-        // Failing: a request is answered at once with the reason.
+        // Failing: a request is answered at once, and the view says why.
         std::unique_ptr<TideStation> station(shippedStation(t));
         QVERIFY(openDetail(t, station.get()));
         MarluneDetailView1Controller *ctl = detail(t);
-        QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(ctl->load()->phase(), LoadState::Failure, 2000);
         QCOMPARE(ctl->dataItems()->count(), 0);
         QCOMPARE(server->state(), TideServer::State::Failed);
+        QCOMPARE(
+            textOf(t, "lblLoadState"),
+            QStringLiteral("The tide server is not running. Marlune keeps trying to start it."));
+        QTest::qWait(100);
+        t.grab(QStringLiteral("detail-server-failing"));
 
-        // The restarts go on: the server is back by itself within its next delay (4 s).
+        // The restarts go on: the server is back by itself within its next delay (4 s),
+        // and Retry shows the rows.
         QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 6000);
-        ctl->loadPredictions();
+        t.tap(t.find("butRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(ctl->dataItems()->count() > 0, 10000);
+        QCOMPARE(ctl->load()->phase(), LoadState::Data);
+    }
+
+    void retryStartsAFailingServerAtOnce()
+    {
+        TestApp t(bundledServer());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        for (int kill = 1; kill <= 3; ++kill) {
+            QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 10000);
+            QVERIFY(killServer(t));
+        }
+        QCOMPARE(server->state(), TideServer::State::Failed);
+        std::unique_ptr<TideStation> station(shippedStation(t));
+        QVERIFY(openDetail(t, station.get()));
+        MarluneDetailView1Controller *ctl = detail(t);
+        QTRY_COMPARE_WITH_TIMEOUT(ctl->load()->phase(), LoadState::Failure, 2000);
+        // Retry does not wait for the next restart's turn: the server starts at once.
+        t.tap(t.find("butRetry"));
+        QCOMPARE(server->state(), TideServer::State::Starting);
+        QCOMPARE(ctl->load()->phase(), LoadState::Loading);
         QTRY_VERIFY_WITH_TIMEOUT(ctl->dataItems()->count() > 0, 10000);
     }
 };
