@@ -1,6 +1,7 @@
 #include "DBHelper.h"
 #include "LoadState.h"
 #include "MarluneDetailView1Controller.h"
+#include "MarluneGraphViewController.h"
 #include "ObservableList.h"
 #include "RestartBackoff.h"
 #include "TestApp.h"
@@ -198,6 +199,35 @@ private slots:
         QCOMPARE(server->state(), TideServer::State::Starting);
         QCOMPARE(ctl->load()->phase(), LoadState::Loading);
         QTRY_VERIFY_WITH_TIMEOUT(ctl->dataItems()->count() > 0, 10000);
+    }
+
+    void graphWhileTheServerIsFailingSaysSoThenShows()
+    {
+        TestApp t(bundledServer());
+        TideServer *server = t.app().tideServer();
+        std::unique_ptr<TideStation> station;
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        station.reset(shippedStation(t));
+        QVERIFY(openDetail(t, station.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(detail(t)->dataItems()->count() > 0, 10000);
+        for (int kill = 1; kill <= 3; ++kill) {
+            QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 10000);
+            QVERIFY(killServer(t));
+        }
+        t.tap(t.find("butGraph"));
+        QVERIFY(t.waitForDepth(3));
+        auto *graph = qobject_cast<MarluneGraphViewController *>(t.controller());
+        QVERIFY(graph);
+        QTRY_COMPARE_WITH_TIMEOUT(graph->load()->phase(), LoadState::Failure, 10000);
+        QCOMPARE(textOf(t, "lblLoadState"),
+                 QStringLiteral("The tide server is not running. Marlune keeps trying to start it."));
+        QVERIFY(!graph->wv()->isVisible());
+        QTest::qWait(100);
+        t.grab(QStringLiteral("graph-server-failing"));
+
+        t.tap(t.find("butRetry"));
+        QTRY_COMPARE_WITH_TIMEOUT(graph->load()->phase(), LoadState::Data, 20000);
+        QVERIFY(graph->wv()->isVisible());
     }
 };
 
