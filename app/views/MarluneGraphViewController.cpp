@@ -64,7 +64,12 @@ void MarluneGraphViewController::loadURL(const QString &address)
 {
     if (!m_wv)
         makeWebView();
-    if (m_wv)
+    if (!m_wv)
+        return;
+    // The same address again (Retry) is a reload: setting it would change nothing.
+    if (m_wv->property("url").toUrl() == QUrl(address))
+        QMetaObject::invokeMethod(m_wv, "reload");
+    else
         m_wv->setProperty("url", QUrl(address));
 }
 
