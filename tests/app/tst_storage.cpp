@@ -141,6 +141,19 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"prefs.db"});
     }
 
+    void anInterruptedFirstStartLeavesNothingDamaged()
+    {
+        // A kill while the new file was being made leaves only its temporary copy.
+        QTemporaryDir dir;
+        make(dir.filePath("prefs.db.new"), Damage{"half a file", {}});
+        QVERIFY(!DBHelper(dir.path()).healPrefs());
+        QVERIFY(!DBHelper(dir.path()).getUserPref("AutoLocate"));
+        DBHelper(dir.path()).setUserPref("AutoLocate", "true");
+        QCOMPARE(storedPrefs(dir.path()), (Prefs{{"AutoLocate", "true"}}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"prefs.db"});
+        QVERIFY(!DBHelper(dir.path()).healPrefs());
+    }
+
     void damagedCatalogueIsCopiedAfreshWithItsFavourites_data()
     {
         QTest::addColumn<Damage>("damage");
