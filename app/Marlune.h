@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Locator.h"
+#include "AppServices.h"
 #include "Settings.h"
-#include "StorageRepair.h"
+#include "comps/StorageRepair.h"
+#include "platform/BannerStrip.h"
+#include "services/Locator.h"
 
 #include <QColor>
 #include <QObject>
@@ -13,13 +15,10 @@
 #include <QVariant>
 #include <limits>
 
-class QNetworkAccessManager;
-class TideServer;
-
 /**
  * The one application object: shared position, the banner strip, the settings, the
- * network access and the view stack's navigation requests. Views reach it as their
- * parent application.
+ * services that main hands it and the view stack's navigation requests. Pages hand it
+ * to their controllers (`app: Marlune`).
  */
 class Marlune : public QObject
 {
@@ -28,7 +27,8 @@ class Marlune : public QObject
     QML_SINGLETON
     Q_PROPERTY(double _lat READ lat NOTIFY positionChanged)
     Q_PROPERTY(double _long READ lon NOTIFY positionChanged)
-    Q_PROPERTY(QObject *bannerView READ bannerViewObject NOTIFY bannerViewChanged)
+    Q_PROPERTY(QObject *bannerView READ bannerView NOTIFY bannerViewChanged)
+    Q_PROPERTY(BannerStrip *bannerStrip READ bannerStrip CONSTANT)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor CONSTANT)
     Q_PROPERTY(QColor actionBarChromeColor READ actionBarChromeColor CONSTANT)
     Q_PROPERTY(
@@ -38,40 +38,48 @@ class Marlune : public QObject
     Q_PROPERTY(QString mapTiles READ mapTiles CONSTANT)
     Q_PROPERTY(QString mapAttribution READ mapAttribution CONSTANT)
     Q_PROPERTY(int actionBarHeight READ actionBarHeight CONSTANT)
-    Q_PROPERTY(QQuickItem *webLayer MEMBER webLayer NOTIFY webLayerChanged)
+    Q_PROPERTY(QQuickItem *webLayer READ webLayer WRITE setWebLayer NOTIFY webLayerChanged)
     Q_PROPERTY(Locator *locator READ locator CONSTANT)
 
 public:
-    explicit Marlune(Settings settings, QObject *parent = nullptr);
+    /** The application object over @p services, which main builds first and which outlive it. */
+    Marlune(Settings settings, AppServices &services, QObject *parent = nullptr);
     ~Marlune() override;
 
-    static Marlune *instance();
+    /** The QML singleton: the one application object, which must exist before QML loads. */
     static Marlune *create(QQmlEngine *, QJSEngine *);
 
     /** Latitude of the user, decimal degrees, NaN until known. */
-    double _lat = std::numeric_limits<double>::quiet_NaN();
+    [[nodiscard]] double lat() const { return m_lat; }
     /** Longitude of the user, decimal degrees east positive, NaN until known. */
-    double _long = std::numeric_limits<double>::quiet_NaN();
-    /** The banner strip's web view; empty until the home view first creates it. */
-    QPointer<QObject> bannerView;
-
-    [[nodiscard]] double lat() const { return _lat; }
-    [[nodiscard]] double lon() const { return _long; }
-    /** Sets both coordinates together, as every writer must. */
+    [[nodiscard]] double lon() const { return m_long; }
+    /** Sets both coordinates together. */
     void setPosition(double lat, double lon);
 
-    [[nodiscard]] QObject *bannerViewObject() const { return bannerView; }
+    /** What the banner strip loads and where it lies. */
+    [[nodiscard]] BannerStrip *bannerStrip() const { return m_bannerStrip; }
+    /** The banner strip's web view; null until the window declares it. */
+    [[nodiscard]] QObject *bannerView() const { return m_bannerView; }
     void setBannerView(QObject *view);
+    /** Asks the banner strip, when there is one, to load its page again. */
+    void reloadBanner() const;
 
     [[nodiscard]] const Settings &settings() const { return m_settings; }
     [[nodiscard]] QString storageDir() const { return m_settings.storageDir; }
-    [[nodiscard]] QNetworkAccessManager *network() const { return m_network; }
-    /** What the storage check at start-up repaired; told to the user once, so taken. */
-    [[nodiscard]] StorageRepairs takeRepairs() { return std::exchange(m_repairs, {}); }
+    [[nodiscard]] QNetworkAccessManager *network() const { return m_services.network(); }
     /** Where the tide server is: the bundled one (setting "local") or the setting's host. */
-    [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
+    [[nodiscard]] TideServer *tideServer() const { return m_services.tideServer(); }
+    /** The client of the tide server's prediction query. */
+    [[nodiscard]] Getmarlune *tideFeed() const { return m_services.tideFeed(); }
+    /** A new geolocation source owned by @p parent; null when there is none. */
+    [[nodiscard]] QGeoPositionInfoSource *createPositionSource(QObject *parent) const
+    {
+        return m_services.createPositionSource(parent);
+    }
     /** Where distances are measured from, and the user's choice of it. */
     [[nodiscard]] Locator *locator() const { return m_locator; }
+    /** What the storage check at start-up repaired; told to the user once, so taken. */
+    [[nodiscard]] StorageRepairs takeRepairs() { return std::exchange(m_repairs, {}); }
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
     [[nodiscard]] QUrl tideServerUrl() const;
 
@@ -89,7 +97,8 @@ public:
     [[nodiscard]] int actionBarHeight() const { return 64; }
 
     /** The layer above the view stack and the action bar where web views are placed. */
-    QPointer<QQuickItem> webLayer;
+    [[nodiscard]] QQuickItem *webLayer() const { return m_webLayer; }
+    void setWebLayer(QQuickItem *layer);
 
     /** Density class in dpi: 160 times the device pixel ratio of the primary screen. */
     [[nodiscard]] Q_INVOKABLE double densityClass() const;
@@ -109,9 +118,13 @@ signals:
     void tideServerReady(const QUrl &url);
 
 private:
+    double m_lat = std::numeric_limits<double>::quiet_NaN();
+    double m_long = std::numeric_limits<double>::quiet_NaN();
+    QPointer<QObject> m_bannerView;
+    QPointer<QQuickItem> m_webLayer;
     Settings m_settings;
-    QNetworkAccessManager *m_network;
-    TideServer *m_tideServer;
-    Locator *m_locator;
+    AppServices &m_services;
+    BannerStrip *m_bannerStrip;
     StorageRepairs m_repairs;
+    Locator *m_locator;
 };

@@ -1,3 +1,4 @@
+#include "AppServices.h"
 #include "BuildSettings.h"
 #include "Engine.h"
 #include "Marlune.h"
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Marlune"));
     QGuiApplication::setApplicationVersion(QStringLiteral(MARLUNE_VERSION));
 
-    Marlune marlune(Settings::fromCommandLine(app));
+    const Settings settings = Settings::fromCommandLine(app);
+    AppServices services(settings);
+    Marlune marlune(settings, services);
 
     QQmlApplicationEngine engine;
     setupEngine(engine);

@@ -1,7 +1,7 @@
-#include "DBHelper.h"
+#include "comps/DBHelper.h"
 
-#include "DatabaseError.h"
-#include "SqlConnection.h"
+#include "comps/DatabaseError.h"
+#include "comps/SqlConnection.h"
 
 #include <QDir>
 #include <QFile>

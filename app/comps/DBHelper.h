@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SqlConnection.h"
-#include "StorageRepair.h"
-#include "UserPrefs.h"
+#include "comps/SqlConnection.h"
+#include "comps/StorageRepair.h"
+#include "comps/UserPrefs.h"
 
 #include <QList>
 #include <QString>

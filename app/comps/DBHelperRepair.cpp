@@ -1,6 +1,6 @@
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "SqlConnection.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/SqlConnection.h"
 
 #include <QDateTime>
 #include <QDir>

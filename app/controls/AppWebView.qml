@@ -9,39 +9,23 @@ WebEngineView {
 
     readonly property LinkDiversion links: LinkDiversion {}
 
-    /**
-     * A page of our own, shown in place of one that fails to load; none when empty.
-     * Loading it again (a reload) tries the page that failed once more.
-     */
-    property url fallbackUrl
-    /** The page that failed while the fallback shows. */
-    property url failedUrl
-    property bool showingFallback: false
-
+    /** A page starts loading. */
+    signal loadStarted(url address)
     /** A page finished loading. */
     signal loadSucceeded()
     /** A page failed to load: @p code is its HTTP status, or a negative network error. */
-    signal loadFailed(url address, int code)
+    signal loadFailed(int code)
 
     backgroundColor: "transparent"
     settings.showScrollBars: false
 
     onLoadingChanged: info => {
-        const own = fallbackUrl.toString() !== "" && info.url === fallbackUrl
-        if (info.status === WebEngineView.LoadStartedStatus && own && showingFallback) {
-            // Asked to load our page again: the real one may be back.
-            showingFallback = false
-            url = failedUrl
-        } else if (info.status === WebEngineView.LoadSucceededStatus) {
-            showingFallback = own
+        if (info.status === WebEngineView.LoadStartedStatus)
+            loadStarted(info.url)
+        else if (info.status === WebEngineView.LoadSucceededStatus)
             loadSucceeded()
-        } else if (info.status === WebEngineView.LoadFailedStatus && !own) {
-            loadFailed(info.url, info.errorCode)
-            if (fallbackUrl.toString() !== "") {
-                failedUrl = info.url
-                url = fallbackUrl
-            }
-        }
+        else if (info.status === WebEngineView.LoadFailedStatus)
+            loadFailed(info.errorCode)
     }
     onNavigationRequested: request => {
         if (links.divert(request.url, request.navigationType, request.isMainFrame))

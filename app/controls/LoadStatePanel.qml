@@ -14,8 +14,8 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 560)
-        spacing: 18
+        width: Math.min(parent.width - 2 * Theme.margin, 560)
+        spacing: Theme.spacingLarge
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -29,11 +29,11 @@ Item {
             width: 64
             height: 64
             radius: 32
-            color: "#8b1e1e"
+            color: Theme.alert
             Label {
                 anchors.centerIn: parent
                 text: "!"
-                color: "white"
+                color: Theme.light
                 font.pixelSize: 40
                 font.bold: true
             }
@@ -45,9 +45,9 @@ Item {
             text: panel.state.message
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 24
+            font.pixelSize: Theme.textRow
             font.italic: panel.state.phase !== LoadState.Failure
-            color: panel.state.phase === LoadState.Failure ? "#5b1a1a" : "#5b4a1e"
+            color: panel.state.phase === LoadState.Failure ? Theme.alert : Theme.muted
         }
 
         ActionBarButton {
@@ -57,7 +57,7 @@ Item {
             implicitHeight: 60
             text: qsTr("Retry")
             iconName: "reload.png"
-            font.pixelSize: 22
+            font.pixelSize: Theme.textBody
             onClicked: panel.state.retry()
         }
     }

@@ -1,54 +1,75 @@
-#include "BannerStrip.h"
+#include "platform/BannerStrip.h"
 
-#include "LinkDiversion.h"
-#include "Marlune.h"
-#include "ScreenRects.h"
-#include "WebViews.h"
+#include "platform/ScreenRects.h"
 
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcBanner, "marlune.banner", QtWarningMsg)
 
-BannerStrip::BannerStrip(QQuickItem *layer, QObject *parent)
-    : QObject(parent), m_layer(layer), m_view(WebViews::create(layer))
+void BannerStrip::setView(QQuickItem *view)
 {
-    if (!m_view)
+    if (m_view == view)
         return;
-    m_view->setObjectName(QStringLiteral("bannerStrip"));
-    WebViews::links(m_view)->setActive(false);
-    // Never a blank strip: our own page stands in for one that fails.
-    m_view->setProperty("fallbackUrl", ownPage());
-    connect(m_view, SIGNAL(urlChanged()), this, SLOT(setViewPort()));
-    connect(m_view, SIGNAL(loadSucceeded()), this, SIGNAL(loadComplete()));
-    connect(m_view, SIGNAL(loadFailed(QUrl, int)), this, SLOT(onLoadFailed(QUrl, int)));
-    connect(layer, &QQuickItem::widthChanged, this, &BannerStrip::setViewPort);
-    connect(layer, &QQuickItem::heightChanged, this, &BannerStrip::setViewPort);
+    m_view = view;
+    emit viewChanged();
 }
 
 void BannerStrip::load(const QUrl &address)
 {
-    if (m_view)
-        WebViews::load(m_view, address);
-}
-
-void BannerStrip::setViewPort()
-{
-    // Before the first change of location the strip stays without a rectangle.
-    if (!m_view || !m_layer || m_view->property("url").toUrl().isEmpty())
+    if (address == m_address) {
+        emit reloadRequested();
         return;
-    const double density = Marlune::instance()->densityClass();
-    WebViews::place(m_view, placement(m_layer->size(), density), density);
-    WebViews::links(m_view)->setActive(true);
+    }
+    setAddress(address);
 }
 
-void BannerStrip::onLoadFailed(const QUrl &address, int code)
+void BannerStrip::setAddress(const QUrl &address)
 {
-    qCWarning(lcBanner).noquote() << "banner page" << address.toString()
-                                  << "did not load (" + QString::number(code) +
-                                         "): showing our own";
+    m_ownShown = false;
+    m_address = address;
+    emit addressChanged();
+}
+
+QRectF BannerStrip::viewPort(QSizeF size) const
+{
+    if (!m_placed)
+        return {};
+    const double density = ScreenRects::primaryDensityClass();
+    return ScreenRects::toLayout(placement(size, density), ScreenRects::scale(density));
 }
 
 QRectF BannerStrip::placement(QSizeF size, double densityClass)
 {
     return ScreenRects::banner(size, densityClass);
+}
+
+void BannerStrip::setViewPort()
+{
+    // Before the first change of location the strip stays without a rectangle.
+    if (m_placed || m_address.isEmpty())
+        return;
+    m_placed = true;
+    emit placedChanged();
+}
+
+void BannerStrip::loaded()
+{
+    m_ownShown = m_address == ownPage();
+    emit loadComplete();
+}
+
+void BannerStrip::started(const QUrl &address)
+{
+    if (address == ownPage() && m_ownShown && !m_wanted.isEmpty())
+        setAddress(m_wanted);
+}
+
+void BannerStrip::failed(int code)
+{
+    if (m_address == ownPage())
+        return;
+    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString() << "did not load ("
+                                      + QString::number(code) + "): showing our own";
+    m_wanted = m_address;
+    setAddress(ownPage());
 }

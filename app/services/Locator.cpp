@@ -1,7 +1,7 @@
-#include "Locator.h"
+#include "services/Locator.h"
 
-#include "DBHelper.h"
-#include "DatabaseError.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
 
 #include <QLoggingCategory>
 #include <cmath>

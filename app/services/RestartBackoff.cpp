@@ -1,4 +1,4 @@
-#include "RestartBackoff.h"
+#include "services/RestartBackoff.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RestartBackoff.h"
+#include "services/RestartBackoff.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "CatalogueRead.h"
+#include "views/CatalogueRead.h"
 
-#include "DBHelper.h"
-#include "FailureWords.h"
+#include "comps/DBHelper.h"
+#include "views/FailureWords.h"
 
 #include <QLoggingCategory>
 

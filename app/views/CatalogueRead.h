@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseError.h"
-#include "LoadState.h"
+#include "comps/DatabaseError.h"
+#include "views/LoadState.h"
 
 #include <QString>
 #include <functional>

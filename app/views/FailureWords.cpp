@@ -1,6 +1,6 @@
-#include "FailureWords.h"
+#include "views/FailureWords.h"
 
-#include "StorageRepair.h"
+#include "comps/StorageRepair.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Getmarlune.h"
+#include "services/getmarlune/Getmarlune.h"
 
 #include <QString>
 

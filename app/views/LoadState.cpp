@@ -1,4 +1,4 @@
-#include "LoadState.h"
+#include "views/LoadState.h"
 
 LoadState::LoadState(QString loadingWords, QObject *parent)
     : QObject(parent), m_loadingWords(std::move(loadingWords)), m_message(m_loadingWords)

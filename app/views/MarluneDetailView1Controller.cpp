@@ -1,19 +1,19 @@
-#include "MarluneDetailView1Controller.h"
+#include "views/MarluneDetailView1Controller.h"
 
-#include "BannerReload.h"
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "DetailRows.h"
-#include "FailureWords.h"
-#include "Getmarlune.h"
-#include "Locator.h"
+#include "Formatter.h"
 #include "Marlune.h"
-#include "Marluneobj.h"
-#include "MoorvaleHomeViewController.h"
-#include "ObservableList.h"
-#include "TideQuery.h"
-#include "TideServer.h"
 #include "Util.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/Marluneobj.h"
+#include "platform/ObservableList.h"
+#include "services/Locator.h"
+#include "services/TideServer.h"
+#include "services/getmarlune/Getmarlune.h"
+#include "services/getmarlune/TideQuery.h"
+#include "views/DetailRows.h"
+#include "views/FailureWords.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QLoggingCategory>
 
@@ -23,26 +23,22 @@ namespace {
 
 const QString kGraphPath = QStringLiteral("/gettidegraph.php");
 
-QString serverDay(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 } // namespace
 
 MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
-    : QObject(parent), m_dataItems(new ObservableList(&Marluneobj::staticMetaObject, this)),
+    : ViewController(parent), m_dataItems(new ObservableList(&Marluneobj::staticMetaObject, this)),
       m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this)),
-      m_load(new LoadState(QStringLiteral("Loading predictions…"), this)),
-      m_service(new Getmarlune(this))
+      m_load(new LoadState(QStringLiteral("Loading predictions…"), this))
 {
     connect(m_dateChoice, &DateChoice::chosen, this,
             &MarluneDetailView1Controller::loadPredictions);
     connect(m_load, &LoadState::retryRequested, this, &MarluneDetailView1Controller::retry);
-    connect(Marlune::instance(), &Marlune::positionChanged, this,
-            &MarluneDetailView1Controller::measuringFromHereChanged);
-    connect(Marlune::instance()->locator(), &Locator::statusChanged, this,
-            &MarluneDetailView1Controller::measuringFromHereChanged);
+    connect(this, &ViewController::appChanged, this, [this] {
+        connect(app(), &Marlune::positionChanged, this,
+                &MarluneDetailView1Controller::measuringFromHereChanged, Qt::UniqueConnection);
+        connect(app()->locator(), &Locator::statusChanged, this,
+                &MarluneDetailView1Controller::measuringFromHereChanged, Qt::UniqueConnection);
+    });
 }
 
 MarluneDetailView1Controller::~MarluneDetailView1Controller() = default;
@@ -53,6 +49,11 @@ void MarluneDetailView1Controller::setArgument(QObject *argument)
         return;
     m_argument = argument;
     emit argumentChanged();
+}
+
+Getmarlune *MarluneDetailView1Controller::service() const
+{
+    return app()->tideFeed();
 }
 
 TideStation *MarluneDetailView1Controller::selectedStation() const
@@ -74,8 +75,9 @@ void MarluneDetailView1Controller::loadPredictions()
     m_load->setLoading();
     // The day being loaded and its moon show at once: they need no server.
     getMoonPhase();
-    GetmarluneCall *call = m_service->getData(station->StationDescription, serverDay(start),
-                                              serverDay(start.addDays(1)));
+    GetmarluneCall *call =
+        service()->getData(station->StationDescription, Formatter::serverDay(start),
+                           Formatter::serverDay(start.addDays(1)));
     m_latest = call;
     // An answer to an earlier request that comes after a newer one was sent is dropped.
     connect(call, &GetmarluneCall::result, this, [this, call](const QList<Item *> &items) {
@@ -115,7 +117,7 @@ void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault f
 void MarluneDetailView1Controller::retry()
 {
     // A server that is failing is started again at once, and the request waits for it.
-    Marlune::instance()->tideServer()->retry();
+    app()->tideServer()->retry();
     loadPredictions();
 }
 
@@ -132,7 +134,7 @@ void MarluneDetailView1Controller::activate()
         emit titleChanged();
     }
     setLoading(false);
-    reloadBanner();
+    app()->reloadBanner();
     // The chosen day survives a return from the graph, which was opened for it.
     if (!std::exchange(m_activated, true))
         m_dateChoice->setToday();
@@ -147,7 +149,7 @@ void MarluneDetailView1Controller::rbFavorite_changeHandler(bool on)
     station->Favorite = on;
     emit station->changed();
     try {
-        DBHelper(Marlune::instance()->storageDir()).updateTideStation(*station);
+        DBHelper(app()->storageDir()).updateTideStation(*station);
     } catch (const DatabaseError &error) {
         qCWarning(lcDetail) << "favourite not written:" << error.what();
     }
@@ -171,13 +173,13 @@ void MarluneDetailView1Controller::loadTideGraph()
     const QDate day = m_dateChoice->dateOrToday();
     // Only the latest tap opens a graph, whenever the server is there.
     m_graphRequest = std::make_unique<QObject>();
-    const auto open = [name, day](const QUrl &server) {
-        Marlune::instance()->push(
-            QStringLiteral("MarluneGraphView"),
-            server.isEmpty() ? QString()
-                             : graphAddress(server, name, day).toString(QUrl::FullyEncoded));
+    const auto open = [this, name, day](const QUrl &server) {
+        app()->push(QStringLiteral("MarluneGraphView"),
+                    server.isEmpty()
+                        ? QString()
+                        : graphAddress(server, name, day).toString(QUrl::FullyEncoded));
     };
-    TideServer *server = Marlune::instance()->tideServer();
+    TideServer *server = app()->tideServer();
     server->whenReady(m_graphRequest.get(), open, [this, open, server](const QString &reason) {
         // The graph view tells the failure and retries on the server's usual address.
         qCWarning(lcDetail) << "graph asked for while the tide server is down:" << reason;
@@ -189,23 +191,22 @@ void MarluneDetailView1Controller::loadTideGraph()
 bool MarluneDetailView1Controller::measuringFromHere() const
 {
     const TideStation *station = selectedStation();
-    const Marlune *app = Marlune::instance();
-    return station && app->locator()->handSet() &&
-           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lat)) == app->_lat &&
-           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lon)) == app->_long;
+    return station && app() && app()->locator()->handSet() &&
+           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lat)) == app()->lat() &&
+           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lon)) == app()->lon();
 }
 
 void MarluneDetailView1Controller::measureFromHere()
 {
     if (const TideStation *station = selectedStation())
-        Marlune::instance()->locator()->setByHand(Util::parseDeg(station->Lat),
-                                                  Util::parseDeg(station->Lon));
+        app()->locator()->setByHand(Util::parseDeg(station->Lat), Util::parseDeg(station->Lon));
 }
 
 QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,
                                                 const QDate &day)
 {
-    return tideQuery(server, kGraphPath, station, serverDay(day), serverDay(day.addDays(1)));
+    return tideQuery(server, kGraphPath, station, Formatter::serverDay(day),
+                     Formatter::serverDay(day.addDays(1)));
 }
 
 void MarluneDetailView1Controller::setLoading(bool loading)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "DateChoice.h"
-#include "LoadState.h"
-#include "MoonSection.h"
-#include "TideStation.h"
+#include "comps/TideStation.h"
+#include "views/DateChoice.h"
+#include "views/LoadState.h"
+#include "views/MoonSection.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,7 @@ class ObservableList;
  * What the tide detail view does: one station's events for the chosen day and the
  * next, the moon of that day, the favourite switch, the date pop-up and the graph.
  */
-class MarluneDetailView1Controller : public QObject
+class MarluneDetailView1Controller : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -52,7 +53,8 @@ public:
     [[nodiscard]] DateChoice *dateChoice() const { return m_dateChoice; }
     [[nodiscard]] LoadState *load() const { return m_load; }
     [[nodiscard]] bool measuringFromHere() const;
-    [[nodiscard]] Getmarlune *service() const { return m_service; }
+    /** The application's tide prediction client. */
+    [[nodiscard]] Getmarlune *service() const;
     [[nodiscard]] TideStation *selectedStation() const;
 
     /** Loads the predictions of the chosen day and the next. */
@@ -96,7 +98,6 @@ private:
     MoonSection *m_moon;
     DateChoice *m_dateChoice;
     LoadState *m_load;
-    Getmarlune *m_service;
     /** The graph waiting for the tide server; a newer tap replaces it. */
     std::unique_ptr<QObject> m_graphRequest;
     /** Only the answer to this call fills the rows. */

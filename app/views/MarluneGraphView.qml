@@ -12,8 +12,9 @@ BaseView {
 
     MarluneGraphViewController {
         id: ctl
+        app: Marlune
         argument: view.argument
-        webViewComponent: webViewComponent
+        wv: wv
     }
 
     function hideWebView() { ctl.hideWebView() }
@@ -27,36 +28,39 @@ BaseView {
         }
     }
 
-    Component {
-        id: webViewComponent
-        WebEngineView {
-            objectName: "wv"
-            signal loadComplete()
-            signal loadError(int httpStatus)
-            signal locationChanged()
-
-            backgroundColor: "#faf5e8"
-            onUrlChanged: locationChanged()
-            onLoadingChanged: (info) => {
-                if (info.status === WebEngineView.LoadSucceededStatus)
-                    loadComplete()
-                else if (info.status === WebEngineView.LoadFailedStatus)
-                    // An HTTP status is positive; a network error's code is negative.
-                    loadError(info.errorCode > 0 ? info.errorCode : 0)
-            }
-            // Links followed inside the page stay in this view.
-            onNewWindowRequested: (request) => { url = request.requestedUrl }
+    // Above the views and the action bar, where the controller places it; it goes with the view.
+    WebEngineView {
+        id: wv
+        objectName: "wv"
+        parent: Marlune.webLayer
+        x: ctl.viewPort.x
+        y: ctl.viewPort.y
+        width: ctl.viewPort.width
+        height: ctl.viewPort.height
+        // A page that failed is never shown: the words below say what happened.
+        visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
+        url: ctl.address
+        backgroundColor: Theme.panel
+        onUrlChanged: ctl.setViewPort()
+        onLoadingChanged: (info) => {
+            if (info.status === WebEngineView.LoadSucceededStatus)
+                ctl.wv_LoadComplete()
+            else if (info.status === WebEngineView.LoadFailedStatus)
+                // An HTTP status is positive; a network error's code is negative.
+                ctl.onWebViewError(info.errorCode > 0 ? info.errorCode : 0)
         }
+        // Links followed inside the page stay in this view.
+        onNewWindowRequested: (request) => { url = request.requestedUrl }
     }
 
     Component.onCompleted: ctl.init()
 
     Rectangle {
-        anchors { fill: parent; margins: 20; bottomMargin: 80 }
+        anchors { fill: parent; margins: Theme.margin }
         visible: ctl.load.phase === LoadState.Failure
         radius: 16
-        color: "#faf5e8"
-        border.color: "#a88a3c"
+        color: Theme.panel
+        border.color: Theme.panelBorder
         border.width: 2
         LoadStatePanel {
             objectName: "loadState"

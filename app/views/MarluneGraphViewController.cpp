@@ -1,10 +1,9 @@
-#include "MarluneGraphViewController.h"
+#include "views/MarluneGraphViewController.h"
 
-#include "BannerReload.h"
-#include "FailureWords.h"
 #include "Marlune.h"
-#include "ScreenRects.h"
-#include "TideServer.h"
+#include "platform/ScreenRects.h"
+#include "services/TideServer.h"
+#include "views/FailureWords.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>
@@ -12,161 +11,106 @@
 Q_LOGGING_CATEGORY(lcGraph, "marlune.graph", QtWarningMsg)
 
 MarluneGraphViewController::MarluneGraphViewController(QObject *parent)
-    : QObject(parent), m_load(new LoadState(QStringLiteral("Loading the tide graph…"), this))
+    : ViewController(parent), m_load(new LoadState(QStringLiteral("Loading the tide graph…"), this))
 {
+    connect(this, &ViewController::appChanged, this, &MarluneGraphViewController::setViewPort);
     connect(m_load, &LoadState::retryRequested, this, &MarluneGraphViewController::retry);
 }
 
-MarluneGraphViewController::~MarluneGraphViewController()
+void MarluneGraphViewController::setWv(QQuickItem *wv)
 {
-    delete m_wv;
+    if (m_wv == wv)
+        return;
+    m_wv = wv;
+    emit wvChanged();
 }
 
 void MarluneGraphViewController::init()
 {
     if (std::exchange(m_started, true))
         return;
-    if (QQuickItem *layer = Marlune::instance()->webLayer; layer && layer->window()) {
+    if (QQuickItem *layer = app()->webLayer(); layer && layer->window()) {
         QQuickWindow *window = layer->window();
-        connect(window, &QWindow::widthChanged, this, &MarluneGraphViewController::stageChange);
-        connect(window, &QWindow::heightChanged, this, &MarluneGraphViewController::stageChange);
+        connect(window, &QWindow::widthChanged, this, &MarluneGraphViewController::setViewPort);
+        connect(window, &QWindow::heightChanged, this, &MarluneGraphViewController::setViewPort);
     }
-    m_path = m_argument;
-    showGraph();
-    reloadBanner();
-}
-
-void MarluneGraphViewController::showGraph()
-{
-    if (m_path.isEmpty()) {
+    setOnScreen(true);
+    app()->reloadBanner();
+    if (m_argument.isEmpty()) {
         // No address: the bundled server never listened, so there is nothing to ask.
         qCWarning(lcGraph) << "no tide graph: the tide server has never run";
         m_load->setFailure(FailureWords::feed(FeedFault::NoServer), false);
         return;
     }
     setLoading(true);
-    m_load->setLoading();
-    loadURL(m_path);
+    m_address = QUrl(m_argument);
+    emit addressChanged();
 }
 
 void MarluneGraphViewController::retry()
 {
-    TideServer *server = Marlune::instance()->tideServer();
+    TideServer *server = app()->tideServer();
     server->retry();
     m_load->setLoading();
     setLoading(true);
+    // The same address again: a reload, once the server is there.
     server->whenReady(
-        this, [this](const QUrl &) { loadURL(m_path); },
+        this,
+        [this](const QUrl &) {
+            if (m_wv)
+                QMetaObject::invokeMethod(m_wv, "reload");
+        },
         [this](const QString &) { onWebViewError(0); });
-}
-
-void MarluneGraphViewController::loadURL(const QString &address)
-{
-    if (!m_wv)
-        makeWebView();
-    if (!m_wv)
-        return;
-    // The same address again (Retry) is a reload: setting it would change nothing.
-    if (m_wv->property("url").toUrl() == QUrl(address))
-        QMetaObject::invokeMethod(m_wv, "reload");
-    else
-        m_wv->setProperty("url", QUrl(address));
-}
-
-void MarluneGraphViewController::makeWebView()
-{
-    QQuickItem *layer = Marlune::instance()->webLayer;
-    if (!m_webViewComponent || !layer) {
-        qCWarning(lcGraph) << "no web view can be made";
-        return;
-    }
-    QObject *made = m_webViewComponent->create(qmlContext(this));
-    m_wv = qobject_cast<QQuickItem *>(made);
-    if (!m_wv) {
-        qCWarning(lcGraph) << "web view not made:" << m_webViewComponent->errorString();
-        delete made;
-        return;
-    }
-    m_wv->setParentItem(layer);
-    connect(m_wv, SIGNAL(loadError(int)), this, SLOT(onWebViewError(int)));
-    connect(m_wv, SIGNAL(locationChanged()), this, SLOT(setViewPort()));
-    connect(m_wv, SIGNAL(loadComplete()), this, SLOT(wv_LoadComplete()));
-    m_onScreen = true;
-    setViewPort();
-    emit wvChanged();
 }
 
 QRectF MarluneGraphViewController::viewPort() const
 {
-    QQuickItem *layer = Marlune::instance()->webLayer;
+    QQuickItem *layer = app() ? app()->webLayer() : nullptr;
     QQuickWindow *window = layer ? layer->window() : nullptr;
     if (!window)
         return {};
     const double ratio = window->devicePixelRatio();
     const QSizeF screen = QSizeF(window->size()) * ratio;
-    const QRectF device = ScreenRects::belowActionBar(
-        screen, Marlune::instance()->actionBarHeight(), Marlune::instance()->densityClass());
+    const QRectF device =
+        ScreenRects::belowActionBar(screen, app()->actionBarHeight(), app()->densityClass());
     return ScreenRects::toLayout(device, ratio);
 }
 
 void MarluneGraphViewController::setViewPort()
 {
-    if (!m_wv)
-        return;
-    const QRectF r = viewPort();
-    m_wv->setPosition(r.topLeft());
-    m_wv->setSize(r.size());
-}
-
-void MarluneGraphViewController::stageChange()
-{
-    setViewPort();
+    emit viewPortChanged();
 }
 
 void MarluneGraphViewController::wv_LoadComplete()
 {
     setLoading(false);
     m_load->setData();
-    putBackOnScreen();
 }
 
 void MarluneGraphViewController::onWebViewError(int httpStatus)
 {
-    const bool running = Marlune::instance()->tideServer()->state() != TideServer::State::Failed;
-    qCWarning(lcGraph).noquote() << "tide graph" << m_path << "did not load:"
+    const bool running = app()->tideServer()->state() != TideServer::State::Failed;
+    qCWarning(lcGraph).noquote() << "tide graph" << m_address.toString() << "did not load:"
                                  << (httpStatus ? QStringLiteral("HTTP %1").arg(httpStatus)
                                                 : QStringLiteral("no answer"));
-    // Whatever the web view shows for the failure stays hidden behind the words.
-    if (m_wv)
-        m_wv->setVisible(false);
+    // What the web view shows for the failure stays hidden behind the words.
     m_load->setFailure(FailureWords::feed(httpStatus ? faultOfStatus(httpStatus)
                                           : running  ? FeedFault::NoAnswer
                                                      : FeedFault::NoServer));
     setLoading(false);
 }
 
-void MarluneGraphViewController::putBackOnScreen()
-{
-    // A load that ends after the view left must not bring the page back.
-    if (m_wv && m_onScreen && !m_wv->isVisible())
-        m_wv->setVisible(true);
-}
-
 void MarluneGraphViewController::hideWebView()
 {
-    m_onScreen = false;
-    if (m_wv)
-        m_wv->setVisible(false);
-    // The overlay lies over the page; it goes with it.
+    // A load that ends after this must not bring the page back; the overlay goes with it.
+    setOnScreen(false);
     setLoading(false);
 }
 
 void MarluneGraphViewController::backBTN_clickHandler()
 {
-    Marlune::instance()->pop();
+    app()->pop();
     hideWebView();
-    delete m_wv;
-    emit wvChanged();
 }
 
 void MarluneGraphViewController::setLoading(bool loading)
@@ -175,4 +119,12 @@ void MarluneGraphViewController::setLoading(bool loading)
         return;
     m_loading = loading;
     emit loadingChanged();
+}
+
+void MarluneGraphViewController::setOnScreen(bool onScreen)
+{
+    if (m_onScreen == onScreen)
+        return;
+    m_onScreen = onScreen;
+    emit onScreenChanged();
 }

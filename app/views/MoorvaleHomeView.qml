@@ -10,6 +10,7 @@ BaseView {
 
     MoorvaleHomeViewController {
         id: ctl
+        app: Marlune
     }
 
     onActivated: ctl.activate()
@@ -26,9 +27,9 @@ BaseView {
             Label {
                 width: parent.width
                 text: qsTr("Tides, currents, sun and moon for your waters")
-                font.pixelSize: 22
+                font.pixelSize: Theme.textBody
                 font.italic: true
-                color: "#5b4a1e"
+                color: Theme.muted
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -36,15 +37,15 @@ BaseView {
                 width: parent.width
                 height: menuLst.contentHeight + 4
                 radius: 14
-                color: "#faf5e8"
-                border.color: "#a88a3c"
+                color: Theme.panel
+                border.color: Theme.panelBorder
                 border.width: 2
                 clip: true
 
                 ListView {
                     id: menuLst
                     objectName: "menuLst"
-                    anchors { fill: parent; margins: 2 }
+                    anchors { fill: parent; margins: Theme.frameInset }
                     interactive: false
                     currentIndex: -1
                     model: ctl.menuItems
@@ -65,8 +66,8 @@ BaseView {
                 width: parent.width
                 text: Marlune.locator.statusText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 18
-                color: "#5b4a1e"
+                font.pixelSize: Theme.textSmall
+                color: Theme.muted
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -85,8 +86,8 @@ BaseView {
                 visible: text !== ""
                 text: ctl.repairText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 18
-                color: "#1d3557"
+                font.pixelSize: Theme.textSmall
+                color: Theme.ink
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -95,9 +96,9 @@ BaseView {
                 objectName: "lblStatus"
                 width: parent.width
                 text: ctl.statusText
-                font.pixelSize: 20
+                font.pixelSize: Theme.textNote
                 font.bold: true
-                color: "#8b1e1e"
+                color: Theme.alert
                 horizontalAlignment: Text.AlignHCenter
             }
         }

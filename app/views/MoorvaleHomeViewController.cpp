@@ -1,16 +1,16 @@
-#include "MoorvaleHomeViewController.h"
+#include "views/MoorvaleHomeViewController.h"
 
-#include "BannerStrip.h"
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "FailureWords.h"
-#include "Locator.h"
 #include "Marlune.h"
 #include "MenuItem.h"
-#include "ObservableList.h"
-#include "ReachabilityMonitor.h"
-#include "TideServer.h"
-#include "TideState.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/TideState.h"
+#include "platform/BannerStrip.h"
+#include "services/Locator.h"
+#include "views/FailureWords.h"
+#include "platform/ObservableList.h"
+#include "platform/ReachabilityMonitor.h"
+#include "services/TideServer.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -53,30 +53,17 @@ constexpr int kProbeInterval = 1000;
 } // namespace
 
 MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
-    : QObject(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
+    : ViewController(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
 {
-    connect(app()->locator(), &Locator::denied, this, [this] {
-        setLoading(false);
-        setStatusText(QStringLiteral("GPS location denied."));
+    connect(this, &ViewController::appChanged, this, [this] {
+        connect(app()->bannerStrip(), &BannerStrip::loadComplete, this,
+                &MoorvaleHomeViewController::wv_LoadComplete, Qt::UniqueConnection);
+        connect(app()->locator(), &Locator::denied, this, &MoorvaleHomeViewController::onDenied,
+                Qt::UniqueConnection);
     });
 }
 
-void MoorvaleHomeViewController::setPositionSourceFactory(SourceFactory factory)
-{
-    Locator::overrideSources(std::move(factory));
-}
-
-QGeoPositionInfoSource *MoorvaleHomeViewController::positionSource() const
-{
-    return app()->locator()->source();
-}
-
 MoorvaleHomeViewController::~MoorvaleHomeViewController() = default;
-
-Marlune *MoorvaleHomeViewController::app() const
-{
-    return Marlune::instance();
-}
 
 void MoorvaleHomeViewController::loadMenu()
 {
@@ -128,6 +115,18 @@ void MoorvaleHomeViewController::activate()
     }
 }
 
+void MoorvaleHomeViewController::tellRepairs()
+{
+    // Told at the first activation only: coming back later, the news is old.
+    const QString text = std::exchange(m_toldRepairs, true)
+                             ? QString()
+                             : FailureWords::repairs(app()->takeRepairs());
+    if (m_repairText == text)
+        return;
+    m_repairText = text;
+    emit repairTextChanged();
+}
+
 void MoorvaleHomeViewController::loadBanner()
 {
     const QString setting = app()->settings().bannerUrl;
@@ -149,21 +148,12 @@ void MoorvaleHomeViewController::loadBanner()
 
 void MoorvaleHomeViewController::loadURL(const QString &address)
 {
-    if (!m_banner && !app()->webLayer) {
-        // The window's web layer is completed after the first view's activation.
-        connect(
-            app(), &Marlune::webLayerChanged, this, [this, address] { loadURL(address); },
-            Qt::SingleShotConnection);
-        return;
-    }
-    if (!m_banner) {
-        m_banner = new BannerStrip(app()->webLayer, this);
-        wv = m_banner->view();
-        app()->setBannerView(wv);
-        connect(m_banner, &BannerStrip::loadComplete, this,
-                &MoorvaleHomeViewController::wv_LoadComplete);
-    }
-    m_banner->load(QUrl(address));
+    app()->bannerStrip()->load(QUrl(address));
+}
+
+QQuickItem *MoorvaleHomeViewController::wv() const
+{
+    return app() ? app()->bannerStrip()->view() : nullptr;
 }
 
 void MoorvaleHomeViewController::wv_LoadComplete()
@@ -196,16 +186,15 @@ void MoorvaleHomeViewController::getLocal()
     setLoading(false);
 }
 
-void MoorvaleHomeViewController::tellRepairs()
+QGeoPositionInfoSource *MoorvaleHomeViewController::positionSource() const
 {
-    // Told at the first activation only: coming back later, the news is old.
-    const QString text = std::exchange(m_toldRepairs, true)
-                             ? QString()
-                             : FailureWords::repairs(app()->takeRepairs());
-    if (m_repairText == text)
-        return;
-    m_repairText = text;
-    emit repairTextChanged();
+    return app() ? app()->locator()->source() : nullptr;
+}
+
+void MoorvaleHomeViewController::onDenied()
+{
+    setLoading(false);
+    setStatusText(QStringLiteral("GPS location denied."));
 }
 
 void MoorvaleHomeViewController::startProbe()

@@ -1,24 +1,23 @@
 #pragma once
 
-#include "ReachabilityMonitor.h"
-#include "UserPrefs.h"
+#include "comps/UserPrefs.h"
+#include "platform/ReachabilityMonitor.h"
+#include "views/ViewController.h"
 
 #include <QGeoPositionInfoSource>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <functional>
+#include <QTimer>
 
-class BannerStrip;
-class Marlune;
 class ObservableList;
 
 /**
  * What the home view does: its menu, and at each activation the banner, the
  * preference defaults, the user's position and the connectivity probe.
  */
-class MoorvaleHomeViewController : public QObject
+class MoorvaleHomeViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,8 +28,6 @@ class MoorvaleHomeViewController : public QObject
     Q_PROPERTY(QString repairText READ repairText NOTIFY repairTextChanged)
 
 public:
-    using SourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
-
     explicit MoorvaleHomeViewController(QObject *parent = nullptr);
     ~MoorvaleHomeViewController() override;
 
@@ -61,14 +58,12 @@ public:
     /** The preferences as read or defaulted by the latest activation. */
     QList<UserPrefs> Prefs;
 
-    /** Replaces how geolocation sources are made (tests); empty restores the setting's. */
-    static void setPositionSourceFactory(SourceFactory factory);
     /** The current geolocation-sensor subscription, if any. */
     [[nodiscard]] QGeoPositionInfoSource *positionSource() const;
     [[nodiscard]] ReachabilityMonitor *probe() const { return monitor; }
 
-    /** The banner strip's web view, which is bannerView; null until the first activation. */
-    QPointer<QQuickItem> wv;
+    /** The banner strip's web view, which is bannerView; null until the window has it. */
+    [[nodiscard]] QQuickItem *wv() const;
 
 signals:
     void loadingChanged();
@@ -82,9 +77,9 @@ private:
     void startProbe();
     void setLoading(bool loading);
     void setStatusText(const QString &text);
+    void onDenied();
     void tellRepairs();
     void wv_LoadComplete();
-    [[nodiscard]] Marlune *app() const;
 
     ObservableList *m_menuItems;
     bool m_loading = false;
@@ -92,5 +87,4 @@ private:
     QString m_repairText;
     bool m_toldRepairs = false;
     QPointer<ReachabilityMonitor> monitor;
-    QPointer<BannerStrip> m_banner;
 };

@@ -1,31 +1,24 @@
-#include "TideListViewController.h"
+#include "views/TideListViewController.h"
 
-#include "CatalogueRead.h"
-#include "DBHelper.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideState.h"
-#include "TideStation.h"
 #include "Util.h"
-
-#include <cmath>
-
-namespace {
-/** A coordinate of the user as the distance operation reads it. */
-QString coordinateText(double value)
-{
-    return std::isnan(value) ? QStringLiteral("NaN")
-                             : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-} // namespace
+#include "comps/DBHelper.h"
+#include "comps/StationKind.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "views/CatalogueRead.h"
 
 TideListViewController::TideListViewController(QObject *parent)
-    : QObject(parent), m_stationItems(new ObservableList(&TideStation::staticMetaObject, this)),
+    : ViewController(parent),
+      m_stationItems(new ObservableList(&TideStation::staticMetaObject, this)),
       m_load(new LoadState(QStringLiteral("Loading the stations…"), this))
 {
     connect(m_load, &LoadState::retryRequested, this, &TideListViewController::reloadStations);
-    connect(Marlune::instance(), &Marlune::positionChanged, this,
-            &TideListViewController::measureAgain);
+    connect(this, &ViewController::appChanged, this, [this] {
+        connect(app(), &Marlune::positionChanged, this, &TideListViewController::measureAgain,
+                Qt::UniqueConnection);
+    });
 }
 
 void TideListViewController::setArgument(QObject *argument)
@@ -43,18 +36,28 @@ void TideListViewController::setSearchText(const QString &text)
     m_searchText = text;
     m_needle = text.toLower();
     emit searchTextChanged();
+    emit emptyTextChanged();
+}
+
+QString TideListViewController::emptyText() const
+{
+    if (!m_searchText.isEmpty())
+        return QStringLiteral("No station matches “%1”.").arg(m_searchText);
+    return m_favourites ? QStringLiteral("No favorite stations yet: mark one on its tide page.")
+                        : QStringLiteral("No stations here.");
 }
 
 void TideListViewController::loadStations()
 {
     const QObject *selectedState = m_argument;
     const QString state = selectedState ? selectedState->property("State").toString() : QString();
-    const bool favourites = state == QLatin1String(TideState::favourites);
-    setTitle(favourites ? QStringLiteral("Favorite Stations") : QStringLiteral("Tide Stations"));
+    m_favourites = state == QLatin1String(TideState::favourites);
+    emit emptyTextChanged();
+    setTitle(m_favourites ? QStringLiteral("Favorite Stations") : QStringLiteral("Tide Stations"));
     m_load->setLoading();
-    if (readCatalogue(Marlune::instance()->storageDir(), m_load, [&] {
+    if (readCatalogue(app()->storageDir(), m_load, [&] {
             m_stationItems->removeAll();
-            favourites ? getFavorites() : getAll(state);
+            m_favourites ? getFavorites() : getAll(state);
         }))
         m_load->setData();
     setLoading(false);
@@ -62,14 +65,12 @@ void TideListViewController::loadStations()
 
 void TideListViewController::getAll(const QString &state)
 {
-    fill(DBHelper(Marlune::instance()->storageDir())
-             .loadTideStations(StationCondition::state(state)));
+    fill(DBHelper(app()->storageDir()).loadTideStations(StationCondition::state(state)));
 }
 
 void TideListViewController::getFavorites()
 {
-    fill(DBHelper(Marlune::instance()->storageDir())
-             .loadTideStations(StationCondition::favourites()));
+    fill(DBHelper(app()->storageDir()).loadTideStations(StationCondition::favourites()));
 }
 
 void TideListViewController::fill(std::vector<std::unique_ptr<TideStation>> stations)
@@ -123,26 +124,24 @@ void TideListViewController::buoysList_changeHandler(int row)
     if (!station)
         return;
     setLoading(true);
-    Marlune::instance()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(station));
+    app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(station));
 }
 
 void TideListViewController::butMap_clickHandler()
 {
-    Marlune::instance()->push(QStringLiteral("TideListMapView"),
-                              QVariant::fromValue<QObject *>(m_stationItems));
+    app()->push(QStringLiteral("TideListMapView"), QVariant::fromValue<QObject *>(m_stationItems));
 }
 
-QString TideListViewController::getDistance(const TideStation &station)
+QString TideListViewController::getDistance(const TideStation &station) const
 {
-    const Marlune *app = Marlune::instance();
-    return Util::getDistance(station.Lat, station.Lon, coordinateText(app->_lat),
-                             coordinateText(app->_long));
+    return Util::getDistance(station.Lat, station.Lon, Util::coordinateText(app()->lat()),
+                             Util::coordinateText(app()->lon()));
 }
 
 QString TideListViewController::menuIcon(const QString &stationType)
 {
-    return stationType == QLatin1String("Curr") ? QStringLiteral("currenticon.png")
-                                                : QStringLiteral("tideicon.png");
+    return stationKind(stationType) == StationKind::Current ? QStringLiteral("currenticon.png")
+                                                            : QStringLiteral("tideicon.png");
 }
 
 QString TideListViewController::searchIcon(double densityClass)

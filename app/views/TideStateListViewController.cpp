@@ -1,14 +1,13 @@
-#include "TideStateListViewController.h"
+#include "views/TideStateListViewController.h"
 
-#include "BannerReload.h"
-#include "CatalogueRead.h"
-#include "DBHelper.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideState.h"
+#include "comps/DBHelper.h"
+#include "comps/TideState.h"
+#include "platform/ObservableList.h"
+#include "views/CatalogueRead.h"
 
 TideStateListViewController::TideStateListViewController(QObject *parent)
-    : QObject(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this)),
+    : ViewController(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this)),
       m_load(new LoadState(QStringLiteral("Loading the states…"), this))
 {
     connect(m_load, &LoadState::retryRequested, this, &TideStateListViewController::getStates);
@@ -18,7 +17,7 @@ void TideStateListViewController::getStates()
 {
     m_stateItems->removeAll();
     m_load->setLoading();
-    const QString storage = Marlune::instance()->storageDir();
+    const QString storage = app()->storageDir();
     const bool read = readCatalogue(storage, m_load, [this, storage] {
         for (std::unique_ptr<TideState> &state : DBHelper(storage).loadTideStates())
             m_stateItems->addItem(state.release());
@@ -33,7 +32,7 @@ void TideStateListViewController::getStates()
 void TideStateListViewController::activate()
 {
     setLoading(false);
-    reloadBanner();
+    app()->reloadBanner();
 }
 
 void TideStateListViewController::statesList_changeHandler(int row)
@@ -42,7 +41,7 @@ void TideStateListViewController::statesList_changeHandler(int row)
     if (!state)
         return;
     setLoading(true);
-    Marlune::instance()->push(QStringLiteral("TideListView"), QVariant::fromValue(state));
+    app()->push(QStringLiteral("TideListView"), QVariant::fromValue(state));
 }
 
 void TideStateListViewController::setLoading(bool loading)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "LoadState.h"
+#include "views/LoadState.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -8,7 +9,7 @@
 class ObservableList;
 
 /** What the state list does: reads the states once, opens a state's stations. */
-class TideStateListViewController : public QObject
+class TideStateListViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
