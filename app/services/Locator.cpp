@@ -28,22 +28,9 @@ double storedNumber(const std::optional<UserPrefs> &pref)
     return ok ? value : std::nan("");
 }
 
-QString coordinates(double lat, double lon)
-{
-    return QStringLiteral("%1° %2, %3° %4")
-        .arg(QString::number(std::fabs(lat), 'f', 3), QLatin1String(lat < 0 ? "S" : "N"),
-             QString::number(std::fabs(lon), 'f', 3), QLatin1String(lon < 0 ? "W" : "E"));
-}
-
 QString storedText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-Locator::SourceFactory &sourceOverride()
-{
-    static Locator::SourceFactory factory;
-    return factory;
 }
 
 } // namespace
@@ -54,37 +41,11 @@ Locator::Locator(QString storageDir, SourceFactory sources, Sink sink, Reduce re
       m_sink(std::move(sink)), m_reduce(reduce)
 {}
 
-QString Locator::statusText() const
-{
-    const QString until = m_waitingForFix ? QStringLiteral(" (looking for a GPS fix)") : QString();
-    switch (m_kind) {
-    case Unknown:
-        return m_waitingForFix ? QStringLiteral("Looking for your position…")
-                               : QStringLiteral("Position unknown: stations are listed by name. "
-                                                "Set a position from a station's page.");
-    case Fix:
-        return QStringLiteral("Your position: ") + coordinates(m_lat, m_lon);
-    case LastKnown:
-        return QStringLiteral("Last known position: ") + coordinates(m_lat, m_lon) + until;
-    case Default:
-        return QStringLiteral("Position unknown: distances from Miami, Florida (default)") + until;
-    case HandSet:
-        return QStringLiteral("Position set by hand: ") + coordinates(m_lat, m_lon);
-    }
-    return {};
-}
-
-void Locator::overrideSources(SourceFactory factory)
-{
-    sourceOverride() = std::move(factory);
-}
-
 void Locator::locate(const QString &autoLocate)
 {
     stopSensor();
-    const SourceFactory &sources = sourceOverride() ? sourceOverride() : m_sources;
-    if (autoLocate == QLatin1String("true") && sources)
-        m_source = sources(this);
+    if (autoLocate == QLatin1String("true") && m_sources)
+        m_source = m_sources(this);
     if (!m_source) {
         useStored();
         return;

@@ -21,7 +21,8 @@ class Locator final : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The app makes the one locator")
     Q_PROPERTY(Kind kind READ kind NOTIFY statusChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    /** The stored position stands in while the sensor's first fix is awaited. */
+    Q_PROPERTY(bool lookingForFix READ lookingForFix NOTIFY statusChanged)
     Q_PROPERTY(bool handSet READ handSet NOTIFY statusChanged)
 
 public:
@@ -52,12 +53,8 @@ public:
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] bool handSet() const { return m_kind == HandSet; }
-    /** Where distances are measured from and why, for the home status. */
-    [[nodiscard]] QString statusText() const;
+    [[nodiscard]] bool lookingForFix() const { return m_waitingForFix; }
     [[nodiscard]] QGeoPositionInfoSource *source() const { return m_source; }
-    /** Makes every locator's sensor with @p factory in place of its own (tests); empty undoes it.
-     */
-    static void overrideSources(SourceFactory factory);
 
     /** The location step with the stored "AutoLocate" value (empty when missing). */
     void locate(const QString &autoLocate);

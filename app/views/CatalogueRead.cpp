@@ -1,7 +1,7 @@
 #include "views/CatalogueRead.h"
 
+#include "Formatter.h"
 #include "comps/DBHelper.h"
-#include "views/FailureWords.h"
 
 #include <QLoggingCategory>
 
@@ -23,7 +23,7 @@ bool readCatalogue(const QString &storageDir, LoadState *state, const std::funct
             qCWarning(lcCatalogueRead) << "catalogue not repaired:" << error.what();
         }
         if (!healed) {
-            state->setFailure(FailureWords::catalogue());
+            state->setFailure(Formatter::catalogueFault());
             return false;
         }
     }

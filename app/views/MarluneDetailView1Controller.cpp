@@ -12,7 +12,6 @@
 #include "services/getmarlune/Getmarlune.h"
 #include "services/getmarlune/TideQuery.h"
 #include "views/DetailRows.h"
-#include "views/FailureWords.h"
 #include "views/MoorvaleHomeViewController.h"
 
 #include <QLoggingCategory>
@@ -110,7 +109,7 @@ void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault f
     qCWarning(lcDetail).noquote() << "predictions for"
                                   << (station ? station->StationDescription : QString())
                                   << "failed:" << description;
-    m_load->setFailure(FailureWords::feed(fault));
+    m_load->setFailure(Formatter::feedFault(fault));
     setLoading(false);
 }
 

@@ -1,9 +1,9 @@
 #include "views/MarluneGraphViewController.h"
 
+#include "Formatter.h"
 #include "Marlune.h"
 #include "platform/ScreenRects.h"
 #include "services/TideServer.h"
-#include "views/FailureWords.h"
 
 #include <QLoggingCategory>
 #include <QQuickWindow>
@@ -39,7 +39,7 @@ void MarluneGraphViewController::init()
     if (m_argument.isEmpty()) {
         // No address: the bundled server never listened, so there is nothing to ask.
         qCWarning(lcGraph) << "no tide graph: the tide server has never run";
-        m_load->setFailure(FailureWords::feed(FeedFault::NoServer), false);
+        m_load->setFailure(Formatter::feedFault(FeedFault::NoServer), false);
         return;
     }
     setLoading(true);
@@ -94,9 +94,9 @@ void MarluneGraphViewController::onWebViewError(int httpStatus)
                                  << (httpStatus ? QStringLiteral("HTTP %1").arg(httpStatus)
                                                 : QStringLiteral("no answer"));
     // What the web view shows for the failure stays hidden behind the words.
-    m_load->setFailure(FailureWords::feed(httpStatus ? faultOfStatus(httpStatus)
-                                          : running  ? FeedFault::NoAnswer
-                                                     : FeedFault::NoServer));
+    m_load->setFailure(Formatter::feedFault(httpStatus ? faultOfStatus(httpStatus)
+                                            : running  ? FeedFault::NoAnswer
+                                                       : FeedFault::NoServer));
     setLoading(false);
 }
 

@@ -64,7 +64,8 @@ BaseView {
             Label {
                 objectName: "lblPosition"
                 width: parent.width
-                text: Marlune.locator.statusText
+                text: Formatter.position(Marlune.locator.kind, Marlune._lat, Marlune._long,
+                                         Marlune.locator.lookingForFix)
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.textSmall
                 color: Theme.muted

@@ -1,15 +1,15 @@
 #include "views/MoorvaleHomeViewController.h"
 
+#include "Formatter.h"
 #include "Marlune.h"
 #include "MenuItem.h"
 #include "comps/DBHelper.h"
 #include "comps/DatabaseError.h"
 #include "comps/TideState.h"
 #include "platform/BannerStrip.h"
-#include "services/Locator.h"
-#include "views/FailureWords.h"
 #include "platform/ObservableList.h"
 #include "platform/ReachabilityMonitor.h"
+#include "services/Locator.h"
 #include "services/TideServer.h"
 
 #include <QLoggingCategory>
@@ -110,7 +110,7 @@ void MoorvaleHomeViewController::activate()
         }
         if (!healed.prefs)
             return;
-        m_repairText = FailureWords::repairs(healed);
+        m_repairText = Formatter::repairs(healed);
         emit repairTextChanged();
     }
 }
@@ -118,9 +118,8 @@ void MoorvaleHomeViewController::activate()
 void MoorvaleHomeViewController::tellRepairs()
 {
     // Told at the first activation only: coming back later, the news is old.
-    const QString text = std::exchange(m_toldRepairs, true)
-                             ? QString()
-                             : FailureWords::repairs(app()->takeRepairs());
+    const QString text =
+        std::exchange(m_toldRepairs, true) ? QString() : Formatter::repairs(app()->takeRepairs());
     if (m_repairText == text)
         return;
     m_repairText = text;

@@ -1,15 +1,16 @@
-#include "DBHelper.h"
 #include "FakePositionSource.h"
-#include "FixtureCatalogue.h"
-#include "Locator.h"
-#include "MarluneDetailView1Controller.h"
-#include "MoorvaleHomeViewController.h"
-#include "ObservableList.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TideStation.h"
+#include "Formatter.h"
+#include "comps/DBHelper.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "services/Locator.h"
+#include "stations/FixtureCatalogue.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/MarluneDetailView1Controller.h"
+#include "views/MoorvaleHomeViewController.h"
+#include "views/TideListViewController.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,15 +83,17 @@ struct AppFixture
 {
     AppFixture()
     {
-        MoorvaleHomeViewController::setPositionSourceFactory([this](QObject *parent) {
-            source = new FakePositionSource(false, parent);
-            return source.data();
-        });
-        t = std::make_unique<TestApp>([](Settings &s) {
-            writeFixtureCatalogue(QDir(s.storageDir).filePath(DBHelper::catalogueFile));
-        });
+        t = std::make_unique<TestApp>(
+            [](Settings &s) {
+                writeFixtureCatalogue(QDir(s.storageDir).filePath(DBHelper::catalogueFile));
+            },
+            [this](AppServices &services) {
+                services.setPositionSourceFactory([this](QObject *parent) {
+                    source = new FakePositionSource(false, parent);
+                    return source.data();
+                });
+            });
     }
-    ~AppFixture() { MoorvaleHomeViewController::setPositionSourceFactory({}); }
 
     TideListViewController *openState(const QString &name)
     {
@@ -105,6 +108,12 @@ struct AppFixture
     TideState state;
     std::unique_ptr<TestApp> t;
 };
+
+/** What the home status says for @p locator at @p at. */
+QString said(const Locator &locator, QPair<double, double> at)
+{
+    return Formatter::position(locator.kind(), at.first, at.second, locator.lookingForFix());
+}
 
 const QString kMiami = QStringLiteral("Position unknown: distances from Miami, Florida (default)");
 const QString kLooking = QStringLiteral(" (looking for a GPS fix)");
@@ -122,7 +131,7 @@ private slots:
         f.locator->locate("true");
         QCOMPARE(f.last(), qMakePair(25.79, -80.22));
         QCOMPARE(f.locator->kind(), Locator::Default);
-        QCOMPARE(f.locator->statusText(), kMiami);
+        QCOMPARE(said(*f.locator, f.last()), kMiami);
     }
 
     void standInUntilALateFixThenTheFix()
@@ -133,24 +142,30 @@ private slots:
         QCOMPARE(f.source->updateInterval(), Locator::firstInterval);
         // At once, not after a wait: the default, said to be one.
         QCOMPARE(f.last(), qMakePair(25.79, -80.22));
-        QCOMPARE(f.locator->statusText(), kMiami + kLooking);
+        QCOMPARE(said(*f.locator, f.last()), kMiami + kLooking);
 
         QTest::qWait(50); // the fix comes whenever it comes
         f.source->report(47.60621, -122.33207);
         QCOMPARE(f.last(), qMakePair(47.606, -122.332));
         QCOMPARE(f.locator->kind(), Locator::Fix);
-        QCOMPARE(f.locator->statusText(), QStringLiteral("Your position: 47.606° N, 122.332° W"));
+        QCOMPARE(said(*f.locator, f.last()),
+                 QStringLiteral("Your position: 47.606° N, 122.332° W"));
         QCOMPARE(f.source->updateInterval(), Locator::laterInterval);
         // Stored as the last known position for the next start without a fix.
         QCOMPARE(f.stored("UserLat"), QStringLiteral("47.606"));
         QCOMPARE(f.stored("UserLon"), QStringLiteral("-122.332"));
         QCOMPARE(f.stored("AutoLocate"), QStringLiteral("true"));
 
+        QPair<double, double> at;
         Locator again(
-            f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
+            f.dir.path(), {},
+            [&at](double lat, double lon) {
+                at = {lat, lon};
+            },
+            &MoorvaleHomeViewController::reduce);
         again.locate("true");
         QCOMPARE(again.kind(), Locator::LastKnown);
-        QCOMPARE(again.statusText(), QStringLiteral("Last known position: 47.606° N, 122.332° W"));
+        QCOMPARE(said(again, at), QStringLiteral("Last known position: 47.606° N, 122.332° W"));
     }
 
     void failingSourceKeepsTheStandIn()
@@ -161,7 +176,7 @@ private slots:
         f.source->fail(QGeoPositionInfoSource::ClosedError);
         QCOMPARE(f.positions.size(), 1);
         QCOMPARE(f.last(), qMakePair(25.79, -80.22));
-        QCOMPARE(f.locator->statusText(), kMiami);
+        QCOMPARE(said(*f.locator, f.last()), kMiami);
     }
 
     void deniedSensorMeansNoPosition()
@@ -178,7 +193,7 @@ private slots:
         QTRY_COMPARE(told.size(), 1);
         QVERIFY(std::isnan(f.last().first) && std::isnan(f.last().second));
         QCOMPARE(denied.kind(), Locator::Unknown);
-        QVERIFY(denied.statusText().startsWith("Position unknown: stations are listed by name"));
+        QVERIFY(said(denied, f.last()).startsWith("Position unknown: stations are listed by name"));
     }
 
     void handSetPositionThenBackToTheSensor()
@@ -189,7 +204,7 @@ private slots:
         f.locator->setByHand(48.51234, -123.01675);
         QCOMPARE(f.last(), qMakePair(48.512, -123.017));
         QCOMPARE(f.locator->kind(), Locator::HandSet);
-        QCOMPARE(f.locator->statusText(),
+        QCOMPARE(said(*f.locator, f.last()),
                  QStringLiteral("Position set by hand: 48.512° N, 123.017° W"));
         QCOMPARE(f.stored("AutoLocate"), QStringLiteral("false"));
         QCOMPARE(f.stored("UserLat"), QStringLiteral("48.512"));
@@ -272,8 +287,8 @@ private slots:
         QQuickItem *button = a.t->find("butMeasureFromHere");
         QVERIFY(button && button->isEnabled());
         a.t->tap(button);
-        QCOMPARE(a.t->app()._lat, 47.269);
-        QCOMPARE(a.t->app()._long, -122.413);
+        QCOMPARE(a.t->app().lat(), 47.269);
+        QCOMPARE(a.t->app().lon(), -122.413);
         QVERIFY(detail->measuringFromHere());
         QVERIFY(!button->isEnabled());
         QCOMPARE(button->property("text").toString(), QStringLiteral("✓ Distances from here"));

@@ -1,9 +1,9 @@
-#include "DBHelper.h"
-#include "FixtureCatalogue.h"
-#include "StorageRepair.h"
-#include "TestApp.h"
-#include "TideState.h"
-#include "TideStation.h"
+#include "comps/DBHelper.h"
+#include "comps/StorageRepair.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "stations/FixtureCatalogue.h"
+#include "support/TestApp.h"
 
 #include <QDir>
 #include <QFile>

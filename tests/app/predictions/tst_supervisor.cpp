@@ -1,14 +1,14 @@
-#include "DBHelper.h"
-#include "LoadState.h"
-#include "MarluneDetailView1Controller.h"
-#include "MarluneGraphViewController.h"
-#include "ObservableList.h"
-#include "RestartBackoff.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideServer.h"
-#include "TideStation.h"
-#include "ViewHelpers.h"
+#include "comps/DBHelper.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "predictions/ViewHelpers.h"
+#include "services/RestartBackoff.h"
+#include "services/TideServer.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/LoadState.h"
+#include "views/MarluneDetailView1Controller.h"
+#include "views/MarluneGraphViewController.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,8 +219,9 @@ private slots:
         auto *graph = qobject_cast<MarluneGraphViewController *>(t.controller());
         QVERIFY(graph);
         QTRY_COMPARE_WITH_TIMEOUT(graph->load()->phase(), LoadState::Failure, 10000);
-        QCOMPARE(textOf(t, "lblLoadState"),
-                 QStringLiteral("The tide server is not running. Marlune keeps trying to start it."));
+        QCOMPARE(
+            textOf(t, "lblLoadState"),
+            QStringLiteral("The tide server is not running. Marlune keeps trying to start it."));
         QVERIFY(!graph->wv()->isVisible());
         QTest::qWait(100);
         t.grab(QStringLiteral("graph-server-failing"));
