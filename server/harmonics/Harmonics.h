@@ -67,6 +67,9 @@ struct Station
     std::string datum;
     std::string country;
     Units units = Units::Feet;
+    // Currents: the directions the flood and the ebb set towards, degrees true
+    std::optional<double> floodDirection;
+    std::optional<double> ebbDirection;
     // Reference stations
     double datumOffset = 0;
     int meridianMinutes = 0; // east of UTC

@@ -73,6 +73,14 @@ std::optional<int> slackOffset(NV_INT32 v)
     return hhmmToMinutes(v);
 }
 
+/** Directions above 360 degrees mean "none given". */
+std::optional<double> direction(NV_INT32 degrees)
+{
+    if (degrees < 0 || degrees > 360)
+        return std::nullopt;
+    return degrees;
+}
+
 std::vector<Constituent> readConstituents(const DB_HEADER_PUBLIC &header)
 {
     std::vector<Constituent> out(header.constituents);
@@ -102,6 +110,10 @@ Station readStation(const TIDE_RECORD &r, NV_U_INT32 constituents, Units units)
     s.datum = s.isCurrent() ? "" : latin1ToUtf8(get_datum(r.datum));
     s.country = latin1ToUtf8(get_country(r.country));
     s.units = units;
+    if (s.isCurrent()) {
+        s.floodDirection = direction(r.max_direction);
+        s.ebbDirection = direction(r.min_direction);
+    }
     if (s.type == StationType::Reference) {
         s.datumOffset = r.datum_offset;
         s.meridianMinutes = hhmmToMinutes(r.zone_offset);

@@ -36,19 +36,28 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     const std::string link = std::string(origin) + "/gettidegraph.php?st=" + percentEncode(s.name) +
                              "&startdate=" + first + "&enddate=" + last;
     const std::string where = point(s);
+    // What a value means: the datum of a height, the directions of a current.
+    const std::string datum = heightDatum(f);
+    const std::string directions = streamDirections(f);
+    const std::string facts = !datum.empty()        ? " (above " + datum + ")"
+                              : !directions.empty() ? " (" + directions + ")"
+                                                    : "";
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<marlune xmlns:georss=\"http://www.georss.org/georss\" station=\"" +
                       escapeMarkup(s.name) + "\" startdate=\"" + first + "\" enddate=\"" + last +
-                      "\">\n";
+                      "\"" + (datum.empty() ? "" : " datum=\"" + escapeMarkup(datum) + "\"") +
+                      ">\n";
     for (const FeedEvent &e : feedEvents(f)) {
-        const std::string date = f.clock.date(e.time);
-        const std::string time = f.clock.timeOfDay(e.time);
+        const auto shown = shownInstant(e.time);
+        const std::string date = f.clock.date(shown);
+        const std::string time = eventTime(f.clock, e.time);
         const std::string title = e.highlow + " " + time + (e.pred.empty() ? "" : ", " + e.pred);
         out += "  <item>\n";
-        element(out, "pubDate", f.clock.rfc822(e.time));
+        element(out, "pubDate", f.clock.rfc822(shown));
         element(out, "title", title);
-        element(out, "description", s.name + ": " + title + " on " + date);
+        const std::string about = e.pred.empty() ? std::string() : facts;
+        element(out, "description", s.name + ": " + title + " on " + date + about);
         element(out, "link", link);
         element(out, "guid",
                 s.name + "/" + std::to_string(e.time.time_since_epoch().count()) + "/" + e.highlow);

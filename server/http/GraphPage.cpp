@@ -168,7 +168,9 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
     for (const auto &e : f.tides) {
         const double x = fr.x(secs(e.time)), y = fr.y(e.value);
         const double labelX = std::clamp(x, left + 34, W - right - 34); // keep clear of the axis
-        const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood;
+        // Labels go above a peak and below a trough; a weakening ebb is a peak of the curve.
+        const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood ||
+                        e.kind == TideEventKind::MinEbb;
         const bool slack = e.kind == TideEventKind::Slack;
         add(out,
             R"(<circle cx="%.1f" cy="%.1f" r="%s" fill="%s" stroke="#fffaf0" stroke-width="1.5"/>)",
@@ -176,7 +178,7 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
         if (!labels || slack)
             continue;
         const double ty = up ? y - 24 : y + 20;
-        const std::string time = f.clock.timeOfDay(e.time);
+        const std::string time = eventTime(f.clock, e.time);
         const std::string shortTime = time.substr(0, time.rfind(' '));
         add(out,
             R"(<text x="%.1f" y="%.1f" class="ev" text-anchor="middle">%s<tspan x="%.1f" dy="14" class="evv">%s</tspan></text>)",
@@ -191,7 +193,7 @@ void sunTimes(std::string &out, const Forecast &f, const Frame &fr)
         const bool rise = e.kind == astro::RiseSetKind::Sunrise;
         if (!rise && e.kind != astro::RiseSetKind::Sunset)
             continue;
-        const std::string time = f.clock.timeOfDay(e.time);
+        const std::string time = eventTime(f.clock, e.time);
         add(out, R"(<text x="%.1f" y="%.1f" class="sun" text-anchor="middle">%s %s</text>)",
             fr.x(secs(e.time)), H - bottom - 8, rise ? "&#9728;&#8593;" : "&#9728;&#8595;",
             escapeMarkup(time.substr(0, time.rfind(' '))).c_str());
@@ -216,15 +218,12 @@ std::string header(const Forecast &f)
     const Station &s = *f.station;
     std::string kind = s.isCurrent() ? "Tidal current" : "Tide";
     std::string facts;
-    // Subordinates often carry no datum of their own: their heights are on the reference's.
-    const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
-    const std::string datum = known(s.datum)                             ? s.datum
-                              : f.reference && known(f.reference->datum) ? f.reference->datum
-                                                                         : "";
-    if (!s.isCurrent() && !datum.empty())
+    if (const std::string datum = heightDatum(f); !datum.empty())
         facts += "Heights above " + escapeMarkup(datum) + " &middot; ";
     facts += s.isCurrent() ? "speed in knots, flood positive"
                            : std::string("in ") + (s.units == Units::Meters ? "meters" : "feet");
+    if (const std::string directions = streamDirections(f); !directions.empty())
+        facts += " (" + escapeMarkup(directions) + ")";
     facts += " &middot; times " + escapeMarkup(f.clock.name()) + " (" +
              escapeMarkup(f.clock.abbreviation(f.from)) + ")";
     std::string h =
@@ -310,7 +309,10 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "<span class=\"key\" style=\"background:#1f6f86;opacity:.6\"></span>predicted " +
         std::string(f.station->isCurrent() ? "current" : "tide") +
         "<span class=\"key\" style=\"background:#c2410c;height:3px;vertical-align:3px\"></span>now"
-        " &middot; Predictions from harmonic constants; not for navigation.</footer>\n"
+        " &middot; Predictions from harmonic constants; not for navigation.<br>"
+        "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
+        "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
+        "and OpenStreetMap contributors (ODbL).</footer>\n"
         "</body></html>\n";
     return out;
 }

@@ -129,4 +129,15 @@ bool isValidUtf8(std::string_view s)
     return true;
 }
 
+std::chrono::sys_seconds shownInstant(std::chrono::sys_seconds t)
+{
+    // floor, not truncation toward zero, so instants before 1970 round the same way.
+    return std::chrono::floor<std::chrono::minutes>(t + std::chrono::seconds{30});
+}
+
+std::string eventTime(const StationClock &clock, std::chrono::sys_seconds t)
+{
+    return clock.timeOfDay(shownInstant(t));
+}
+
 } // namespace marlune::tide

@@ -197,8 +197,23 @@ TEST_P(Feed, HasItemsDirectlyUnderTheRootWithAllElevenElements)
         EXPECT_LE(item.text["date"], p.last);
         EXPECT_TRUE(time.match(item.text["time"]).hasMatch()) << item.text["time"].toStdString();
         EXPECT_EQ(item.text["pred"].isEmpty(), skyKinds.contains(kind));
+        // Heights in hundredths of a foot, speeds in tenths of a knot, as the app shows them.
+        static const QRegularExpression height(R"(^-?\d+\.\d\d ft$)");
+        static const QRegularExpression speed(R"(^-?\d+\.\d knots$)");
+        if (!skyKinds.contains(kind)) {
+            const bool current =
+                kind.startsWith("Max") || kind.startsWith("Min") || kind == "Slack";
+            EXPECT_TRUE((current ? speed : height).match(item.text["pred"]).hasMatch())
+                << item.text["pred"].toStdString();
+            EXPECT_TRUE(item.text["title"].endsWith(", " + item.text["pred"]));
+        }
         const QDateTime at = QDateTime::fromString(item.text["pubDate"], Qt::RFC2822Date);
         EXPECT_TRUE(at.isValid());
+        // Every time written is the same whole minute.
+        EXPECT_EQ(at.time().second(), 0) << item.text["pubDate"].toStdString();
+        EXPECT_TRUE(item.text["time"].startsWith(at.toString("h:mm AP")))
+            << item.text["time"].toStdString() << " at " << item.text["pubDate"].toStdString();
+        EXPECT_EQ(item.text["date"], at.toString("yyyy-MM-dd"));
         if (previous.isValid()) {
             EXPECT_LE(previous, at) << "items out of time order";
         }
@@ -231,6 +246,52 @@ INSTANTIATE_TEST_SUITE_P(
                  "2026-06-01",
                  "2026-06-02",
                  {"High Tide", "Low Tide"}}));
+
+struct FeedFacts
+{
+    const char *station;
+    const char *rootDatum; // empty: no datum attribute
+    const char *describes; // what every tide or current item's description ends with
+};
+
+class FeedSays : public ::testing::TestWithParam<FeedFacts>
+{
+};
+
+TEST_P(FeedSays, WhatTheValuesAreAbove)
+{
+    const auto &p = GetParam();
+    const Response r = service().handle(
+        {"GET", "/getmarlune.php" + query(p.station, "2026-06-01", "2026-06-01"), ""});
+    ASSERT_EQ(r.status, 200) << r.body;
+    QXmlStreamReader x(QByteArray::fromStdString(r.body));
+    ASSERT_TRUE(x.readNextStartElement());
+    EXPECT_EQ(x.attributes().value("datum").toString().toStdString(), p.rootDatum);
+    QString root;
+    int described = 0;
+    for (const auto &item : parseFeed(r.body, root)) {
+        if (item.text["pred"].isEmpty())
+            continue;
+        EXPECT_TRUE(item.text["description"].endsWith(QString::fromUtf8(p.describes)))
+            << item.text["description"].toStdString();
+        ++described;
+    }
+    EXPECT_GT(described, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, FeedSays,
+    ::testing::Values(
+        FeedFacts{test::sanFrancisco, "Mean Lower Low Water", "(above Mean Lower Low Water)"},
+        // A subordinate without a datum of its own is on its reference's.
+        FeedFacts{"Alameda Creek, San Francisco Bay, California", "Mean Lower Low Water",
+                  "(above Mean Lower Low Water)"},
+        // The file gives Hell Gate's flood as 50 and its ebb as 230 degrees true.
+        FeedFacts{"Hell Gate (off Mill Rock), New York Current", "",
+                  "(flood 50\u00b0 true, ebb 230\u00b0 true)"},
+        // NOAA: flood 101.5, ebb 281.5 degrees true, stored as whole degrees.
+        FeedFacts{"Deception Pass (Narrows) (Depth 17.6ft), Rosario Strait, Washington Current", "",
+                  "(flood 102\u00b0 true, ebb 282\u00b0 true)"}));
 
 TEST(Feed, SummerTimeChangeShowsBothZones)
 {
@@ -305,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
         GraphCase{"Hell Gate (off Mill Rock), New York Current",
                   "2026-06-01",
                   "2026-06-30",
-                  {"knots"},
+                  {"knots", "flood 50\u00b0 true, ebb 230\u00b0 true", "NOAA",
+                   "Neaps tide database", "GeoNames (CC BY 4.0)"},
                   false}));
 
 } // namespace

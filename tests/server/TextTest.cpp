@@ -83,6 +83,56 @@ TEST(PercentEncoding, RoundTripsEveryByte)
     EXPECT_EQ(percentDecode(percentEncode(all)), all);
 }
 
+struct ShownTime
+{
+    const char *zone;
+    std::chrono::sys_seconds utc;
+    const char *date;
+    const char *time;
+};
+
+class EventTimes : public ::testing::TestWithParam<ShownTime>
+{
+};
+
+TEST_P(EventTimes, AreRoundedToTheNearestMinute)
+{
+    const auto &p = GetParam();
+    const StationClock clock(p.zone);
+    EXPECT_EQ(eventTime(clock, p.utc), p.time);
+    EXPECT_EQ(clock.date(shownInstant(p.utc)), p.date);
+}
+
+constexpr std::chrono::sys_seconds at(std::chrono::year_month_day d, int h, int m, int s)
+{
+    return std::chrono::sys_days{d} + std::chrono::hours{h} + std::chrono::minutes{m} +
+           std::chrono::seconds{s};
+}
+
+using std::chrono::December;
+using std::chrono::March;
+using namespace std::chrono_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EventTimes,
+    ::testing::Values(
+        // 02:00:46 PST is nearer 2:01 than 2:00; half a minute rounds up.
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 10, 0, 46), "2026-12-23",
+                  "2:01 AM PST"},
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 10, 0, 29), "2026-12-23",
+                  "2:00 AM PST"},
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 10, 0, 30), "2026-12-23",
+                  "2:01 AM PST"},
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 20, 59, 59), "2026-12-23",
+                  "1:00 PM PST"},
+        // Rounding carries into the next local day...
+        ShownTime{"America/Los_Angeles", at(2026y / December / 31, 7, 59, 31), "2026-12-31",
+                  "12:00 AM PST"},
+        // ...and across the start of summer time (01:59:40 EST is 3:00 AM EDT once rounded).
+        ShownTime{"America/New_York", at(2026y / March / 8, 6, 59, 40), "2026-03-08",
+                  "3:00 AM EDT"},
+        ShownTime{"UTC", at(1969y / December / 31, 23, 59, 45), "1970-01-01", "12:00 AM UTC"}));
+
 struct CommandLine
 {
     std::vector<std::string_view> args;
