@@ -94,6 +94,12 @@ void TideServer::retry()
     startProcess();
 }
 
+void TideServer::checkAlive()
+{
+    if (m_process && m_state == State::Ready)
+        m_process->checkAlive();
+}
+
 void TideServer::setState(State state)
 {
     if (m_state == state)

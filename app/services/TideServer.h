@@ -48,6 +48,11 @@ public:
     [[nodiscard]] QUrl lastUrl() const { return m_lastUrl; }
     /** Starts a local server that is down now, without waiting for its next turn. */
     void retry();
+    /**
+     * A caller found the server gone: a local server that has ended is seen to have
+     * ended now (state() leaves Ready), not when the event loop gets to it.
+     */
+    void checkAlive();
 
     /**
      * Calls @p ready with the address, or @p failed with the reason, from the event

@@ -50,6 +50,12 @@ void TideServerProcess::start(quint16 port)
                     {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
 }
 
+void TideServerProcess::checkAlive()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        (void)m_process.waitForFinished(0);
+}
+
 void TideServerProcess::readOutput()
 {
     static const QRegularExpression kListening(QStringLiteral("^listening on (\\S+):(\\d+)\\s*$"));

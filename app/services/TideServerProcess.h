@@ -24,6 +24,8 @@ public:
 
     /** Starts the server on @p port (0: any free one); listening() or failed() follows, once. */
     void start(quint16 port = 0);
+    /** Reports an end that the event loop has not told yet, at once; never waits. */
+    void checkAlive();
     [[nodiscard]] QString program() const { return m_program; }
 
 signals:

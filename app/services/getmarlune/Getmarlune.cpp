@@ -46,6 +46,16 @@ void GetmarluneCall::finish()
     if (m_done || !m_reply)
         return;
     if (m_reply->error() != QNetworkReply::NoError) {
+        const QNetworkReply::NetworkError error = m_reply->error();
+        const bool connectionLost = error == QNetworkReply::ConnectionRefusedError ||
+                                    error == QNetworkReply::RemoteHostClosedError;
+        if (connectionLost && m_sendAgain && std::exchange(m_sendAgain, {})()) {
+            m_reply->disconnect(this);
+            m_reply->deleteLater();
+            m_reply.clear();
+            m_body.clear();
+            return;
+        }
         QString description = m_reply->errorString();
         if (const QByteArray said = m_reply->readAll().trimmed().left(200); !said.isEmpty())
             description += QStringLiteral(": ") + QString::fromUtf8(said);
@@ -107,15 +117,22 @@ GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
     call->m_deadline.start(m_timeoutMs);
 
     const qint64 maxBytes = m_maxBytes;
-    m_server->whenReady(
-        call,
-        [this, call, st, startdate, enddate, maxBytes](const QUrl &server) {
-            QNetworkRequest request(tideQuery(server, QLatin1String(path), st, startdate, enddate));
-            request.setRawHeader("Accept", "application/xml, text/xml");
-            call->send(m_network->get(request), maxBytes);
-        },
-        [call](const QString &reason) {
-            call->fail(FeedFault::NoServer, QStringLiteral("no tide server: ") + reason);
-        });
+    const auto send = [this, call, st, startdate, enddate, maxBytes](const QUrl &server) {
+        QNetworkRequest request(tideQuery(server, QLatin1String(path), st, startdate, enddate));
+        request.setRawHeader("Accept", "application/xml, text/xml");
+        call->send(m_network->get(request), maxBytes);
+    };
+    const auto noServer = [call](const QString &reason) {
+        call->fail(FeedFault::NoServer, QStringLiteral("no tide server: ") + reason);
+    };
+    // A bundled server that died under the request is started again: the request waits.
+    call->m_sendAgain = [this, call, send, noServer] {
+        m_server->checkAlive();
+        if (m_server->state() == TideServer::State::Ready)
+            return false;
+        m_server->whenReady(call, send, noServer);
+        return true;
+    };
+    m_server->whenReady(call, send, noServer);
     return call;
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -58,6 +59,8 @@ private:
     QTimer m_deadline;
     bool m_done = false;
     FeedFault m_faultKind = FeedFault::NoAnswer;
+    /** Sends the query again once, if the server went down under it; false when it did not. */
+    std::function<bool()> m_sendAgain;
 };
 
 /**

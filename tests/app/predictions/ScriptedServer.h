@@ -47,6 +47,11 @@ public:
     [[nodiscard]] QString host() const;
     [[nodiscard]] const QList<ScriptedRequest> &requests() const { return m_requests; }
 
+    /** Stops listening and closes every connection, as a server that dies does. */
+    void stop();
+    /** Listens again on the same port. */
+    bool resume();
+
     /** An answer of @p body with status 200. */
     [[nodiscard]] static ScriptedAnswer xml(QByteArray body, int delayMs = 0);
 
@@ -57,6 +62,7 @@ private:
     void serve(class QTcpSocket *socket);
 
     QTcpServer m_server;
+    quint16 m_port = 0;
     Script m_script;
     QList<ScriptedRequest> m_requests;
 };

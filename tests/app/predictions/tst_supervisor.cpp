@@ -1,24 +1,29 @@
 #include "comps/DBHelper.h"
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
+#include "predictions/ScriptedServer.h"
 #include "predictions/ViewHelpers.h"
 #include "services/RestartBackoff.h"
 #include "services/TideServer.h"
+#include "services/getmarlune/Getmarlune.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
+#include "valueObjects/Item.h"
 #include "views/LoadState.h"
 #include "views/MarluneDetailView1Controller.h"
 #include "views/MarluneGraphViewController.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <unistd.h>
 
 namespace {
 
-/** The pid of our child marlune-tided, or 0; read from /proc, as a user's ps would. */
-pid_t childServer()
+/** The pid of our child process named @p name, or 0; read from /proc, as a user's ps would. */
+pid_t childProcess(const char *name)
 {
     const QString parent = QString::number(::getpid());
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -32,11 +37,26 @@ pid_t childServer()
         const QString text = QString::fromUtf8(stat.readAll());
         // "pid (comm) state ppid ...": comm may hold spaces, so split after its ')'.
         const QStringList rest = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(' ');
-        if (text.contains(QLatin1String("(marlune-tided)")) && rest.value(1) == parent &&
-            rest.value(0) != QLatin1String("Z"))
+        if (text.contains(QStringLiteral("(%1)").arg(QLatin1String(name))) &&
+            rest.value(1) == parent && rest.value(0) != QLatin1String("Z"))
             return pid;
     }
     return 0;
+}
+
+pid_t childServer()
+{
+    return childProcess("marlune-tided");
+}
+
+/** Whether @p pid has ended and waits to be reaped. */
+bool zombie(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QString text = QString::fromUtf8(stat.readAll());
+    return text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).startsWith(QLatin1Char('Z'));
 }
 
 /** Kills the running child server and waits until the app has seen it go. */
@@ -199,6 +219,84 @@ private slots:
         QCOMPARE(server->state(), TideServer::State::Starting);
         QCOMPARE(ctl->load()->phase(), LoadState::Loading);
         QTRY_VERIFY_WITH_TIMEOUT(ctl->dataItems()->count() > 0, 10000);
+    }
+
+    void anEndNotYetToldIsSeenWhenAsked()
+    {
+        TestApp t(bundledServer());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        const pid_t pid = childServer();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        for (int i = 0; i < 200 && !zombie(pid); ++i)
+            QThread::msleep(5);
+        // No event has told the app yet; a caller whose connection broke asks.
+        QCOMPARE(server->state(), TideServer::State::Ready);
+        server->checkAlive();
+        QCOMPARE(server->state(), TideServer::State::Starting);
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 10000);
+    }
+
+    void requestUnderWhichTheServerDiesIsSentAgain()
+    {
+        // A stand-in for the bundled server: it names a scripted server as its address.
+        bool first = true;
+        ScriptedServer answers([&first](const ScriptedRequest &) {
+            ScriptedAnswer a =
+                ScriptedServer::xml(feedXml("S", {{"2024-03-01", "6:31 AM EST", "", "Sunrise"}}));
+            if (std::exchange(first, false))
+                a.mode = ScriptedAnswer::Hang; // the server dies before it answers
+            return a;
+        });
+        QTemporaryDir dir;
+        const QString program = dir.filePath("fake-tided");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"listening on %1\"\nexec sleep 30\n")
+                         .arg(answers.host())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        TestApp t([&](Settings &s) {
+            s.tideServer = QStringLiteral("local");
+            s.tideServerProgram = program;
+        });
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 10000);
+
+        QStringList rows;
+        bool failed = false;
+        GetmarluneCall *call = t.app().tideFeed()->getData("S", "2024-03-01", "2024-03-02");
+        connect(call, &GetmarluneCall::result, this, [&rows](const QList<Item *> &items) {
+            for (const Item *item : items)
+                rows << item->value(Item::highlow).value_or(QString());
+        });
+        connect(call, &GetmarluneCall::fault, this, [&failed] { failed = true; });
+        QTRY_COMPARE(answers.requests().size(), 1);
+
+        // The server dies: its port closes and its connections break, before the app has
+        // seen it end.
+        const pid_t pid = [] {
+            for (int i = 0; i < 100; ++i) {
+                if (const pid_t p = childProcess("sleep"))
+                    return p;
+                QTest::qWait(10);
+            }
+            return pid_t(0);
+        }();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        for (int i = 0; i < 200 && !zombie(pid); ++i)
+            QThread::msleep(5);
+        answers.stop();
+        QTRY_VERIFY(server->state() != TideServer::State::Ready);
+        QVERIFY(answers.resume()); // for the server started again
+
+        QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() || failed, 10000);
+        QVERIFY(!failed);
+        QCOMPARE(rows, QStringList{"Sunrise"});
+        QCOMPARE(answers.requests().size(), 2);
     }
 
     void graphWhileTheServerIsFailingSaysSoThenShows()
