@@ -94,7 +94,10 @@ struct Harmonics
     [[nodiscard]] const Station *find(std::string_view name) const;
 };
 
-/** Reads a TCD file; throws std::runtime_error with a one-line message on failure. */
+/**
+ * Reads a TCD file after checking it is whole; throws HarmonicsFileError (harmonics/TcdCheck.h)
+ * with a one-line message naming the file when it is missing or damaged.
+ */
 [[nodiscard]] Harmonics loadHarmonics(const std::string &path);
 
 } // namespace marlune::tide

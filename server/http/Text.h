@@ -11,6 +11,8 @@ namespace marlune::tide {
 
 /** Escapes for XML and HTML text and attributes; drops characters XML 1.0 forbids. */
 [[nodiscard]] std::string escapeMarkup(std::string_view s);
+/** The same, appended to `out`. */
+void appendEscaped(std::string &out, std::string_view s);
 
 /** Decodes %XX and '+' (space); none for a stray or malformed '%'. */
 [[nodiscard]] std::optional<std::string> percentDecode(std::string_view s);

@@ -56,7 +56,7 @@ TEST_P(Errors, AnswerPlainTextWithStatus)
     const auto &p = GetParam();
     for (const char *path : {"/getmarlune.php", "/gettidegraph.php"}) {
         const std::string target = p.target.front() == '?' ? path + p.target : p.target;
-        const Response r = service().handle({p.method, target, "127.0.0.1:8642"});
+        const Response r = service().handle({p.method, target, {{"Host", "127.0.0.1:8642"}}});
         EXPECT_EQ(r.status, p.status) << target;
         EXPECT_EQ(r.contentType, "text/plain; charset=utf-8");
         EXPECT_NE(r.body.find(p.message), std::string::npos) << r.body;
@@ -94,13 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "?st=" + std::string(5000, 'a') + "&startdate=2026-01-01&enddate=2026-01-02", 400,
                   "too long"}));
 
+TEST(Http, OtherMethodsAreRefusedWithTheAllowedOnes)
+{
+    for (const char *method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH", "BREW"}) {
+        const Response r = service().handle({method, "/health", {}});
+        EXPECT_EQ(r.status, 405) << method;
+        EXPECT_EQ(header(r, "Allow"), "GET, HEAD") << method;
+    }
+    EXPECT_EQ(service().handle({"HEAD", "/health", {}}).status, 200);
+}
+
 TEST(Http, HealthAndBanner)
 {
-    const Response health = service().handle({"GET", "/health", ""});
+    const Response health = service().handle({"GET", "/health", {}});
     EXPECT_EQ(health.status, 200);
     EXPECT_EQ(health.body, "ok\n");
 
-    const Response banner = service().handle({"GET", "/banner", ""});
+    const Response banner = service().handle({"GET", "/banner", {}});
     EXPECT_EQ(banner.status, 200);
     EXPECT_EQ(banner.contentType, "text/html; charset=utf-8");
     EXPECT_NE(banner.body.find("height:60px"), std::string::npos);
@@ -113,7 +123,7 @@ TEST(Http, HealthAndBanner)
 TEST(Http, SpanOfThirtyOneDaysIsServed)
 {
     const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-01-01", "2026-01-31"), ""});
+        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-01-01", "2026-01-31"), {}});
     EXPECT_EQ(r.status, 200);
 }
 
@@ -171,8 +181,9 @@ class Feed : public ::testing::TestWithParam<FeedCase>
 TEST_P(Feed, HasItemsDirectlyUnderTheRootWithAllElevenElements)
 {
     const auto &p = GetParam();
-    const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(p.station, p.first, p.last), "127.0.0.1:8642"});
+    const Response r = service().handle({"GET",
+                                         "/getmarlune.php" + query(p.station, p.first, p.last),
+                                         {{"Host", "127.0.0.1:8642"}}});
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "application/xml; charset=utf-8");
     EXPECT_NE(header(r, "Cache-Control").find("public"), std::string::npos);
@@ -262,7 +273,7 @@ TEST_P(FeedSays, WhatTheValuesAreAbove)
 {
     const auto &p = GetParam();
     const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(p.station, "2026-06-01", "2026-06-01"), ""});
+        {"GET", "/getmarlune.php" + query(p.station, "2026-06-01", "2026-06-01"), {}});
     ASSERT_EQ(r.status, 200) << r.body;
     QXmlStreamReader x(QByteArray::fromStdString(r.body));
     ASSERT_TRUE(x.readNextStartElement());
@@ -296,18 +307,39 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Feed, SummerTimeChangeShowsBothZones)
 {
     const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"), ""});
+        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"), {}});
     EXPECT_NE(r.body.find(" PST</time>"), std::string::npos);
     EXPECT_NE(r.body.find(" PDT</time>"), std::string::npos);
 }
 
 TEST(Feed, HostileHostHeaderStaysOutOfLinks)
 {
-    const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"),
-         "x\"><script>"});
+    const Response r =
+        service().handle({"GET",
+                          "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"),
+                          {{"Host", "x\"><script>"}}});
     EXPECT_EQ(r.body.find("<script>"), std::string::npos);
-    EXPECT_NE(r.body.find("<link>http://127.0.0.1/gettidegraph.php?st="), std::string::npos);
+    EXPECT_NE(r.body.find("<link>/gettidegraph.php?st="), std::string::npos);
+}
+
+// Answers are cached publicly without Vary, so no request header may change them.
+TEST(Feed, LinksComeFromThePublicUrlOrAreRelativeWhateverTheHost)
+{
+    const std::string target =
+        "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08");
+    const Service published(test::harmonics(), {}, "https://tides.example.org/marlune");
+    for (const char *host : {"127.0.0.1:8642", "evil.example", "x\"><script>", ""}) {
+        const HeaderList headers{{"Host", host}, {"X-Forwarded-Host", "evil.example"}};
+        const Response relative = service().handle({"GET", target, headers});
+        const Response absolute = published.handle({"GET", target, headers});
+        EXPECT_EQ(relative.body, service().handle({"GET", target, {}}).body) << host;
+        EXPECT_EQ(relative.body.find("evil"), std::string::npos);
+        EXPECT_EQ(absolute.body.find("evil"), std::string::npos);
+        EXPECT_NE(absolute.body.find(
+                      "<link>https://tides.example.org/marlune/gettidegraph.php?st=San%20"),
+                  std::string::npos);
+        EXPECT_EQ(header(relative, "Vary"), "");
+    }
 }
 
 struct GraphCase
@@ -327,7 +359,7 @@ TEST_P(Graph, IsASelfContainedPageWithTheStationsFacts)
 {
     const auto &p = GetParam();
     const Response r =
-        service().handle({"GET", "/gettidegraph.php" + query(p.station, p.first, p.last), ""});
+        service().handle({"GET", "/gettidegraph.php" + query(p.station, p.first, p.last), {}});
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
     EXPECT_NE(r.body.find("<svg"), std::string::npos);

@@ -182,3 +182,70 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace marlune::tide
+
+namespace marlune::tide {
+namespace {
+
+struct FrontCommandLine
+{
+    std::vector<std::string_view> args;
+    const char *environmentUrl; // MARLUNE_PUBLIC_URL
+    const char *environmentCap; // MARLUNE_TIDED_CLIENT_CONNECTIONS
+    bool ok;
+    std::string publicUrl;
+    int clientConnections;
+};
+
+class FrontOptions : public ::testing::TestWithParam<FrontCommandLine>
+{
+};
+
+// The command line wins over the environment, which wins over the build's default (32).
+TEST_P(FrontOptions, ParseAsDocumented)
+{
+    const auto &p = GetParam();
+    Options defaults;
+    defaults.clientConnections = 32;
+    std::string error;
+    auto o = environmentOptions(
+        defaults,
+        [&p](const char *name) {
+            return std::string_view(name) == "MARLUNE_PUBLIC_URL" ? p.environmentUrl
+                                                                  : p.environmentCap;
+        },
+        error);
+    if (o)
+        o = parseOptions(p.args, *o, error);
+    ASSERT_EQ(o.has_value(), p.ok) << error;
+    if (!o)
+        return;
+    EXPECT_EQ(o->publicUrl, p.publicUrl);
+    EXPECT_EQ(o->clientConnections, p.clientConnections);
+    EXPECT_EQ(o->headerTimeoutSeconds, 10);
+    EXPECT_EQ(o->idleTimeoutSeconds, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, FrontOptions,
+    ::testing::Values(
+        FrontCommandLine{{}, nullptr, nullptr, true, "", 32},
+        FrontCommandLine{
+            {}, "https://tides.example.org/", "0", true, "https://tides.example.org", 0},
+        FrontCommandLine{{"--public-url", "http://[::1]:8080/m", "--client-connections", "5"},
+                         "https://other.example",
+                         "7",
+                         true,
+                         "http://[::1]:8080/m",
+                         5},
+        FrontCommandLine{{"--public-url", "tides.example.org"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{"--public-url", "https://"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{"--public-url", "https://x\"><script>"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{
+            {"--public-url", "https://a.example/?q=1"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{}, "ftp://a.example", nullptr, false, "", 0},
+        FrontCommandLine{{}, nullptr, "-1", false, "", 0},
+        FrontCommandLine{{"--client-connections", "many"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{"--header-timeout", "0"}, nullptr, nullptr, false, "", 0}));
+
+} // namespace
+} // namespace marlune::tide
