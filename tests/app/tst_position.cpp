@@ -258,7 +258,10 @@ private slots:
         QTRY_VERIFY(rows->count() > 0);
         QCOMPARE(shownNames(rows, 1), QStringList{"Tacoma, Commencement Bay"});
 
-        QTest::qWait(200); // the fix comes while the list is shown
+        // The fix comes while the list is shown, later than the ten seconds that a silent
+        // sensor once had before the stored position stood in.
+        QTest::qWait(10500);
+        QCOMPARE(shownNames(rows, 1), QStringList{"Tacoma, Commencement Bay"});
         a.source->report(47.70, -122.40);
         QCOMPARE(shownNames(rows, 4),
                  (QStringList{"Seattle, Puget Sound", "Admiralty Inlet (off Bush Point)",
