@@ -274,6 +274,7 @@ private slots:
     {
         AppFixture a;
         QVERIFY(a.t->waitForDepth(1));
+        const double titleAtHome = a.t->find("title")->mapToScene({0, 0}).x();
         TideListViewController *list = a.openState("Washington");
         QTRY_VERIFY(list->stationItems()->count() > 0);
         ObservableList *rows = list->stationItems();
@@ -312,6 +313,8 @@ private slots:
                  QStringLiteral("Position set by hand: 47.269° N, 122.413° W"));
         // Coming home ran the location step again: still by hand, still no sensor.
         QVERIFY(!a.source);
+        // Back home, the bar has no back button, and no room kept for one.
+        QTRY_COMPARE(a.t->find("title")->mapToScene({0, 0}).x(), titleAtHome);
         a.t->grab("home-hand-set");
 
         a.t->tap(a.t->find("butUseSensor"));
