@@ -52,8 +52,9 @@ void TideServerProcess::start(quint16 port)
 
 void TideServerProcess::checkAlive()
 {
+    // A child that died has its end ready to read at once; a live one costs this wait.
     if (m_process.state() != QProcess::NotRunning)
-        (void)m_process.waitForFinished(0);
+        (void)m_process.waitForFinished(checkAliveMs);
 }
 
 void TideServerProcess::readOutput()

@@ -24,7 +24,10 @@ public:
 
     /** Starts the server on @p port (0: any free one); listening() or failed() follows, once. */
     void start(quint16 port = 0);
-    /** Reports an end that the event loop has not told yet, at once; never waits. */
+    /** Longest that checkAlive() waits on a server that is still running. */
+    static constexpr int checkAliveMs = 100;
+
+    /** Reports an end that the event loop has not told yet, at once. */
     void checkAlive();
     [[nodiscard]] QString program() const { return m_program; }
 
