@@ -50,4 +50,9 @@ public:
     [[nodiscard]] static QString catalogueFault();
     /** What the storage check repaired, for the home status; empty when nothing. */
     [[nodiscard]] static QString repairs(const StorageRepairs &done);
+    /**
+     * A station's place for file names: the name up to its first comma, letters and digits
+     * joined by hyphens ("San-Francisco"); "tides" when nothing is left.
+     */
+    [[nodiscard]] static QString placeStem(const QString &station);
 };

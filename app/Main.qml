@@ -23,7 +23,9 @@ ApplicationWindow {
         "MarluneDetailView1": marluneDetailView1,
         "MarluneGraphView": marluneGraphView,
         "MoonPhasesView": moonPhasesView,
-        "AboutView": aboutView
+        "AboutView": aboutView,
+        "SettingsView": settingsView,
+        "TideTableView": tideTableView
     })
 
     Component { id: homeView; MoorvaleHomeView {} }
@@ -34,6 +36,8 @@ ApplicationWindow {
     Component { id: marluneGraphView; MarluneGraphView {} }
     Component { id: moonPhasesView; MoonPhasesView {} }
     Component { id: aboutView; AboutView {} }
+    Component { id: settingsView; SettingsView {} }
+    Component { id: tideTableView; TideTableView {} }
 
     function pushView(name, argument) {
         const page = pages[name]

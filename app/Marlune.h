@@ -5,6 +5,7 @@
 #include "comps/StorageRepair.h"
 #include "platform/BannerStrip.h"
 #include "services/Locator.h"
+#include "services/DisplayPrefs.h"
 
 #include <QColor>
 #include <QObject>
@@ -40,6 +41,7 @@ class Marlune : public QObject
     Q_PROPERTY(int actionBarHeight READ actionBarHeight CONSTANT)
     Q_PROPERTY(QQuickItem *webLayer READ webLayer WRITE setWebLayer NOTIFY webLayerChanged)
     Q_PROPERTY(Locator *locator READ locator CONSTANT)
+    Q_PROPERTY(DisplayPrefs *displayPrefs READ displayPrefs CONSTANT)
 
 public:
     /** The application object over @p services, which main builds first and which outlive it. */
@@ -71,6 +73,8 @@ public:
     [[nodiscard]] TideServer *tideServer() const { return m_services.tideServer(); }
     /** The client of the tide server's prediction query. */
     [[nodiscard]] Getmarlune *tideFeed() const { return m_services.tideFeed(); }
+    /** Units, datum and clock for every view. */
+    [[nodiscard]] DisplayPrefs *displayPrefs() const { return m_services.displayPrefs(); }
     /** A new geolocation source owned by @p parent; null when there is none. */
     [[nodiscard]] QGeoPositionInfoSource *createPositionSource(QObject *parent) const
     {

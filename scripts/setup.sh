@@ -17,7 +17,7 @@ packages=(
   qt6-webchannel-dev qml6-module-qtwebchannel
   libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev libmicrohttpd-dev zlib1g-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3 nginx
-  nodejs npm fonts-dejavu-core fonts-liberation2
+  nodejs npm fonts-dejavu-core fonts-liberation2 python3 python3-icalendar poppler-utils
 )
 
 missing=()

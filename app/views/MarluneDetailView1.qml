@@ -17,6 +17,7 @@ BaseView {
     }
 
     onActivated: ctl.activate()
+    onDeactivated: ctl.deactivate()
 
     navigationContent: Component { BackButton {} }
 
@@ -85,7 +86,7 @@ BaseView {
 
             ColumnLayout {
                 anchors { fill: parent; margins: Theme.margin }
-                spacing: Theme.spacingMedium
+                spacing: Theme.spacingSmall
 
                 Label {
                     id: lblDate
@@ -99,8 +100,8 @@ BaseView {
                 }
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 220
-                    Layout.preferredHeight: 220
+                    Layout.preferredWidth: 150
+                    Layout.preferredHeight: 150
                     radius: 18
                     color: Theme.night
                     border.color: Theme.muted
@@ -128,7 +129,7 @@ BaseView {
                 ActionBarButton {
                     objectName: "butDate"
                     Layout.fillWidth: true
-                    implicitHeight: 64
+                    implicitHeight: 60
                     text: qsTr("Choose day")
                     iconName: "calendar.png"
                     font.pixelSize: Theme.textBody
@@ -149,11 +150,86 @@ BaseView {
                 ActionBarButton {
                     objectName: "butGraph"
                     Layout.fillWidth: true
-                    implicitHeight: 64
+                    implicitHeight: 60
                     text: qsTr("Tide graph")
                     iconName: "graph.png"
                     font.pixelSize: Theme.textBody
                     onClicked: ctl.showGraph()
+                }
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: 2
+                    columnSpacing: Theme.spacingSmall
+                    rowSpacing: Theme.spacingSmall
+                    ActionBarButton {
+                        objectName: "butWeek"
+                        Layout.fillWidth: true
+                        implicitHeight: 56
+                        text: qsTr("Week")
+                        onClicked: ctl.showTable(7)
+                    }
+                    ActionBarButton {
+                        objectName: "butMonth"
+                        Layout.fillWidth: true
+                        implicitHeight: 56
+                        text: qsTr("Month")
+                        onClicked: ctl.showTable(31)
+                    }
+                    ActionBarButton {
+                        objectName: "butExport"
+                        Layout.fillWidth: true
+                        implicitHeight: 56
+                        text: qsTr("Export")
+                        onClicked: grpExport.open()
+                    }
+                    ActionBarButton {
+                        objectName: "butInfo"
+                        Layout.fillWidth: true
+                        implicitHeight: 56
+                        text: qsTr("Station")
+                        onClicked: grpFacts.open()
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: Theme.spacingSmall
+
+        // Now: the level or the current, and the next event with the time to it.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: nowColumn.implicitHeight + 24
+            visible: lblNow.text !== ""
+            radius: 16
+            color: Theme.cream
+            border.color: Theme.panelBorder
+            border.width: 2
+            Column {
+                id: nowColumn
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
+                          margins: Theme.margin }
+                spacing: 4
+                Label {
+                    id: lblNow
+                    objectName: "lblNow"
+                    width: parent.width
+                    text: ctl.now ? ctl.now.text : ""
+                    font.pixelSize: Theme.textHeading
+                    font.bold: true
+                    color: Theme.ink
+                    wrapMode: Text.WordWrap
+                }
+                Label {
+                    objectName: "lblDatumNote"
+                    width: parent.width
+                    visible: text !== ""
+                    text: ctl.now ? ctl.now.datumNote : ""
+                    font.pixelSize: Theme.textSmall
+                    font.italic: true
+                    color: Theme.muted
                 }
             }
         }
@@ -177,6 +253,7 @@ BaseView {
                 model: ctl.dataItems
                 delegate: MarluneDetailView1InnerClass0 {
                     highlighted: ListView.isCurrentItem
+                    next: index === ctl.nextRow
                     onClicked: buoysList.currentIndex = -1
                 }
                 ScrollBar.vertical: ScrollBar {}
@@ -188,6 +265,17 @@ BaseView {
                 state: ctl.load
             }
         }
+        }
+    }
+
+    ExportPopup {
+        id: grpExport
+        exporter: ctl.exporter
+    }
+
+    StationFactsPopup {
+        id: grpFacts
+        facts: ctl.now ? ctl.now.facts : []
     }
 
     DatePopup {

@@ -7,6 +7,7 @@
 #include "comps/DatabaseError.h"
 #include "comps/Marluneobj.h"
 #include "platform/ObservableList.h"
+#include "services/ExportWriter.h"
 #include "services/Locator.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
@@ -21,6 +22,7 @@ Q_LOGGING_CATEGORY(lcDetail, "marlune.detail", QtWarningMsg)
 namespace {
 
 const QString kGraphPath = QStringLiteral("/gettidegraph.php");
+const QString kTablePath = QStringLiteral("/gettidetable.php");
 
 } // namespace
 
@@ -32,12 +34,33 @@ MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
     connect(m_dateChoice, &DateChoice::chosen, this,
             &MarluneDetailView1Controller::loadPredictions);
     connect(m_load, &LoadState::retryRequested, this, &MarluneDetailView1Controller::retry);
-    connect(this, &ViewController::appChanged, this, [this] {
-        connect(app(), &Marlune::positionChanged, this,
-                &MarluneDetailView1Controller::measuringFromHereChanged, Qt::UniqueConnection);
-        connect(app()->locator(), &Locator::statusChanged, this,
-                &MarluneDetailView1Controller::measuringFromHereChanged, Qt::UniqueConnection);
+    connect(this, &ViewController::appChanged, this, &MarluneDetailView1Controller::makeServices);
+}
+
+void MarluneDetailView1Controller::makeServices()
+{
+    if (m_now || !app())
+        return;
+    connect(app(), &Marlune::positionChanged, this,
+            &MarluneDetailView1Controller::measuringFromHereChanged);
+    connect(app()->locator(), &Locator::statusChanged, this,
+            &MarluneDetailView1Controller::measuringFromHereChanged);
+    m_now = new StationNow(app()->network(), app()->tideServer(), app()->displayPrefs(), this);
+    m_exporter = new DetailExport(
+        new ExportWriter(app()->network(), this), app()->tideServer(),
+        [this] {
+            const TideStation *s = selectedStation();
+            return DetailExport::Subject{s ? s->StationDescription : QString(),
+                                         m_dateChoice->dateOrToday(), m_now->displayItems()};
+        },
+        this);
+    // New choices, or a datum the station turns out to lack: the rows follow.
+    connect(m_now, &StationNow::changed, this, [this] {
+        if (m_now->displayItems() != m_loadedDisplay && selectedStation())
+            loadPredictions();
+        markNextRow();
     });
+    emit servicesChanged();
 }
 
 MarluneDetailView1Controller::~MarluneDetailView1Controller() = default;
@@ -74,9 +97,11 @@ void MarluneDetailView1Controller::loadPredictions()
     m_load->setLoading();
     // The day being loaded and its moon show at once: they need no server.
     getMoonPhase();
+    markNextRow();
+    m_loadedDisplay = m_now ? m_now->displayItems() : QueryItems{};
     GetmarluneCall *call =
         service()->getData(station->StationDescription, Formatter::serverDay(start),
-                           Formatter::serverDay(start.addDays(1)));
+                           Formatter::serverDay(start.addDays(1)), m_loadedDisplay);
     m_latest = call;
     // An answer to an earlier request that comes after a newer one was sent is dropped.
     connect(call, &GetmarluneCall::result, this, [this, call](const QList<Item *> &items) {
@@ -99,7 +124,25 @@ void MarluneDetailView1Controller::retrieveStationObservation_Finished(const QLi
         m_load->setEmpty(QStringLiteral("No predictions for this day"));
     else
         m_load->setData();
+    markNextRow();
     setLoading(false);
+}
+
+void MarluneDetailView1Controller::markNextRow()
+{
+    int row = -1;
+    if (const auto next = m_now ? m_now->nextEvent() : std::nullopt) {
+        const QString date = Formatter::rowDate(next->at.date());
+        for (int i = 0; i < m_dataItems->count() && row < 0; ++i) {
+            const auto *r = qobject_cast<const Marluneobj *>(m_dataItems->get(i));
+            if (r && r->date == date && r->time == next->time && r->highlow == next->kind)
+                row = i;
+        }
+    }
+    if (row == m_nextRow)
+        return;
+    m_nextRow = row;
+    emit nextRowChanged();
 }
 
 void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault fault,
@@ -137,6 +180,20 @@ void MarluneDetailView1Controller::activate()
     // The chosen day survives a return from the graph, which was opened for it.
     if (!std::exchange(m_activated, true))
         m_dateChoice->setToday();
+    if (const TideStation *station = selectedStation(); station && m_now)
+        m_now->start(station->StationDescription);
+}
+
+void MarluneDetailView1Controller::deactivate()
+{
+    if (m_now)
+        m_now->stop();
+}
+
+void MarluneDetailView1Controller::showTable(int days)
+{
+    setLoading(true);
+    openPage(QStringLiteral("TideTableView"), kTablePath, days);
 }
 
 void MarluneDetailView1Controller::rbFavorite_changeHandler(bool on)
@@ -163,6 +220,11 @@ void MarluneDetailView1Controller::showGraph()
 
 void MarluneDetailView1Controller::loadTideGraph()
 {
+    openPage(QStringLiteral("MarluneGraphView"), kGraphPath, 2);
+}
+
+void MarluneDetailView1Controller::openPage(const QString &view, const QString &path, int days)
+{
     TideStation *station = selectedStation();
     if (!station) {
         setLoading(false);
@@ -170,20 +232,23 @@ void MarluneDetailView1Controller::loadTideGraph()
     }
     const QString name = station->StationDescription;
     const QDate day = m_dateChoice->dateOrToday();
-    // Only the latest tap opens a graph, whenever the server is there.
-    m_graphRequest = std::make_unique<QObject>();
-    const auto open = [this, name, day](const QUrl &server) {
-        app()->push(QStringLiteral("MarluneGraphView"),
-                    server.isEmpty()
-                        ? QString()
-                        : graphAddress(server, name, day).toString(QUrl::FullyEncoded));
+    const QueryItems display = m_now ? m_now->displayItems() : QueryItems{};
+    // Only the latest tap opens a page, whenever the server is there.
+    m_pageRequest = std::make_unique<QObject>();
+    const auto open = [this, view, path, days, name, day, display](const QUrl &server) {
+        const QUrl address = tideQuery(server, path, name, Formatter::serverDay(day),
+                                       Formatter::serverDay(day.addDays(days - 1)), display);
+        app()->push(view, address.toString(QUrl::FullyEncoded));
     };
     TideServer *server = app()->tideServer();
-    server->whenReady(m_graphRequest.get(), open, [this, open, server](const QString &reason) {
-        // The graph view tells the failure and retries on the server's usual address.
-        qCWarning(lcDetail) << "graph asked for while the tide server is down:" << reason;
-        open(server->lastUrl());
-        m_graphRequest.reset();
+    server->whenReady(m_pageRequest.get(), open, [this, open, server](const QString &reason) {
+        qCWarning(lcDetail) << "page asked for while the tide server is down:" << reason;
+        m_pageRequest.reset();
+        // The page tells the failure and retries on the server's usual address.
+        if (!server->lastUrl().isEmpty())
+            open(server->lastUrl());
+        else
+            setLoading(false);
     });
 }
 
@@ -202,10 +267,10 @@ void MarluneDetailView1Controller::measureFromHere()
 }
 
 QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,
-                                                const QDate &day)
+                                                const QDate &day, const QueryItems &display)
 {
     return tideQuery(server, kGraphPath, station, Formatter::serverDay(day),
-                     Formatter::serverDay(day.addDays(1)));
+                     Formatter::serverDay(day.addDays(1)), display);
 }
 
 void MarluneDetailView1Controller::setLoading(bool loading)

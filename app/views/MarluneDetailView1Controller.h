@@ -1,9 +1,12 @@
 #pragma once
 
 #include "comps/TideStation.h"
+#include "services/getmarlune/TideQuery.h"
 #include "views/DateChoice.h"
 #include "views/LoadState.h"
+#include "views/DetailExport.h"
 #include "views/MoonSection.h"
+#include "views/StationNow.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -38,6 +41,11 @@ class MarluneDetailView1Controller : public ViewController
     Q_PROPERTY(LoadState *load READ load CONSTANT)
     /** Distances are measured from this station now. */
     Q_PROPERTY(bool measuringFromHere READ measuringFromHere NOTIFY measuringFromHereChanged)
+    /** The now line, the station's facts and the datum shown; made once the app is known. */
+    Q_PROPERTY(StationNow *now READ now NOTIFY servicesChanged)
+    Q_PROPERTY(DetailExport *exporter READ exporter NOTIFY servicesChanged)
+    /** The row of the next event, -1 when it is not among the rows. */
+    Q_PROPERTY(int nextRow READ nextRow NOTIFY nextRowChanged)
 
 public:
     explicit MarluneDetailView1Controller(QObject *parent = nullptr);
@@ -53,6 +61,9 @@ public:
     [[nodiscard]] DateChoice *dateChoice() const { return m_dateChoice; }
     [[nodiscard]] LoadState *load() const { return m_load; }
     [[nodiscard]] bool measuringFromHere() const;
+    [[nodiscard]] StationNow *now() const { return m_now; }
+    [[nodiscard]] DetailExport *exporter() const { return m_exporter; }
+    [[nodiscard]] int nextRow() const { return m_nextRow; }
     /** The application's tide prediction client. */
     [[nodiscard]] Getmarlune *service() const;
     [[nodiscard]] TideStation *selectedStation() const;
@@ -61,6 +72,10 @@ public:
     Q_INVOKABLE void loadPredictions();
     /** The view became the top view. */
     Q_INVOKABLE void activate();
+    /** Another view came on top: the now line rests. */
+    Q_INVOKABLE void deactivate();
+    /** "Week" (7) and "Month" (31): the printable table from the chosen day. */
+    Q_INVOKABLE void showTable(int days);
     /** The user flipped rbFavorite. */
     Q_INVOKABLE void rbFavorite_changeHandler(bool on);
     /** butGraph. */
@@ -74,7 +89,7 @@ public:
 
     /** The graph page of @p station for @p day and the next on the tide server @p server. */
     [[nodiscard]] static QUrl graphAddress(const QUrl &server, const QString &station,
-                                           const QDate &day);
+                                           const QDate &day, const QueryItems &display = {});
 
 signals:
     void argumentChanged();
@@ -82,12 +97,18 @@ signals:
     void loadingChanged();
     void favoriteChanged();
     void measuringFromHereChanged();
+    void nextRowChanged();
+    void servicesChanged();
 
 private:
     void loadTideGraph();
     void retry();
     void setLoading(bool loading);
     void setFavorite(bool on);
+    void makeServices();
+    void markNextRow();
+    /** Pushes @p view with the address of @p path for @p days from the chosen day. */
+    void openPage(const QString &view, const QString &path, int days);
 
     QPointer<QObject> m_argument;
     QString m_title;
@@ -98,8 +119,13 @@ private:
     MoonSection *m_moon;
     DateChoice *m_dateChoice;
     LoadState *m_load;
-    /** The graph waiting for the tide server; a newer tap replaces it. */
-    std::unique_ptr<QObject> m_graphRequest;
+    /** The page waiting for the tide server; a newer tap replaces it. */
+    std::unique_ptr<QObject> m_pageRequest;
+    StationNow *m_now = nullptr;
+    DetailExport *m_exporter = nullptr;
+    int m_nextRow = -1;
+    /** The display options of the rows shown, to load again when they change. */
+    QueryItems m_loadedDisplay;
     /** Only the answer to this call fills the rows. */
     QPointer<GetmarluneCall> m_latest;
 };

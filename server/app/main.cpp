@@ -2,6 +2,7 @@
 // prints "listening on HOST:PORT" and serves until SIGTERM or SIGINT.
 #include "app/HttpFront.h"
 #include "app/Options.h"
+#include "harmonics/Datums.h"
 #include "harmonics/Harmonics.h"
 #include "harmonics/TcdCheck.h"
 #include "http/Service.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 
@@ -42,6 +44,10 @@ int main(int argc, char **argv)
     try {
         warmTimeZones();
         harmonics = loadHarmonics(options->harmonics);
+        if (!options->datums.empty())
+            loadDatums(options->datums, harmonics);
+        else if (std::filesystem::exists(MARLUNE_DATUMS_FILE))
+            loadDatums(MARLUNE_DATUMS_FILE, harmonics);
     } catch (const HarmonicsFileError &e) {
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 2;

@@ -1,6 +1,7 @@
 #include "http/GraphPage.h"
 
 #include "http/GraphScale.h"
+#include "http/StationFacts.h"
 #include "http/Text.h"
 
 #include <algorithm>
@@ -50,9 +51,14 @@ struct Frame
     Ticks ticks;
 };
 
-/** Local hour "3 AM", "noon", "9 PM" at a tick. */
-std::string hourLabel(int hour)
+/** Local hour "3 AM", "noon", "9 PM" at a tick; "03:00", "21:00" on the 24-hour clock. */
+std::string hourLabel(int hour, HourClock clock)
 {
+    if (clock == HourClock::TwentyFour) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02d:00", hour);
+        return buf;
+    }
     if (hour == 0)
         return "midnight";
     if (hour == 12)
@@ -98,7 +104,7 @@ void nightBands(std::string &out, const Forecast &f, const Frame &fr)
 
 void valueGrid(std::string &out, const Forecast &f, const Frame &fr)
 {
-    const char *unit = unitLabel(f.station->units);
+    const char *unit = unitLabel(f.units());
     for (const double v : fr.ticks.values) {
         const double y = fr.y(v);
         const bool zero = v == 0;
@@ -142,7 +148,7 @@ void timeGrid(std::string &out, const Forecast &f, const Frame &fr)
         }
         if (every < 24 && hour % every == 0)
             add(out, R"(<text x="%.1f" y="%.1f" class="axis" text-anchor="middle">%s</text>)", x,
-                H - bottom + 18, hourLabel(hour).c_str());
+                H - bottom + 18, hourLabel(hour, f.display.clock).c_str());
     }
 }
 
@@ -178,12 +184,12 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
         if (!labels || slack)
             continue;
         const double ty = up ? y - 24 : y + 20;
-        const std::string time = eventTime(f.clock, e.time);
+        const std::string time = eventTime(f.clock, e.time, f.display.clock);
         const std::string shortTime = time.substr(0, time.rfind(' '));
         add(out,
             R"(<text x="%.1f" y="%.1f" class="ev" text-anchor="middle">%s<tspan x="%.1f" dy="14" class="evv">%s</tspan></text>)",
             labelX, ty, escapeMarkup(shortTime).c_str(), labelX,
-            formatValue(e.value, f.station->units).c_str());
+            formatValue(e.value, f.units()).c_str());
     }
 }
 
@@ -193,7 +199,7 @@ void sunTimes(std::string &out, const Forecast &f, const Frame &fr)
         const bool rise = e.kind == astro::RiseSetKind::Sunrise;
         if (!rise && e.kind != astro::RiseSetKind::Sunset)
             continue;
-        const std::string time = eventTime(f.clock, e.time);
+        const std::string time = eventTime(f.clock, e.time, f.display.clock);
         add(out, R"(<text x="%.1f" y="%.1f" class="sun" text-anchor="middle">%s %s</text>)",
             fr.x(secs(e.time)), H - bottom - 8, rise ? "&#9728;&#8593;" : "&#9728;&#8595;",
             escapeMarkup(time.substr(0, time.rfind(' '))).c_str());
@@ -221,7 +227,7 @@ std::string header(const Forecast &f)
     if (const std::string datum = heightDatum(f); !datum.empty())
         facts += "Heights above " + escapeMarkup(datum) + " &middot; ";
     facts += s.isCurrent() ? "speed in knots, flood positive"
-                           : std::string("in ") + (s.units == Units::Meters ? "meters" : "feet");
+                           : std::string("in ") + (f.units() == Units::Meters ? "meters" : "feet");
     if (const std::string directions = streamDirections(f); !directions.empty())
         facts += " (" + escapeMarkup(directions) + ")";
     facts += " &middot; times " + escapeMarkup(f.clock.name()) + " (" +
@@ -270,6 +276,8 @@ svg{display:block;width:100%;height:auto}
 .sun{font-size:12px;fill:#5b6b7a}
 .now{font-size:12px;font-weight:bold;fill:#fff}
 footer{margin-top:6px;font-size:12px;color:#7a6a45}
+dl.facts{margin:8px 0 0;display:flex;flex-wrap:wrap;gap:2px 16px;font-size:12px;color:#6b5a33}
+dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
 .key{display:inline-block;width:14px;height:10px;vertical-align:-1px;margin:0 4px 0 12px}
 </style>)";
 
@@ -279,7 +287,9 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
 {
     const double span = secs(f.to) - secs(f.from);
     const auto step = seconds{std::max<long long>(300, static_cast<long long>(span / 1200))};
-    const auto points = predictCurve(h, *f.station, f.from, f.to, step);
+    auto points = predictCurve(h, *f.station, f.from, f.to, step);
+    for (auto &p : points)
+        p.value = f.display.shown(*f.station, p.value);
     const Frame fr = frameFor(f, points);
     const bool labels = span <= 4 * 86400.0 + 7200;
 
@@ -312,8 +322,8 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         " &middot; Predictions from harmonic constants; not for navigation.<br>"
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
         "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
-        "and OpenStreetMap contributors (ODbL).</footer>\n"
-        "</body></html>\n";
+        "and OpenStreetMap contributors (ODbL).</footer>\n" +
+        factsList(h, *f.station) + "</body></html>\n";
     return out;
 }
 

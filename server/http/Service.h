@@ -26,6 +26,10 @@ public:
 private:
     [[nodiscard]] Response predictions(std::string_view query) const;
     [[nodiscard]] Response graph(std::string_view query) const;
+    [[nodiscard]] Response now(std::string_view query) const;
+    [[nodiscard]] Response table(std::string_view query) const;
+    [[nodiscard]] Response exportCsvFile(std::string_view query) const;
+    [[nodiscard]] Response exportIcsFile(std::string_view query) const;
 
     const Harmonics &h_;
     Now now_;

@@ -108,7 +108,7 @@ Getmarlune::Getmarlune(QNetworkAccessManager *network, TideServer *server, QObje
 {}
 
 GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
-                                    const QString &enddate)
+                                    const QString &enddate, const QueryItems &display)
 {
     auto *call = new GetmarluneCall(this);
     call->m_deadline.setSingleShot(true);
@@ -117,8 +117,9 @@ GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
     call->m_deadline.start(m_timeoutMs);
 
     const qint64 maxBytes = m_maxBytes;
-    const auto send = [this, call, st, startdate, enddate, maxBytes](const QUrl &server) {
-        QNetworkRequest request(tideQuery(server, QLatin1String(path), st, startdate, enddate));
+    const auto send = [this, call, st, startdate, enddate, display, maxBytes](const QUrl &server) {
+        QNetworkRequest request(
+            tideQuery(server, QLatin1String(path), st, startdate, enddate, display));
         request.setRawHeader("Accept", "application/xml, text/xml");
         call->send(m_network->get(request), maxBytes);
     };
