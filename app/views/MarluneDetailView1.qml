@@ -100,8 +100,8 @@ BaseView {
                 }
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 150
-                    Layout.preferredHeight: 150
+                    Layout.preferredWidth: 130
+                    Layout.preferredHeight: 130
                     radius: 18
                     color: Theme.night
                     border.color: Theme.muted
@@ -129,7 +129,7 @@ BaseView {
                 ActionBarButton {
                     objectName: "butDate"
                     Layout.fillWidth: true
-                    implicitHeight: 60
+                    implicitHeight: 54
                     text: qsTr("Choose day")
                     iconName: "calendar.png"
                     font.pixelSize: Theme.textBody
@@ -138,7 +138,7 @@ BaseView {
                 ActionBarButton {
                     objectName: "butMeasureFromHere"
                     Layout.fillWidth: true
-                    implicitHeight: 56
+                    implicitHeight: 48
                     enabled: !ctl.measuringFromHere
                     opacity: enabled ? 1 : 0.7
                     text: ctl.measuringFromHere ? qsTr("✓ Distances from here")
@@ -150,7 +150,7 @@ BaseView {
                 ActionBarButton {
                     objectName: "butGraph"
                     Layout.fillWidth: true
-                    implicitHeight: 60
+                    implicitHeight: 54
                     text: qsTr("Tide graph")
                     iconName: "graph.png"
                     font.pixelSize: Theme.textBody
