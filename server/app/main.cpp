@@ -6,6 +6,7 @@
 #include "harmonics/Harmonics.h"
 #include "harmonics/TcdCheck.h"
 #include "http/Service.h"
+#include "tiles/MbTiles.h"
 #include "time/StationClock.h"
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 
 using namespace marlune::tide;
@@ -30,6 +32,7 @@ int main(int argc, char **argv)
     std::string error;
     Options defaults;
     defaults.harmonics = MARLUNE_HARMONICS_FILE;
+    defaults.tiles = MARLUNE_BASEMAP_FILE;
     defaults.clientConnections = MARLUNE_TIDED_CLIENT_CONNECTIONS;
     auto options = environmentOptions(
         defaults, [](const char *name) { return std::getenv(name); }, error);
@@ -55,7 +58,14 @@ int main(int argc, char **argv)
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 1;
     }
-    const Service service(harmonics, {}, options->publicUrl);
+    // Predictions do not need the basemap: without it the server still starts.
+    std::unique_ptr<MbTiles> tiles;
+    try {
+        tiles = std::make_unique<MbTiles>(options->tiles);
+    } catch (const std::exception &e) {
+        std::cerr << "marlune-tided: " << e.what() << "; serving predictions without a basemap\n";
+    }
+    const Service service(harmonics, {}, options->publicUrl, tiles.get());
 
     // Signals go to this thread only, waiting in sigwait, so that stopping is an ordinary call.
     sigset_t stopSignals;

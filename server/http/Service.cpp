@@ -8,6 +8,7 @@
 #include "http/NowJson.h"
 #include "http/Query.h"
 #include "http/TablePage.h"
+#include "http/Tiles.h"
 
 #include <cctype>
 
@@ -62,11 +63,11 @@ constexpr std::string_view nowCache = "public, max-age=30";
 
 } // namespace
 
-Service::Service(const Harmonics &h, Now now, std::string publicUrl)
+Service::Service(const Harmonics &h, Now now, std::string publicUrl, const MbTiles *tiles)
     : h_(h), now_(now ? std::move(now) : Now{[] {
           return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
       }}),
-      publicUrl_(std::move(publicUrl))
+      publicUrl_(std::move(publicUrl)), tiles_(tiles)
 {}
 
 Response Service::handle(const Request &r) const
@@ -99,6 +100,8 @@ Response Service::handle(const Request &r) const
         return exportCsvFile(query);
     if (path == "/export.ics")
         return exportIcsFile(query);
+    if (path.starts_with("/tiles/"))
+        return tileResponse(path, tiles_);
     return error(404, "not found");
 }
 

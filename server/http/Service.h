@@ -2,6 +2,7 @@
 
 #include "harmonics/Harmonics.h"
 #include "http/Http.h"
+#include "tiles/MbTiles.h"
 
 #include <chrono>
 #include <functional>
@@ -17,9 +18,11 @@ public:
     /**
      * `now` places the graph's present-moment line; the system clock by default. Links start
      * with `publicUrl` ("https://tides.example.org"); without it they are relative to the
-     * request, so no request header ever shapes an answer.
+     * request, so no request header ever shapes an answer. `tiles` is the basemap; without
+     * it /tiles answers 404.
      */
-    explicit Service(const Harmonics &h, Now now = {}, std::string publicUrl = {});
+    explicit Service(const Harmonics &h, Now now = {}, std::string publicUrl = {},
+                     const MbTiles *tiles = nullptr);
 
     [[nodiscard]] Response handle(const Request &r) const;
 
@@ -34,6 +37,7 @@ private:
     const Harmonics &h_;
     Now now_;
     std::string publicUrl_;
+    const MbTiles *tiles_;
 };
 
 } // namespace marlune::tide

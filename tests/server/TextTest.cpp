@@ -142,6 +142,7 @@ struct CommandLine
     std::string harmonics;
     int threads;
     std::string datums = {};
+    std::string tiles = {};
 };
 
 class Options_ : public ::testing::TestWithParam<CommandLine>
@@ -163,6 +164,7 @@ TEST_P(Options_, ParseAsDocumented)
     EXPECT_EQ(o->harmonics, p.harmonics);
     EXPECT_EQ(o->threads, p.threads);
     EXPECT_EQ(o->datums, p.datums);
+    EXPECT_EQ(o->tiles, p.tiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,6 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                     3},
         CommandLine{{"--datums", "/d.tsv"}, true, "127.0.0.1", 8642, "/default.tcd", 16, "/d.tsv"},
         CommandLine{{"--datums"}, false, "", 0, "", 0},
+        CommandLine{{"--tiles", "/b.mbtiles"},
+                    true,
+                    "127.0.0.1",
+                    8642,
+                    "/default.tcd",
+                    16,
+                    {},
+                    "/b.mbtiles"},
+        CommandLine{{"--tiles"}, false, "", 0, "", 0},
         CommandLine{{"--listen", "127.0.0.1"}, false, "", 0, "", 0},
         CommandLine{{"--listen", "127.0.0.1:70000"}, false, "", 0, "", 0},
         CommandLine{{"--threads", "0"}, false, "", 0, "", 0},
