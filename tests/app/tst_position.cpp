@@ -4,12 +4,14 @@
 #include "comps/TideState.h"
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
+#include "platform/WebMap.h"
 #include "services/Locator.h"
 #include "stations/FixtureCatalogue.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
 #include "views/MarluneDetailView1Controller.h"
 #include "views/MoorvaleHomeViewController.h"
+#include "views/TideListMapViewController.h"
 #include "views/TideListViewController.h"
 
 #include <QSignalSpy>
@@ -325,6 +327,22 @@ private slots:
         QCOMPARE(a.t->find("lblPosition")->property("text").toString(),
                  QStringLiteral("Your position: 48.000° N, 122.600° W"));
         QVERIFY(!a.t->find("butUseSensor"));
+    }
+
+    void longPressOnTheMapSetsThePosition()
+    {
+        AppFixture a;
+        QVERIFY(a.t->waitForDepth(1));
+        QVERIFY(a.source);
+        TideListMapViewController map;
+        map.setApp(&a.t->app());
+        emit map.myMap()->positionPicked(48.51234, -123.01675);
+        QCOMPARE(a.t->app().lat(), 48.512);
+        QCOMPARE(a.t->app().lon(), -123.017);
+        QCOMPARE(a.t->app().locator()->kind(), Locator::HandSet);
+        QCOMPARE(DBHelper(a.t->storageDir()).getUserPref("AutoLocate")->value,
+                 QStringLiteral("false"));
+        QVERIFY(!a.source); // the sensor no longer moves it
     }
 };
 
