@@ -48,11 +48,14 @@ struct Fixture
     ~Fixture() { delete station; }
 
     /** Opens the detail view and taps its graph button. */
-    bool openGraph()
+    bool openGraph() { return openPage("butGraph"); }
+
+    /** Opens the detail view and taps the button named @p button, which opens a page. */
+    bool openPage(const QString &button)
     {
         if (!openDetail(t, station))
             return false;
-        t.tap(t.find("butGraph"));
+        t.tap(t.find(button));
         return t.waitForDepth(3);
     }
 
@@ -162,27 +165,42 @@ private slots:
 
     void failedPageIsToldWithRetry_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("path");
         QTest::addColumn<ScriptedAnswer>("answer");
         QTest::addColumn<QString>("words");
-        ScriptedAnswer a;
-        a.mode = ScriptedAnswer::Hangup;
-        QTest::newRow("hangs up") << a << "The tide server did not answer.";
-        a = ScriptedServer::xml("internal error");
-        a.status = 500;
-        a.contentType = "text/plain";
-        QTest::newRow("500") << a << "The tide server failed while working out this station.";
-        a.status = 404;
-        QTest::newRow("404") << a << "This station is not known to the tide server.";
+        ScriptedAnswer hangup;
+        hangup.mode = ScriptedAnswer::Hangup;
+        ScriptedAnswer error = ScriptedServer::xml("internal error");
+        error.status = 500;
+        error.contentType = "text/plain";
+        ScriptedAnswer unknown = error;
+        unknown.status = 404;
+        const QList<std::pair<const char *, ScriptedAnswer>> answers{
+            {"hangs up", hangup}, {"500", error}, {"404", unknown}};
+        const QStringList words{"The tide server did not answer.",
+                                "The tide server failed while working out this station.",
+                                "This station is not known to the tide server."};
+        for (const auto &[button, path, page] :
+             {std::tuple{"butGraph", "/gettidegraph.php", "graph"},
+              std::tuple{"butWeek", "/gettidetable.php", "table"}}) {
+            for (int i = 0; i < answers.size(); ++i)
+                QTest::addRow("%s, %s", page, answers.at(i).first)
+                    << QString::fromLatin1(button) << QByteArray(path) << answers.at(i).second
+                    << words.at(i);
+        }
     }
     void failedPageIsToldWithRetry()
     {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, path);
         QFETCH(ScriptedAnswer, answer);
         QFETCH(QString, words);
         Fixture f;
         const QByteArray good = graphPage(kStation);
         bool mended = false;
         f.server.setScript([&](const ScriptedRequest &r) {
-            if (r.path != "/gettidegraph.php")
+            if (r.path != path)
                 return ScriptedServer::xml("<marlune/>");
             if (!mended)
                 return answer;
@@ -190,15 +208,16 @@ private slots:
             page.contentType = "text/html; charset=utf-8";
             return page;
         });
-        QVERIFY(f.openGraph());
+        QVERIFY(f.openPage(button));
         MarluneGraphViewController *ctl = graph(f.t);
+        QVERIFY(ctl);
         QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 20000);
         QCOMPARE(ctl->load()->phase(), LoadState::Failure);
         // What the web view shows for a failure is never shown.
         QVERIFY(!ctl->wv()->isVisible());
         QCOMPARE(textOf(f.t, "lblLoadState"), words);
         QTest::qWait(100);
-        f.t.grab(QStringLiteral("graph-failure-") + QTest::currentDataTag());
+        f.t.grab(QStringLiteral("page-failure-") + QTest::currentDataTag());
 
         mended = true;
         f.t.tap(f.t.find("butRetry"));
