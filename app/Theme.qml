@@ -60,4 +60,6 @@ QtObject {
     readonly property int actionBarHeight: Marlune.actionBarHeight
     /** The banner strip's band along the bottom; views end above it. */
     readonly property int stripHeight: 60
+    /** The least width and height of anything a finger presses. */
+    readonly property int fingerSize: 48
 }

@@ -39,6 +39,14 @@ BaseView {
                 font.pixelSize: Theme.textSmall
                 onEditingFinished: ctl.pdfPath = text
             }
+            SaveLocationButton {
+                objectName: "butChoosePdf"
+                anchors.verticalCenter: parent.verticalCenter
+                path: ctl.pdfPath
+                nameFilters: [qsTr("PDF document (*.pdf)")]
+                defaultSuffix: "pdf"
+                onChosen: path => ctl.pdfPath = path
+            }
             ActionBarButton {
                 objectName: "butPaper"
                 text: ctl.a4 ? "A4" : qsTr("Letter")
@@ -47,7 +55,7 @@ BaseView {
             ActionBarButton {
                 objectName: "butPrint"
                 text: qsTr("Save PDF")
-                onClicked: wv.printToPdf(ctl.pdfPath, ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
+                onClicked: wv.printToPdf(SaveLocation.prepared(ctl.pdfPath), ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
                                          WebEngineView.Portrait)
             }
         }
