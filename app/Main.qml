@@ -108,6 +108,8 @@ ApplicationWindow {
             url: strip.address
             onUrlChanged: strip.setViewPort()
             onLoadSucceeded: strip.loaded()
+            onLoadStarted: address => strip.started(address)
+            onLoadFailed: code => strip.failed(code)
             Component.onCompleted: strip.view = bannerStrip
 
             Connections {
