@@ -111,6 +111,8 @@ ApplicationWindow {
             url: strip.address
             onUrlChanged: strip.setViewPort()
             onLoadSucceeded: strip.loaded()
+            onLoadStarted: address => strip.started(address)
+            onLoadFailed: code => strip.failed(code)
             Component.onCompleted: strip.view = bannerStrip
 
             Connections {

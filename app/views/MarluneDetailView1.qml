@@ -100,8 +100,8 @@ BaseView {
                 }
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 150
-                    Layout.preferredHeight: 150
+                    Layout.preferredWidth: 130
+                    Layout.preferredHeight: 130
                     radius: 18
                     color: Theme.night
                     border.color: Theme.muted
@@ -129,16 +129,28 @@ BaseView {
                 ActionBarButton {
                     objectName: "butDate"
                     Layout.fillWidth: true
-                    implicitHeight: 60
+                    implicitHeight: 54
                     text: qsTr("Choose day")
                     iconName: "calendar.png"
                     font.pixelSize: Theme.textBody
                     onClicked: ctl.dateChoice.showDateSelect()
                 }
                 ActionBarButton {
+                    objectName: "butMeasureFromHere"
+                    Layout.fillWidth: true
+                    implicitHeight: 48
+                    enabled: !ctl.measuringFromHere
+                    opacity: enabled ? 1 : 0.7
+                    text: ctl.measuringFromHere ? qsTr("✓ Distances from here")
+                                                : qsTr("Measure distances from here")
+                    iconName: "map.png"
+                    font.pixelSize: Theme.textTight
+                    onClicked: ctl.measureFromHere()
+                }
+                ActionBarButton {
                     objectName: "butGraph"
                     Layout.fillWidth: true
-                    implicitHeight: 60
+                    implicitHeight: 54
                     text: qsTr("Tide graph")
                     iconName: "graph.png"
                     font.pixelSize: Theme.textBody
@@ -248,13 +260,9 @@ BaseView {
                 Component.onCompleted: ctl.loadPredictions()
             }
 
-            Label {
-                anchors.centerIn: parent
-                visible: buoysList.count === 0 && !ctl.loading
-                text: qsTr("No predictions")
-                font.pixelSize: Theme.textRow
-                font.italic: true
-                color: Theme.faint
+            LoadStatePanel {
+                objectName: "loadState"
+                state: ctl.load
             }
         }
         }

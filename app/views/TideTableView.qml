@@ -69,7 +69,8 @@ BaseView {
         y: ctl.viewPort.y
         width: ctl.viewPort.width
         height: ctl.viewPort.height
-        visible: ctl.onScreen
+        // A page that failed is never shown: the words below say what happened.
+        visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
         url: ctl.pageAddress
         backgroundColor: "white"
         onUrlChanged: ctl.setViewPort()
@@ -77,12 +78,26 @@ BaseView {
             if (info.status === WebEngineView.LoadSucceededStatus)
                 ctl.wv_LoadComplete()
             else if (info.status === WebEngineView.LoadFailedStatus)
-                ctl.onWebViewError()
+                // An HTTP status is positive; a network error's code is negative.
+                ctl.onWebViewError(info.errorCode > 0 ? info.errorCode : 0)
         }
         onPdfPrintingFinished: (filePath, success) => ctl.pdfPrinted(filePath, success)
     }
 
     Component.onCompleted: ctl.init()
+
+    Rectangle {
+        anchors { fill: parent; margins: Theme.margin }
+        visible: ctl.load.phase === LoadState.Failure
+        radius: 16
+        color: Theme.panel
+        border.color: Theme.panelBorder
+        border.width: 2
+        LoadStatePanel {
+            objectName: "loadState"
+            state: ctl.load
+        }
+    }
 
     Label {
         objectName: "lblStatus"
