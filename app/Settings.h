@@ -41,6 +41,13 @@ struct Settings
      */
     [[nodiscard]] static Settings fromCommandLine(const QCoreApplication &app);
 
+    /**
+     * Answers --help, --help-all and --version on standard output and exits; returns
+     * when the command line asks for none of them. Needs no display, so it runs before
+     * the GUI application exists.
+     */
+    static void answerInformationRequest(int argc, char *argv[]);
+
     /** Same as fromCommandLine() but over an explicit argument list (tests). */
     [[nodiscard]] static Settings fromArguments(const QStringList &arguments);
 };

@@ -11,11 +11,13 @@ Q_IMPORT_QML_PLUGIN(MarlunePlugin)
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Marlune"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Marlune"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MARLUNE_VERSION));
+    Settings::answerInformationRequest(argc, argv);
+
     prepareWebEngine();
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Marlune"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Marlune"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(MARLUNE_VERSION));
 
     Marlune marlune(Settings::fromCommandLine(app));
 
