@@ -8,15 +8,33 @@ Row {
 
     signal dateModified(int year, int month, int day)
 
+    // The month shown before the latest turn: a month turned past December or before
+    // January carries into the year.
+    property int shownMonth: 1
+
     function setDate(year, month, day) {
         yearBox.value = year
         monthBox.value = month
         dayBox.value = day
+        shownMonth = month
     }
 
     function daysIn(year, month) { return new Date(year, month, 0).getDate() }
 
+    function carryIntoYear() {
+        const turn = monthBox.value - shownMonth
+        if (Math.abs(turn) === 11) {
+            const year = yearBox.value + (turn < 0 ? 1 : -1)
+            if (year >= yearBox.from && year <= yearBox.to)
+                yearBox.value = year
+            else
+                monthBox.value = shownMonth // the spinner's first or last month
+        }
+        shownMonth = monthBox.value
+    }
+
     function report() {
+        carryIntoYear()
         dayBox.value = Math.min(dayBox.value, daysIn(yearBox.value, monthBox.value))
         dateModified(yearBox.value, monthBox.value, dayBox.value)
     }
