@@ -20,7 +20,6 @@ Button {
         Image {
             visible: button.iconName !== ""
             source: button.iconName !== "" ? "qrc:/assets/" + button.iconName : ""
-            sourceSize: Qt.size(28, 28)
             width: 28; height: 28
             anchors.verticalCenter: parent.verticalCenter
         }

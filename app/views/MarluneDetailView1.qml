@@ -109,7 +109,6 @@ BaseView {
                         objectName: "imgMoon"
                         anchors { fill: parent; margins: 12 }
                         source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
-                        sourceSize: Qt.size(440, 440)
                         fillMode: Image.PreserveAspectFit
                         smooth: true
                     }

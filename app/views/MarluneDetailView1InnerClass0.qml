@@ -17,7 +17,6 @@ ListRow {
             objectName: "imgIcon"
             anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
             width: 48; height: 48
-            sourceSize: Qt.size(96, 96)
             source: "qrc:/assets/" + (row.record?.MenuIcon ?? "blank.png")
         }
         Label {

@@ -41,7 +41,6 @@ BaseView {
             Layout.preferredWidth: height
             Layout.maximumHeight: 480
             source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
-            sourceSize: Qt.size(960, 960)
             fillMode: Image.PreserveAspectFit
             smooth: true
         }

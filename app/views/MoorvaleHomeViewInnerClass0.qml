@@ -18,7 +18,6 @@ ListRow {
             objectName: "imgIcon"
             anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
             width: 64; height: 64
-            sourceSize: Qt.size(128, 128)
             source: "qrc:/assets/" + row.record.MenuIcon
         }
         Label {

@@ -17,7 +17,6 @@ ListRow {
             objectName: "imgIcon"
             anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
             width: 52; height: 52
-            sourceSize: Qt.size(104, 104)
             asynchronous: true
             source: row.record && row.record.MenuIcon ? "qrc:/assets/" + row.record.MenuIcon : ""
         }
