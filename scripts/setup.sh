@@ -18,6 +18,7 @@ packages=(
   libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3
   nodejs npm fonts-dejavu-core fonts-liberation2
+  xvfb libgl1-mesa-dri dbus dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

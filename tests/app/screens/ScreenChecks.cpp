@@ -1,9 +1,13 @@
 #include "ScreenChecks.h"
 
 #include <QAccessible>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQuickWindow>
 #include <QSGTexture>
 #include <QSGTextureProvider>
+#include <QTest>
 #include <functional>
 
 namespace ScreenChecks {
@@ -262,6 +266,51 @@ QStringList unnamed(const QList<QQuickItem *> &roots)
                           .arg(int(role))
                           .arg(describe(item));
     }
+    return faults;
+}
+
+QStringList graphPageFaults(QQuickItem *webView)
+{
+    // The page reports through its title: the web view's property is all we can read.
+    static const char *measure = R"js((function () {
+  const f = [];
+  const plot = document.querySelector('.plot');
+  const card = document.querySelector('.card');
+  if (!plot || !card) return ['no plot'];
+  const p = plot.getBoundingClientRect(), c = card.getBoundingClientRect();
+  const W = window.innerWidth, H = window.innerHeight;
+  if (document.documentElement.scrollWidth > W + 1)
+    f.push('page ' + document.documentElement.scrollWidth + ' wide in a view ' + W + ' wide');
+  if (c.width < W - 40) f.push('graph ' + c.width + ' wide in a view ' + W + ' wide');
+  if (c.bottom < H * 0.8) f.push('graph ends at ' + c.bottom + ' of ' + H);
+  const crosses = (a, b, line) => a < line - 0.5 && b > line + 0.5;
+  for (const t of document.querySelectorAll('text')) {
+    const r = t.getBoundingClientRect();
+    if (r.width === 0) continue; // hidden on this width
+    const what = '"' + t.textContent + '"';
+    const size = parseFloat(getComputedStyle(t).fontSize);
+    if (size < 15) f.push(what + ' at ' + size + 'px');
+    if (r.left < 0 || r.right > W) f.push(what + ' outside the view');
+    const besideRows = r.bottom > p.top && r.top < p.bottom;
+    const besideColumns = r.right > p.left && r.left < p.right;
+    if (besideRows && (crosses(r.left, r.right, p.left) || crosses(r.left, r.right, p.right)))
+      f.push(what + ' over a vertical axis');
+    if (besideColumns && (crosses(r.top, r.bottom, p.top) || crosses(r.top, r.bottom, p.bottom)))
+      f.push(what + ' over a horizontal axis');
+  }
+  return f;
+})())js";
+    webView->setProperty("title", QString());
+    const QString script = QStringLiteral("document.title = 'measured:' + JSON.stringify(%1)")
+                               .arg(QLatin1String(measure));
+    QMetaObject::invokeMethod(webView, "runJavaScript", Q_ARG(QString, script),
+                              Q_ARG(QJSValue, QJSValue()));
+    const auto title = [webView] { return webView->property("title").toString(); };
+    if (!QTest::qWaitFor([&] { return title().startsWith(QLatin1String("measured:")); }, 10000))
+        return {QStringLiteral("the graph page did not answer its measurement")};
+    QStringList faults;
+    for (const QJsonValue &v : QJsonDocument::fromJson(title().mid(9).toUtf8()).array())
+        faults << QStringLiteral("graph page: ") + v.toString();
     return faults;
 }
 

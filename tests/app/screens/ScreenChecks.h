@@ -32,4 +32,10 @@ namespace ScreenChecks {
 /** Controls and texts without an accessible name, or without a role a screen reader can tell. */
 [[nodiscard]] QStringList unnamed(const QList<QQuickItem *> &roots);
 
+/**
+ * The tide graph page in @p webView, measured by its browser: it fills the view, every
+ * label is at least 15 CSS pixels and inside the view, and no label crosses an axis.
+ */
+[[nodiscard]] QStringList graphPageFaults(QQuickItem *webView);
+
 } // namespace ScreenChecks

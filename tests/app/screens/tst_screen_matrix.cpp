@@ -81,7 +81,13 @@ class TestScreenMatrix : public QObject
         QVERIFY(t().waitForDepth(depth + 1));
     }
 
-    /** Runs every check over @p roots (the action bar and the view unless given) and saves a PNG.
+    /** What the checks of the current test found so far, by screen. */
+    QStringList m_faults;
+
+    /**
+     * Runs every check over @p roots (the action bar and the view unless given) and saves
+     * a PNG; what it finds is kept for the end of the test, so one screen's faults do not
+     * hide the next one's.
      */
     void check(const QString &name, QList<QQuickItem *> roots = {})
     {
@@ -95,15 +101,17 @@ class TestScreenMatrix : public QObject
                                 .arg(m_ratio);
         QDir().mkpath(dir);
         // The grab renders a frame, which gives the pictures their textures.
-        QVERIFY(t().window()->grabWindow().save(QDir(dir).filePath(name + ".png")));
-        const double bottom = t().window()->height() - kBannerHeight;
         QStringList faults;
+        if (!t().window()->grabWindow().save(QDir(dir).filePath(name + ".png")))
+            faults << QStringLiteral("cannot save the picture");
+        const double bottom = t().window()->height() - kBannerHeight;
         faults << ScreenChecks::cutTexts(roots, kElidingNames)
                << ScreenChecks::overlappingControls(roots)
                << ScreenChecks::smallTargets(roots, kFingerSize)
                << ScreenChecks::outOfReach(roots, bottom)
                << ScreenChecks::coarsePictures(roots, m_ratio) << ScreenChecks::unnamed(roots);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        for (const QString &f : std::as_const(faults))
+            m_faults << name + QStringLiteral(": ") + f;
     }
 
 private slots:
@@ -128,7 +136,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(t().app().tideServer()->state(), TideServer::State::Ready, 30000);
     }
 
-    void cleanup() { home(); }
+    void init() { m_faults.clear(); }
+
+    void cleanup()
+    {
+        home();
+        // One line each: a long failure message would be cut.
+        for (const QString &f : std::as_const(m_faults))
+            qWarning().noquote() << "FAULT" << f;
+        QVERIFY2(m_faults.isEmpty(),
+                 qPrintable(QStringLiteral("%1 faults, each above").arg(m_faults.size())));
+    }
 
     void homeView() { check("home"); }
 
@@ -181,6 +199,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!t().controller()->property("loading").toBool(), 20000);
         QTest::qWait(800);
         check("graph");
+        auto *graphPage = t().controller()->property("wv").value<QQuickItem *>();
+        QVERIFY(graphPage);
+        m_faults << ScreenChecks::graphPageFaults(graphPage);
         home();
     }
 
