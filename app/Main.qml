@@ -6,13 +6,17 @@ import Marlune
 ApplicationWindow {
     id: window
 
-    width: 1280
-    height: 800
-    visible: true
     title: "Marlune"
     color: Marlune.backgroundColor
 
     readonly property alias stack: stack
+
+    // Sizes and shows the window for the screen it opens on, and follows that screen.
+    WindowPlacement {
+        window: window
+        request: Marlune.windowSize
+        memoryFile: Marlune.windowMemoryFile
+    }
 
     // Every view that can be pushed, by name.
     readonly property var pages: ({

@@ -37,6 +37,10 @@ const Option kOptions[] = {
      ""},
     {&Settings::tideServerProgram, "tide-server-program", "MARLUNE_TIDE_SERVER_PROGRAM",
      "Path of the bundled tide server program.", MARLUNE_DEFAULT_TIDE_SERVER_PROGRAM},
+    {&Settings::windowSize, "window-size", "MARLUNE_WINDOW_SIZE",
+     "Window: auto (full screen on a tablet, else the last size or the whole screen), "
+     "full-screen, window, or WIDTHxHEIGHT.",
+     MARLUNE_DEFAULT_WINDOW_SIZE},
 };
 
 QString defaultStorageDir()

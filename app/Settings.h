@@ -31,6 +31,11 @@ struct Settings
     QString positionSource;
     /** Path of the bundled tide server executable. */
     QString tideServerProgram;
+    /**
+     * The window: empty or "auto" (full screen on a tablet, else the size left last time,
+     * else the screen's available area), "full-screen", "window", or "WIDTHxHEIGHT".
+     */
+    QString windowSize;
 
     /** Build defaults with the environment applied. */
     [[nodiscard]] static Settings fromEnvironment();
