@@ -1,6 +1,6 @@
 #include "Engine.h"
 
-#include "TintImageProvider.h"
+#include "skins/TintImageProvider.h"
 
 #include <QQmlEngine>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>

@@ -7,7 +7,7 @@ ApplicationWindow {
     id: window
 
     title: "Marlune"
-    color: Marlune.backgroundColor
+    color: Theme.background
 
     readonly property alias stack: stack
 
@@ -81,7 +81,7 @@ ApplicationWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // The banner strip lies over the bottom 60 units; views end above it.
-            Layout.bottomMargin: 60
+            Layout.bottomMargin: Theme.stripHeight
             initialItem: homeView
         }
     }
@@ -93,5 +93,27 @@ ApplicationWindow {
         anchors.fill: parent
         z: 1000
         Component.onCompleted: Marlune.webLayer = webLayer
+
+        // The banner strip, for as long as the app runs, placed by Marlune.bannerStrip.
+        AppWebView {
+            id: bannerStrip
+            objectName: "bannerStrip"
+            readonly property BannerStrip strip: Marlune.bannerStrip
+            readonly property rect place: strip.viewPort(Qt.size(webLayer.width, webLayer.height))
+            x: place.x
+            y: place.y
+            width: place.width
+            height: place.height
+            links.active: strip.placed
+            url: strip.address
+            onUrlChanged: strip.setViewPort()
+            onLoadSucceeded: strip.loaded()
+            Component.onCompleted: strip.view = bannerStrip
+
+            Connections {
+                target: bannerStrip.strip
+                function onReloadRequested() { bannerStrip.reload() }
+            }
+        }
     }
 }

@@ -1,36 +1,29 @@
 #include "Marlune.h"
 
-#include "TideServer.h"
+#include "platform/ScreenRects.h"
+#include "services/TideServer.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QScreen>
 
 namespace {
 Marlune *s_instance = nullptr;
 }
 
-Marlune::Marlune(Settings settings, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_network(new QNetworkAccessManager(this)),
-      m_tideServer(new TideServer(m_settings.tideServer, m_settings.tideServerProgram, this))
+Marlune::Marlune(Settings settings, AppServices &services, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_services(services),
+      m_bannerStrip(new BannerStrip(this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;
     QDir().mkpath(m_settings.storageDir);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_network->setTransferTimeout(15000);
-    connect(m_tideServer, &TideServer::ready, this, &Marlune::tideServerReady);
+    connect(tideServer(), &TideServer::ready, this, &Marlune::tideServerReady);
+    connect(m_bannerStrip, &BannerStrip::viewChanged, this,
+            [this] { setBannerView(m_bannerStrip->view()); });
 }
 
 Marlune::~Marlune()
 {
     s_instance = nullptr;
-}
-
-Marlune *Marlune::instance()
-{
-    return s_instance;
 }
 
 Marlune *Marlune::create(QQmlEngine *, QJSEngine *)
@@ -47,28 +40,42 @@ QString Marlune::windowMemoryFile() const
 
 QUrl Marlune::tideServerUrl() const
 {
-    return m_tideServer->url();
+    return tideServer()->url();
 }
 
 void Marlune::setPosition(double lat, double lon)
 {
-    _lat = lat;
-    _long = lon;
+    m_lat = lat;
+    m_long = lon;
     emit positionChanged();
 }
 
 void Marlune::setBannerView(QObject *view)
 {
-    if (bannerView == view)
+    if (m_bannerView == view)
         return;
-    bannerView = view;
+    m_bannerView = view;
     emit bannerViewChanged();
+}
+
+void Marlune::reloadBanner() const
+{
+    // Invoked by name: the strip is any object with a reload() slot or invokable.
+    if (m_bannerView)
+        QMetaObject::invokeMethod(m_bannerView, "reload");
+}
+
+void Marlune::setWebLayer(QQuickItem *layer)
+{
+    if (m_webLayer == layer)
+        return;
+    m_webLayer = layer;
+    emit webLayerChanged();
 }
 
 double Marlune::densityClass() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return 160.0 * (screen ? screen->devicePixelRatio() : 1.0);
+    return ScreenRects::primaryDensityClass();
 }
 
 void Marlune::push(const QString &view, const QVariant &argument)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AppServices.h"
 #include "Settings.h"
+#include "platform/BannerStrip.h"
 
 #include <QColor>
 #include <QObject>
@@ -11,13 +13,10 @@
 #include <QVariant>
 #include <limits>
 
-class QNetworkAccessManager;
-class TideServer;
-
 /**
  * The one application object: shared position, the banner strip, the settings, the
- * network access and the view stack's navigation requests. Views reach it as their
- * parent application.
+ * services that main hands it and the view stack's navigation requests. Pages hand it
+ * to their controllers (`app: Marlune`).
  */
 class Marlune : public QObject
 {
@@ -26,7 +25,8 @@ class Marlune : public QObject
     QML_SINGLETON
     Q_PROPERTY(double _lat READ lat NOTIFY positionChanged)
     Q_PROPERTY(double _long READ lon NOTIFY positionChanged)
-    Q_PROPERTY(QObject *bannerView READ bannerViewObject NOTIFY bannerViewChanged)
+    Q_PROPERTY(QObject *bannerView READ bannerView NOTIFY bannerViewChanged)
+    Q_PROPERTY(BannerStrip *bannerStrip READ bannerStrip CONSTANT)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor CONSTANT)
     Q_PROPERTY(QColor actionBarChromeColor READ actionBarChromeColor CONSTANT)
     Q_PROPERTY(
@@ -36,37 +36,45 @@ class Marlune : public QObject
     Q_PROPERTY(QString mapTiles READ mapTiles CONSTANT)
     Q_PROPERTY(QString mapAttribution READ mapAttribution CONSTANT)
     Q_PROPERTY(int actionBarHeight READ actionBarHeight CONSTANT)
-    Q_PROPERTY(QQuickItem *webLayer MEMBER webLayer NOTIFY webLayerChanged)
+    Q_PROPERTY(QQuickItem *webLayer READ webLayer WRITE setWebLayer NOTIFY webLayerChanged)
     Q_PROPERTY(QString windowSize READ windowSize CONSTANT)
     Q_PROPERTY(QString windowMemoryFile READ windowMemoryFile CONSTANT)
 
 public:
-    explicit Marlune(Settings settings, QObject *parent = nullptr);
+    /** The application object over @p services, which main builds first and which outlive it. */
+    Marlune(Settings settings, AppServices &services, QObject *parent = nullptr);
     ~Marlune() override;
 
-    static Marlune *instance();
+    /** The QML singleton: the one application object, which must exist before QML loads. */
     static Marlune *create(QQmlEngine *, QJSEngine *);
 
     /** Latitude of the user, decimal degrees, NaN until known. */
-    double _lat = std::numeric_limits<double>::quiet_NaN();
+    [[nodiscard]] double lat() const { return m_lat; }
     /** Longitude of the user, decimal degrees east positive, NaN until known. */
-    double _long = std::numeric_limits<double>::quiet_NaN();
-    /** The banner strip's web view; empty until the home view first creates it. */
-    QPointer<QObject> bannerView;
-
-    [[nodiscard]] double lat() const { return _lat; }
-    [[nodiscard]] double lon() const { return _long; }
-    /** Sets both coordinates together, as every writer must. */
+    [[nodiscard]] double lon() const { return m_long; }
+    /** Sets both coordinates together. */
     void setPosition(double lat, double lon);
 
-    [[nodiscard]] QObject *bannerViewObject() const { return bannerView; }
+    /** What the banner strip loads and where it lies. */
+    [[nodiscard]] BannerStrip *bannerStrip() const { return m_bannerStrip; }
+    /** The banner strip's web view; null until the window declares it. */
+    [[nodiscard]] QObject *bannerView() const { return m_bannerView; }
     void setBannerView(QObject *view);
+    /** Asks the banner strip, when there is one, to load its page again. */
+    void reloadBanner() const;
 
     [[nodiscard]] const Settings &settings() const { return m_settings; }
     [[nodiscard]] QString storageDir() const { return m_settings.storageDir; }
-    [[nodiscard]] QNetworkAccessManager *network() const { return m_network; }
+    [[nodiscard]] QNetworkAccessManager *network() const { return m_services.network(); }
     /** Where the tide server is: the bundled one (setting "local") or the setting's host. */
-    [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
+    [[nodiscard]] TideServer *tideServer() const { return m_services.tideServer(); }
+    /** The client of the tide server's prediction query. */
+    [[nodiscard]] Getmarlune *tideFeed() const { return m_services.tideFeed(); }
+    /** A new geolocation source owned by @p parent; null when there is none. */
+    [[nodiscard]] QGeoPositionInfoSource *createPositionSource(QObject *parent) const
+    {
+        return m_services.createPositionSource(parent);
+    }
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
     [[nodiscard]] QUrl tideServerUrl() const;
 
@@ -87,7 +95,8 @@ public:
     [[nodiscard]] int actionBarHeight() const { return 64; }
 
     /** The layer above the view stack and the action bar where web views are placed. */
-    QPointer<QQuickItem> webLayer;
+    [[nodiscard]] QQuickItem *webLayer() const { return m_webLayer; }
+    void setWebLayer(QQuickItem *layer);
 
     /** Density class in dpi: 160 times the device pixel ratio of the primary screen. */
     [[nodiscard]] Q_INVOKABLE double densityClass() const;
@@ -107,7 +116,11 @@ signals:
     void tideServerReady(const QUrl &url);
 
 private:
+    double m_lat = std::numeric_limits<double>::quiet_NaN();
+    double m_long = std::numeric_limits<double>::quiet_NaN();
+    QPointer<QObject> m_bannerView;
+    QPointer<QQuickItem> m_webLayer;
     Settings m_settings;
-    QNetworkAccessManager *m_network;
-    TideServer *m_tideServer;
+    AppServices &m_services;
+    BannerStrip *m_bannerStrip;
 };

@@ -1,8 +1,10 @@
 #include "Util.h"
 
-#include "ObservableList.h"
+#include "Formatter.h"
+#include "platform/ObservableList.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -16,7 +18,7 @@ constexpr double kB = 6356752.3142;
 constexpr double kF = 1.0 / 298.257223563;
 constexpr double kMetresPerMile = 1609.344;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-const QString kNoDistance = QStringLiteral("10000");
+const QString kNoDistance = QString::number(Formatter::kNoDistance);
 
 const QString kDescriptor = QStringLiteral(":/marlune-app.xml");
 const QString kDescriptorNamespace = QStringLiteral("http://marlune.app/ns/application/1.0");
@@ -45,6 +47,12 @@ const QRegularExpression &dmsRe()
 }
 
 } // namespace
+
+QString Util::coordinateText(double degrees)
+{
+    return std::isnan(degrees) ? QStringLiteral("NaN")
+                               : QString::number(degrees, 'g', QLocale::FloatingPointShortest);
+}
 
 // [0-9] rather than \d: Unicode digits of other scripts are no coordinate here.
 const QString Util::NUME = QStringLiteral("-?[0-9]{1,3}\\.[0-9]*");

@@ -1,6 +1,6 @@
+#include "Formatter.h"
 #include "Util.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -50,7 +50,6 @@ Util::MoonDisplay Util::moonDisplay(const QDate &date)
     const double age = MoonAge(date.day(), date.month(), date.year());
     const int n = static_cast<int>(std::floor(age + 0.5));
     const int picture = n >= 0 && n < int(std::size(kPictureForAge)) ? kPictureForAge[n] : 24;
-    return {QLocale(QLocale::English).toString(date, QStringLiteral("ddd, MM/dd/yyyy")),
-            QStringLiteral("Moon age: %1 day(s)").arg(n),
+    return {Formatter::dateLabel(date), QStringLiteral("Moon age: %1 day(s)").arg(n),
             QStringLiteral("assets/mp/%1.jpg").arg(picture)};
 }

@@ -1,3 +1,4 @@
+#include "AppServices.h"
 #include "BuildSettings.h"
 #include "Engine.h"
 #include "Marlune.h"
@@ -19,7 +20,9 @@ int main(int argc, char *argv[])
     prepareWebEngine();
     QGuiApplication app(argc, argv);
 
-    Marlune marlune(Settings::fromCommandLine(app));
+    const Settings settings = Settings::fromCommandLine(app);
+    AppServices services(settings);
+    Marlune marlune(settings, services);
 
     QQmlApplicationEngine engine;
     setupEngine(engine);

@@ -1,6 +1,6 @@
-#include "DBHelper.h"
+#include "comps/DBHelper.h"
 
-#include "SqlConnection.h"
+#include "comps/SqlConnection.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SqlConnection.h"
-#include "UserPrefs.h"
+#include "comps/SqlConnection.h"
+#include "comps/UserPrefs.h"
 
 #include <QList>
 #include <QString>

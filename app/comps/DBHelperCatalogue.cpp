@@ -1,7 +1,7 @@
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "TideState.h"
-#include "TideStation.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SqlConnection.h"
+#include "comps/SqlConnection.h"
 
-#include "DatabaseError.h"
+#include "comps/DatabaseError.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>

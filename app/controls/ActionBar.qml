@@ -10,18 +10,18 @@ Rectangle {
 
     property Item view
 
-    implicitHeight: Marlune.actionBarHeight
-    color: Marlune.actionBarChromeColor
+    implicitHeight: Theme.actionBarHeight
+    color: Theme.chrome
 
     Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 2
-        color: Qt.darker(Marlune.actionBarChromeColor, 1.5)
+        color: Qt.darker(Theme.chrome, 1.5)
     }
 
     RowLayout {
         anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 8; bottomMargin: 10 }
-        spacing: 12
+        spacing: Theme.spacing
 
         Loader {
             Layout.fillHeight: true
@@ -43,13 +43,13 @@ Rectangle {
         Label {
             objectName: "title"
             text: bar.view ? bar.view.title : ""
-            color: "white"
-            font.pixelSize: 26
+            color: Theme.light
+            font.pixelSize: Theme.textHeading
             font.bold: true
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             style: Text.Raised
-            styleColor: Qt.darker(Marlune.actionBarChromeColor, 2)
+            styleColor: Qt.darker(Theme.chrome, 2)
         }
     }
 }

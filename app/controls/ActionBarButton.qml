@@ -7,12 +7,12 @@ Button {
     id: button
 
     property string iconName
-    property color chromeColor: Marlune.actionBarChromeColor
+    property color chromeColor: Theme.chrome
 
     implicitHeight: 46
     implicitWidth: Math.max(64, contentItem.implicitWidth + leftPadding + rightPadding)
     padding: 10
-    font.pixelSize: 18
+    font.pixelSize: Theme.textSmall
     font.bold: true
 
     contentItem: Row {
@@ -27,7 +27,7 @@ Button {
             visible: button.text !== ""
             text: button.text
             font: button.font
-            color: "white"
+            color: Theme.light
             anchors.verticalCenter: parent.verticalCenter
         }
     }

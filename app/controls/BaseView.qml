@@ -12,7 +12,7 @@ Item {
     property Component navigationContent
     property Component titleContent
     property Component actionContent
-    property color backgroundColor: Marlune.backgroundColor
+    property color backgroundColor: Theme.background
     // The C++ side of the view, for tests and the shell.
     property QtObject controller
 

@@ -7,14 +7,14 @@ Rectangle {
     id: popup
 
     required property DateChoice choice
-    property color panelColor: "#faf5e8"
-    property color textColor: "#1d3557"
+    property color panelColor: Theme.panel
+    property color textColor: Theme.ink
 
     objectName: "grpDate"
     anchors.fill: parent
     z: 50
     visible: choice.shown
-    color: "#80000000"
+    color: Theme.scrim
 
     // Taps outside the panel go nowhere.
     MouseArea { anchors.fill: parent }
@@ -30,7 +30,7 @@ Rectangle {
         height: content.implicitHeight + 56
         radius: 18
         color: popup.panelColor
-        border.color: "#a88a3c"
+        border.color: Theme.panelBorder
         border.width: 2
 
         Column {
@@ -41,7 +41,7 @@ Rectangle {
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Choose a day")
-                font.pixelSize: 28
+                font.pixelSize: Theme.textLarge
                 font.bold: true
                 color: popup.textColor
             }
@@ -62,7 +62,7 @@ Rectangle {
                     width: 200
                     text: qsTr("Close")
                     iconName: "close.png"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textBody
                     onClicked: popup.choice.btCloseDate_clickHandler()
                 }
                 ActionBarButton {
@@ -71,7 +71,7 @@ Rectangle {
                     width: 200
                     text: qsTr("Go")
                     iconName: "check.png"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textBody
                     onClicked: popup.choice.btChooseDate_clickHandler()
                 }
             }

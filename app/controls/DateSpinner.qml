@@ -1,4 +1,5 @@
 import QtQuick
+import Marlune
 import QtQuick.Controls
 
 // A day-month-year spinner. setDate() shows a day; dateModified() reports only the
@@ -39,7 +40,7 @@ Row {
         dateModified(yearBox.value, monthBox.value, dayBox.value)
     }
 
-    spacing: 16
+    spacing: Theme.spacingLarge
 
     component Step: Rectangle {
         property bool pressed
@@ -47,22 +48,22 @@ Row {
         width: 64
         height: parent ? parent.height : 72
         radius: 12
-        color: pressed ? "#e2c56f" : "#f3ecd9"
-        border.color: "#a88a3c"
+        color: pressed ? Theme.highlight : Theme.stripe
+        border.color: Theme.panelBorder
         border.width: 2
         Label {
             anchors.centerIn: parent
             text: parent.sign
-            font.pixelSize: 38
+            font.pixelSize: Theme.textSpinnerArrow
             font.bold: true
-            color: "#836208"
+            color: Theme.chrome
         }
     }
 
     component Field: SpinBox {
         id: box
         implicitHeight: 76
-        font.pixelSize: 28
+        font.pixelSize: Theme.textLarge
         editable: false
         wrap: true
         leftPadding: 70
@@ -72,14 +73,14 @@ Row {
         contentItem: Label {
             text: box.textFromValue(box.value, box.locale)
             font: box.font
-            color: "#1d3557"
+            color: Theme.ink
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             radius: 12
-            color: "white"
-            border.color: "#a88a3c"
+            color: Theme.light
+            border.color: Theme.panelBorder
             border.width: 2
         }
         down.indicator: Step { x: 0; sign: "−"; pressed: box.down.pressed }

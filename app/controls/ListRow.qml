@@ -1,4 +1,5 @@
 import QtQuick
+import Marlune
 import QtQuick.Controls
 
 // A list row a finger can hit, with a normal and a selected background.
@@ -17,18 +18,18 @@ ItemDelegate {
             objectName: "normalBackground"
             anchors.fill: parent
             visible: !row.selected
-            color: row.striped ? "#f3ecd9" : "#faf5e8"
+            color: row.striped ? Theme.stripe : Theme.panel
         }
         Rectangle {
             objectName: "selectedBackground"
             anchors.fill: parent
             visible: row.selected
-            color: "#e2c56f"
+            color: Theme.highlight
         }
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 1
-            color: "#d8cba5"
+            color: Theme.divider
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Marlune
 import QtQuick.Controls
 
 // The loading overlay group: a busy indicator on the rounded backdrop picture.
@@ -20,17 +21,17 @@ Item {
 
         Column {
             anchors.centerIn: parent
-            spacing: 12
+            spacing: Theme.spacing
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: overlay.visible
-                palette.dark: "white"
+                palette.dark: Theme.light
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: overlay.text
-                color: "white"
-                font.pixelSize: 20
+                color: Theme.light
+                font.pixelSize: Theme.textNote
             }
         }
     }

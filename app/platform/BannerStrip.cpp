@@ -1,40 +1,48 @@
-#include "BannerStrip.h"
+#include "platform/BannerStrip.h"
 
-#include "LinkDiversion.h"
-#include "Marlune.h"
-#include "ScreenRects.h"
-#include "WebViews.h"
+#include "platform/ScreenRects.h"
 
-BannerStrip::BannerStrip(QQuickItem *layer, QObject *parent)
-    : QObject(parent), m_layer(layer), m_view(WebViews::create(layer))
+void BannerStrip::setView(QQuickItem *view)
 {
-    if (!m_view)
+    if (m_view == view)
         return;
-    m_view->setObjectName(QStringLiteral("bannerStrip"));
-    WebViews::links(m_view)->setActive(false);
-    connect(m_view, SIGNAL(urlChanged()), this, SLOT(setViewPort()));
-    connect(m_view, SIGNAL(loadSucceeded()), this, SIGNAL(loadComplete()));
-    connect(layer, &QQuickItem::widthChanged, this, &BannerStrip::setViewPort);
-    connect(layer, &QQuickItem::heightChanged, this, &BannerStrip::setViewPort);
+    m_view = view;
+    emit viewChanged();
 }
 
 void BannerStrip::load(const QUrl &address)
 {
-    if (m_view)
-        WebViews::load(m_view, address);
+    if (address == m_address) {
+        emit reloadRequested();
+        return;
+    }
+    m_address = address;
+    emit addressChanged();
 }
 
-void BannerStrip::setViewPort()
+QRectF BannerStrip::viewPort(QSizeF size) const
 {
-    // Before the first change of location the strip stays without a rectangle.
-    if (!m_view || !m_layer || m_view->property("url").toUrl().isEmpty())
-        return;
-    const double density = Marlune::instance()->densityClass();
-    WebViews::place(m_view, placement(m_layer->size(), density), density);
-    WebViews::links(m_view)->setActive(true);
+    if (!m_placed)
+        return {};
+    const double density = ScreenRects::primaryDensityClass();
+    return ScreenRects::toLayout(placement(size, density), ScreenRects::scale(density));
 }
 
 QRectF BannerStrip::placement(QSizeF size, double densityClass)
 {
     return ScreenRects::banner(size, densityClass);
+}
+
+void BannerStrip::setViewPort()
+{
+    // Before the first change of location the strip stays without a rectangle.
+    if (m_placed || m_address.isEmpty())
+        return;
+    m_placed = true;
+    emit placedChanged();
+}
+
+void BannerStrip::loaded()
+{
+    emit loadComplete();
 }

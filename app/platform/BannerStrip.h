@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QRectF>
 #include <QSizeF>
@@ -9,36 +10,54 @@
 
 /**
  * The banner strip: one web view along the bottom edge of the app, above every
- * view, for as long as the app runs. It has no rectangle until its first change of
- * location; from then on it is placed again at every change of location and of the
- * app's size, and the page's own navigations go to the system browser.
+ * view, for as long as the app runs. The window declares the view; this says what
+ * it loads and where it lies. It has no rectangle until its first change of
+ * location; from then on it lies along the bottom of the app at every size, and the
+ * page's own navigations go to the system browser.
  */
 class BannerStrip : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the application's banner strip")
+    /** The strip's web view, which the window declares. */
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(QUrl address READ address NOTIFY addressChanged)
+    /** Whether the strip has had its first change of location and so has its place. */
+    Q_PROPERTY(bool placed READ placed NOTIFY placedChanged)
 
 public:
-    /** Makes the strip's web view in @p layer; the view belongs to the layer. */
-    explicit BannerStrip(QQuickItem *layer, QObject *parent = nullptr);
+    using QObject::QObject;
 
-    /** The strip's web view; null if the layer was gone. */
     [[nodiscard]] QQuickItem *view() const { return m_view; }
+    void setView(QQuickItem *view);
+    [[nodiscard]] QUrl address() const { return m_address; }
+    [[nodiscard]] bool placed() const { return m_placed; }
 
     /** Loads @p address into the strip: the app's own load, never diverted. */
     void load(const QUrl &address);
 
+    /** The strip in layout units for an app of @p size layout units; empty until placed. */
+    [[nodiscard]] Q_INVOKABLE QRectF viewPort(QSizeF size) const;
     /** The strip in device pixels for an app of @p size layout units. */
     [[nodiscard]] static QRectF placement(QSizeF size, double densityClass);
 
-public slots:
-    /** Places the strip for the app's current size and the screen's density. */
-    void setViewPort();
+    /** The view's location changed: from now on the strip has its place. */
+    Q_INVOKABLE void setViewPort();
+    /** The view finished loading a page. */
+    Q_INVOKABLE void loaded();
 
 signals:
+    void viewChanged();
+    void addressChanged();
+    void placedChanged();
+    /** The same address was loaded again. */
+    void reloadRequested();
     /** The strip finished loading a page. */
     void loadComplete();
 
 private:
-    QPointer<QQuickItem> m_layer;
     QPointer<QQuickItem> m_view;
+    QUrl m_address;
+    bool m_placed = false;
 };

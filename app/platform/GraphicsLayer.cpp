@@ -1,4 +1,4 @@
-#include "GraphicsLayer.h"
+#include "platform/GraphicsLayer.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "LinkDiversion.h"
+#include "platform/LinkDiversion.h"
 
-#include "SystemBrowser.h"
+#include "platform/SystemBrowser.h"
 
 #include <QWebEngineNavigationRequest>
 

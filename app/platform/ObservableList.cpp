@@ -1,4 +1,4 @@
-#include "ObservableList.h"
+#include "platform/ObservableList.h"
 
 #include <QMetaProperty>
 #include <algorithm>

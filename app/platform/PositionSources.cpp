@@ -1,4 +1,4 @@
-#include "PositionSources.h"
+#include "platform/PositionSources.h"
 
 #include <QFile>
 #include <QGeoPositionInfoSource>

@@ -1,4 +1,4 @@
-#include "ReachabilityMonitor.h"
+#include "platform/ReachabilityMonitor.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -16,6 +16,9 @@ namespace ScreenRects {
     return densityClass / 160.0;
 }
 
+/** The density class of the primary screen: 160 times its device pixel ratio. */
+[[nodiscard]] double primaryDensityClass();
+
 /** The banner strip: 60 layout units along the bottom, full width. @p app in layout units. */
 [[nodiscard]] inline QRectF banner(QSizeF app, double densityClass)
 {

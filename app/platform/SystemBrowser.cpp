@@ -1,4 +1,4 @@
-#include "SystemBrowser.h"
+#include "platform/SystemBrowser.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "WebMap.h"
+#include "platform/WebMap.h"
 
 TiledLayer::TiledLayer(QString urlTemplate, QString attribution, QObject *parent)
     : QObject(parent), urlTemplate(std::move(urlTemplate)), attribution(std::move(attribution))
@@ -6,13 +6,19 @@ TiledLayer::TiledLayer(QString urlTemplate, QString attribution, QObject *parent
     setObjectName(QStringLiteral("veLayer"));
 }
 
-WebMap::WebMap(TiledLayer *basemap, QRectF initialExtent, QObject *parent)
-    : QObject(parent), m_basemap(basemap), m_graphics(new GraphicsLayer(this)),
-      m_initialExtent(initialExtent)
+WebMap::WebMap(QRectF initialExtent, QObject *parent)
+    : QObject(parent), m_graphics(new GraphicsLayer(this)), m_initialExtent(initialExtent)
 {
     setObjectName(QStringLiteral("myMap"));
-    m_basemap->setParent(this);
     m_graphics->setObjectName(QStringLiteral("myGraphicsLayer"));
+}
+
+void WebMap::setBasemap(TiledLayer *basemap)
+{
+    delete m_basemap;
+    m_basemap = basemap;
+    m_basemap->setParent(this);
+    emit veLayerChanged();
 }
 
 void WebMap::setVisible(bool visible)
@@ -39,8 +45,8 @@ void WebMap::setLevel(int level)
 QVariantMap WebMap::pageView() const
 {
     const QRectF e = m_initialExtent;
-    return {{QStringLiteral("tiles"), m_basemap->urlTemplate},
-            {QStringLiteral("attribution"), m_basemap->attribution},
+    return {{QStringLiteral("tiles"), m_basemap ? m_basemap->urlTemplate : QString()},
+            {QStringLiteral("attribution"), m_basemap ? m_basemap->attribution : QString()},
             {QStringLiteral("extent"), QVariantList{e.left(), e.top(), e.right(), e.bottom()}},
             {QStringLiteral("centred"), m_centred},
             {QStringLiteral("x"), m_center.x()},

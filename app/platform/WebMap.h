@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsLayer.h"
+#include "platform/GraphicsLayer.h"
 
 #include <QObject>
 #include <QPointF>
@@ -34,7 +34,7 @@ class WebMap : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by a view's controller")
-    Q_PROPERTY(TiledLayer *veLayer READ veLayer CONSTANT)
+    Q_PROPERTY(TiledLayer *veLayer READ veLayer NOTIFY veLayerChanged)
     Q_PROPERTY(GraphicsLayer *myGraphicsLayer READ myGraphicsLayer CONSTANT)
     Q_PROPERTY(QRectF initialExtent READ initialExtent CONSTANT)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
@@ -47,7 +47,10 @@ class WebMap : public QObject
 
 public:
     /** @p initialExtent in Web Mercator metres, shown until the map is centred. */
-    WebMap(TiledLayer *basemap, QRectF initialExtent, QObject *parent = nullptr);
+    explicit WebMap(QRectF initialExtent, QObject *parent = nullptr);
+
+    /** The tiles under the graphics; the map takes @p basemap over. Set before the page loads. */
+    void setBasemap(TiledLayer *basemap);
 
     [[nodiscard]] TiledLayer *veLayer() const { return m_basemap; }
     [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_graphics; }
@@ -80,13 +83,14 @@ public:
     Q_INVOKABLE void reportView(double x, double y, double zoom);
 
 signals:
+    void veLayerChanged();
     void loaded();
     void visibleChanged();
     void viewChanged();
     void shownViewChanged();
 
 private:
-    TiledLayer *m_basemap;
+    TiledLayer *m_basemap = nullptr;
     GraphicsLayer *m_graphics;
     QRectF m_initialExtent;
     bool m_visible = false;

@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QInputDevice>
@@ -39,7 +39,7 @@ Placement placeWindow(const QRect &screen, const QRect &available, const WindowR
     if (request.kind == Kind::FullScreen || (request.kind == Kind::Automatic && tablet))
         return {screen, true};
     if (request.kind == Kind::Fixed)
-        return {centred(request.size, available), false};
+        return {centred(request.size, available), false, false};
     if (remembered && remembered->isValid() && !remembered->isEmpty())
         return {centred(remembered->boundedTo(available.size()), available), false};
     return {available, false};
@@ -99,7 +99,7 @@ void WindowPlacement::apply(const Placement &placement)
     // Without a window manager a full-screen request alone changes nothing: set the size too.
     // A window's frame, where there is one, stays inside the area too.
     m_window->create();
-    m_window->setGeometry(placement.fullScreen
+    m_window->setGeometry(placement.fullScreen || !placement.withFrame
                               ? placement.geometry
                               : placement.geometry.marginsRemoved(m_window->frameMargins()));
     if (placement.fullScreen)

@@ -14,6 +14,8 @@ struct Placement
 {
     QRect geometry;
     bool fullScreen = false;
+    /** The geometry holds the window's frame too; else it is the content alone (a fixed size). */
+    bool withFrame = true;
 
     friend bool operator==(const Placement &, const Placement &) = default;
 };

@@ -1,6 +1,6 @@
-#include "TideServer.h"
+#include "services/TideServer.h"
 
-#include "TideServerProcess.h"
+#include "services/TideServerProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>

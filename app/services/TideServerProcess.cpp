@@ -1,4 +1,4 @@
-#include "TideServerProcess.h"
+#include "services/TideServerProcess.h"
 
 #include <QRegularExpression>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "TintImageProvider.h"
+#include "skins/TintImageProvider.h"
 
-#include "ToolBarButtonTint.h"
+#include "skins/ToolBarButtonTint.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -6,7 +6,7 @@ import Marlune
 Item {
     id: skin
 
-    property color chromeColor: "#dddddd"
+    property color chromeColor: Theme.toolButton
     property bool down: false
     // 2 units between the border and the label on every side.
     readonly property int labelPadding: 2

@@ -1,4 +1,4 @@
-#include "ToolBarButtonTint.h"
+#include "skins/ToolBarButtonTint.h"
 
 #include <QUrlQuery>
 

@@ -1,6 +1,6 @@
-#include "Item.h"
+#include "valueObjects/Item.h"
 
-#include "ItemError.h"
+#include "valueObjects/ItemError.h"
 
 namespace {
 

@@ -21,6 +21,26 @@ BaseView {
 
     AboutViewController {
         id: ctl
+        app: Marlune
+        webView: wv
+    }
+
+    // Above the views, where the controller places it; off the screen once the view is left.
+    AppWebView {
+        id: wv
+        objectName: "aboutWebView"
+        parent: ctl.onScreen ? Marlune.webLayer : null
+        x: ctl.viewPort.x
+        y: ctl.viewPort.y
+        width: ctl.viewPort.width
+        height: ctl.viewPort.height
+        url: ctl.address
+        onUrlChanged: ctl.setViewPort()
+
+        Connections {
+            target: ctl
+            function onReloadRequested() { wv.reload() }
+        }
     }
 
     Component.onCompleted: ctl.init()

@@ -1,9 +1,8 @@
-#include "AboutViewController.h"
+#include "views/AboutViewController.h"
 
 #include "Marlune.h"
-#include "ScreenRects.h"
 #include "Util.h"
-#include "WebViews.h"
+#include "platform/ScreenRects.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +50,7 @@ void replaceFirst(QString &text, QLatin1StringView placeholder, const QString &v
 
 } // namespace
 
-AboutViewController::AboutViewController(QObject *parent) : QObject(parent)
+AboutViewController::AboutViewController(QObject *parent) : ViewController(parent)
 {
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
@@ -74,14 +73,14 @@ QString AboutViewController::fillPlaceholders(QString page, double width, const 
     return page;
 }
 
-QString AboutViewController::pagePath()
+QString AboutViewController::pagePath() const
 {
-    return QDir(Marlune::instance()->storageDir()).filePath(QStringLiteral("about.html"));
+    return QDir(app()->storageDir()).filePath(QStringLiteral("about.html"));
 }
 
 QQuickItem *AboutViewController::layer() const
 {
-    return Marlune::instance()->webLayer;
+    return app()->webLayer();
 }
 
 void AboutViewController::init()
@@ -95,7 +94,7 @@ void AboutViewController::init()
 
 void AboutViewController::getAboutHTML()
 {
-    const QDir storage(Marlune::instance()->storageDir());
+    const QDir storage(app()->storageDir());
     copyShipped(kBackground, storage.filePath(QFileInfo(kBackground).fileName()));
     const QString path = pagePath();
     copyShipped(kShippedPage, path);
@@ -108,26 +107,38 @@ void AboutViewController::getAboutHTML()
         qCWarning(lcAbout) << "cannot write" << path << out.errorString();
     out.close();
 
-    if (!wv) {
-        wv = WebViews::create(layer(), this);
-        if (!wv)
-            return;
-        wv->setObjectName(QStringLiteral("aboutWebView"));
-        connect(wv, SIGNAL(urlChanged()), this, SLOT(setViewPort()));
+    const QUrl address(QStringLiteral("file://") + QDir::toNativeSeparators(path));
+    if (address == m_address) {
+        emit reloadRequested();
+        return;
     }
-    WebViews::load(wv, QUrl(QStringLiteral("file://") + QDir::toNativeSeparators(path)));
+    m_address = address;
+    emit addressChanged();
+}
+
+void AboutViewController::setWebView(QQuickItem *view)
+{
+    if (wv == view)
+        return;
+    wv = view;
+    emit webViewChanged();
+}
+
+QRectF AboutViewController::viewPort() const
+{
+    if (!m_placed || !layer())
+        return {};
+    const double density = app()->densityClass();
+    const double s = ScreenRects::scale(density);
+    const QRectF device = ScreenRects::belowActionBarAboveStrip(layer()->size() * s,
+                                                                app()->actionBarHeight(), density);
+    return ScreenRects::toLayout(device, s);
 }
 
 void AboutViewController::setViewPort()
 {
-    if (!wv || !layer())
-        return;
-    const double density = Marlune::instance()->densityClass();
-    const QSizeF screen = layer()->size() * ScreenRects::scale(density);
-    WebViews::place(wv,
-                    ScreenRects::belowActionBarAboveStrip(
-                        screen, Marlune::instance()->actionBarHeight(), density),
-                    density);
+    m_placed = true;
+    emit viewPortChanged();
 }
 
 void AboutViewController::stageChange()
@@ -138,17 +149,12 @@ void AboutViewController::stageChange()
 
 void AboutViewController::backBtn_clickHandler()
 {
-    Marlune::instance()->pop();
-    if (wv) {
-        wv->setParentItem(nullptr);
-        wv->deleteLater();
-    }
+    app()->pop();
+    hideWebView();
 }
 
 void AboutViewController::hideWebView()
 {
-    if (wv) {
-        wv->setVisible(false);
-        wv->setParentItem(nullptr);
-    }
+    if (std::exchange(m_onScreen, false))
+        emit onScreenChanged();
 }

@@ -1,4 +1,4 @@
-#include "DateChoice.h"
+#include "views/DateChoice.h"
 
 namespace {
 DateChoice::Clock &testClock()

@@ -1,7 +1,8 @@
-#include "DetailRows.h"
+#include "views/DetailRows.h"
 
-#include "Item.h"
-#include "Marluneobj.h"
+#include "Formatter.h"
+#include "comps/Marluneobj.h"
+#include "valueObjects/Item.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,8 +40,7 @@ QDate readDate(const QString &text)
 
 QString rowDate(const QString &text)
 {
-    const QDate d = readDate(text);
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd")) : QString();
+    return Formatter::rowDate(readDate(text));
 }
 
 Marluneobj *makeRow(const Item &item)

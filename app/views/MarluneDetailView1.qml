@@ -12,6 +12,7 @@ BaseView {
 
     MarluneDetailView1Controller {
         id: ctl
+        app: Marlune
         argument: view.argument
     }
 
@@ -21,13 +22,13 @@ BaseView {
 
     actionContent: Component {
         Row {
-            spacing: 10
+            spacing: Theme.spacingSmall
             Label {
                 objectName: "lblFavorite"
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Favorite")
-                color: "white"
-                font.pixelSize: 22
+                color: Theme.light
+                font.pixelSize: Theme.textBody
                 font.bold: true
             }
             Switch {
@@ -41,8 +42,8 @@ BaseView {
                     x: rbFavorite.leftPadding
                     y: (rbFavorite.height - height) / 2
                     radius: 20
-                    color: rbFavorite.checked ? "#e2c56f" : Qt.darker(Marlune.actionBarChromeColor, 1.4)
-                    border.color: "#f4ecd2"
+                    color: rbFavorite.checked ? Theme.highlight : Qt.darker(Theme.chrome, 1.4)
+                    border.color: Theme.cream
                     border.width: 2
                     Rectangle {
                         x: rbFavorite.checked ? parent.width - width - 4 : 4
@@ -50,13 +51,13 @@ BaseView {
                         width: 32
                         height: 32
                         radius: 16
-                        color: "white"
+                        color: Theme.light
                         Behavior on x { NumberAnimation { duration: 120 } }
                         Label {
                             anchors.centerIn: parent
                             text: "★"
-                            font.pixelSize: 20
-                            color: rbFavorite.checked ? "#836208" : "#b8b0a0"
+                            font.pixelSize: Theme.textNote
+                            color: rbFavorite.checked ? Theme.chrome : Theme.switchOff
                         }
                     }
                 }
@@ -70,7 +71,7 @@ BaseView {
     }
 
     RowLayout {
-        anchors { fill: parent; margins: 20; bottomMargin: 80 }
+        anchors { fill: parent; margins: Theme.margin; bottomMargin: 80 }
         spacing: 20
 
         // The chosen day, its moon and the two buttons.
@@ -78,22 +79,22 @@ BaseView {
             Layout.preferredWidth: 360
             Layout.fillHeight: true
             radius: 16
-            color: "#faf5e8"
-            border.color: "#a88a3c"
+            color: Theme.panel
+            border.color: Theme.panelBorder
             border.width: 2
 
             ColumnLayout {
-                anchors { fill: parent; margins: 20 }
-                spacing: 14
+                anchors { fill: parent; margins: Theme.margin }
+                spacing: Theme.spacingMedium
 
                 Label {
                     id: lblDate
                     objectName: "lblDate"
                     Layout.fillWidth: true
                     text: ctl.moon.dateText
-                    font.pixelSize: 28
+                    font.pixelSize: Theme.textLarge
                     font.bold: true
-                    color: "#1d3557"
+                    color: Theme.ink
                     horizontalAlignment: Text.AlignHCenter
                 }
                 Rectangle {
@@ -101,8 +102,8 @@ BaseView {
                     Layout.preferredWidth: 250
                     Layout.preferredHeight: 250
                     radius: 18
-                    color: "black"
-                    border.color: "#5b4a1e"
+                    color: Theme.night
+                    border.color: Theme.muted
                     border.width: 2
                     Image {
                         id: imgMoon
@@ -118,8 +119,8 @@ BaseView {
                     objectName: "lblAge"
                     Layout.fillWidth: true
                     text: ctl.moon.ageText
-                    font.pixelSize: 24
-                    color: "#5b4a1e"
+                    font.pixelSize: Theme.textRow
+                    color: Theme.muted
                     horizontalAlignment: Text.AlignHCenter
                 }
                 Item { Layout.fillHeight: true }
@@ -129,7 +130,7 @@ BaseView {
                     implicitHeight: 72
                     text: qsTr("Choose day")
                     iconName: "calendar.png"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textBody
                     onClicked: ctl.dateChoice.showDateSelect()
                 }
                 ActionBarButton {
@@ -138,7 +139,7 @@ BaseView {
                     implicitHeight: 72
                     text: qsTr("Tide graph")
                     iconName: "graph.png"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textBody
                     onClicked: ctl.showGraph()
                 }
             }
@@ -149,15 +150,15 @@ BaseView {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 16
-            color: "#faf5e8"
-            border.color: "#a88a3c"
+            color: Theme.panel
+            border.color: Theme.panelBorder
             border.width: 2
             clip: true
 
             ListView {
                 id: buoysList
                 objectName: "buoysList"
-                anchors { fill: parent; margins: 2 }
+                anchors { fill: parent; margins: Theme.frameInset }
                 currentIndex: -1
                 boundsBehavior: Flickable.StopAtBounds
                 model: ctl.dataItems
@@ -173,9 +174,9 @@ BaseView {
                 anchors.centerIn: parent
                 visible: buoysList.count === 0 && !ctl.loading
                 text: qsTr("No predictions")
-                font.pixelSize: 24
+                font.pixelSize: Theme.textRow
                 font.italic: true
-                color: "#8a7a50"
+                color: Theme.faint
             }
         }
     }

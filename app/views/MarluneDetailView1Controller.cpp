@@ -1,15 +1,15 @@
-#include "MarluneDetailView1Controller.h"
+#include "views/MarluneDetailView1Controller.h"
 
-#include "BannerReload.h"
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "DetailRows.h"
-#include "Getmarlune.h"
+#include "Formatter.h"
 #include "Marlune.h"
-#include "Marluneobj.h"
-#include "ObservableList.h"
-#include "TideQuery.h"
-#include "TideServer.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/Marluneobj.h"
+#include "platform/ObservableList.h"
+#include "services/TideServer.h"
+#include "services/getmarlune/Getmarlune.h"
+#include "services/getmarlune/TideQuery.h"
+#include "views/DetailRows.h"
 
 #include <QLoggingCategory>
 
@@ -19,17 +19,11 @@ namespace {
 
 const QString kGraphPath = QStringLiteral("/gettidegraph.php");
 
-QString serverDay(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 } // namespace
 
 MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
-    : QObject(parent), m_dataItems(new ObservableList(&Marluneobj::staticMetaObject, this)),
-      m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this)),
-      m_service(new Getmarlune(this))
+    : ViewController(parent), m_dataItems(new ObservableList(&Marluneobj::staticMetaObject, this)),
+      m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this))
 {
     connect(m_dateChoice, &DateChoice::chosen, this,
             &MarluneDetailView1Controller::loadPredictions);
@@ -43,6 +37,11 @@ void MarluneDetailView1Controller::setArgument(QObject *argument)
         return;
     m_argument = argument;
     emit argumentChanged();
+}
+
+Getmarlune *MarluneDetailView1Controller::service() const
+{
+    return app()->tideFeed();
 }
 
 TideStation *MarluneDetailView1Controller::selectedStation() const
@@ -61,8 +60,9 @@ void MarluneDetailView1Controller::loadPredictions()
     }
     setFavorite(station->Favorite);
     m_dataItems->removeAll();
-    GetmarluneCall *call = m_service->getData(station->StationDescription, serverDay(start),
-                                              serverDay(start.addDays(1)));
+    GetmarluneCall *call =
+        service()->getData(station->StationDescription, Formatter::serverDay(start),
+                           Formatter::serverDay(start.addDays(1)));
     m_latest = call;
     // An answer to an earlier request that comes after a newer one was sent is dropped.
     connect(call, &GetmarluneCall::result, this, [this, call](const QList<Item *> &items) {
@@ -103,7 +103,7 @@ void MarluneDetailView1Controller::activate()
         emit titleChanged();
     }
     setLoading(false);
-    reloadBanner();
+    app()->reloadBanner();
     // The chosen day survives a return from the graph, which was opened for it.
     if (!std::exchange(m_activated, true))
         m_dateChoice->setToday();
@@ -118,7 +118,7 @@ void MarluneDetailView1Controller::rbFavorite_changeHandler(bool on)
     station->Favorite = on;
     emit station->changed();
     try {
-        DBHelper(Marlune::instance()->storageDir()).updateTideStation(*station);
+        DBHelper(app()->storageDir()).updateTideStation(*station);
     } catch (const DatabaseError &error) {
         qCWarning(lcDetail) << "favourite not written:" << error.what();
     }
@@ -140,11 +140,11 @@ void MarluneDetailView1Controller::loadTideGraph()
     }
     const QString name = station->StationDescription;
     const QDate day = m_dateChoice->dateOrToday();
-    Marlune::instance()->tideServer()->whenReady(
+    app()->tideServer()->whenReady(
         this,
-        [name, day](const QUrl &server) {
-            Marlune::instance()->push(QStringLiteral("MarluneGraphView"),
-                                      graphAddress(server, name, day).toString(QUrl::FullyEncoded));
+        [this, name, day](const QUrl &server) {
+            app()->push(QStringLiteral("MarluneGraphView"),
+                        graphAddress(server, name, day).toString(QUrl::FullyEncoded));
         },
         [this](const QString &reason) {
             qCInfo(lcDetail) << "no graph without a tide server:" << reason;
@@ -155,7 +155,8 @@ void MarluneDetailView1Controller::loadTideGraph()
 QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,
                                                 const QDate &day)
 {
-    return tideQuery(server, kGraphPath, station, serverDay(day), serverDay(day.addDays(1)));
+    return tideQuery(server, kGraphPath, station, Formatter::serverDay(day),
+                     Formatter::serverDay(day.addDays(1)));
 }
 
 void MarluneDetailView1Controller::setLoading(bool loading)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "DateChoice.h"
-#include "MoonSection.h"
-#include "TideStation.h"
+#include "comps/TideStation.h"
+#include "views/DateChoice.h"
+#include "views/MoonSection.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,7 @@ class ObservableList;
  * What the tide detail view does: one station's events for the chosen day and the
  * next, the moon of that day, the favourite switch, the date pop-up and the graph.
  */
-class MarluneDetailView1Controller : public QObject
+class MarluneDetailView1Controller : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,7 +44,8 @@ public:
     [[nodiscard]] ObservableList *dataItems() const { return m_dataItems; }
     [[nodiscard]] MoonSection *moon() const { return m_moon; }
     [[nodiscard]] DateChoice *dateChoice() const { return m_dateChoice; }
-    [[nodiscard]] Getmarlune *service() const { return m_service; }
+    /** The application's tide prediction client. */
+    [[nodiscard]] Getmarlune *service() const;
     [[nodiscard]] TideStation *selectedStation() const;
 
     /** Loads the predictions of the chosen day and the next. */
@@ -82,7 +84,6 @@ private:
     ObservableList *m_dataItems;
     MoonSection *m_moon;
     DateChoice *m_dateChoice;
-    Getmarlune *m_service;
     /** Only the answer to this call fills the rows. */
     QPointer<GetmarluneCall> m_latest;
 };

@@ -15,27 +15,27 @@ ListRow {
         Image {
             id: imgIcon
             objectName: "imgIcon"
-            anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             width: 48; height: 48
             source: "qrc:/assets/" + (row.record?.MenuIcon ?? "blank.png")
         }
         Label {
             id: lblObservation
             objectName: "lblObservation"
-            anchors { left: imgIcon.right; leftMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { left: imgIcon.right; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             width: 300
             text: row.record ? row.record.date + "   " + row.record.time : ""
-            font.pixelSize: 24
+            font.pixelSize: Theme.textRow
             font.bold: true
-            color: "#1d3557"
+            color: Theme.ink
         }
         Label {
             objectName: "lblPrediction"
-            anchors { left: lblObservation.right; leftMargin: 16; right: parent.right; rightMargin: 24
+            anchors { left: lblObservation.right; leftMargin: 16; right: parent.right; rightMargin: Theme.rowInset
                       verticalCenter: parent.verticalCenter }
             text: !row.record ? "" : [row.record.MenuString, row.record.pred].filter(t => t !== "").join("   ")
-            font.pixelSize: 24
-            color: "#1d3557"
+            font.pixelSize: Theme.textRow
+            color: Theme.ink
             elide: Text.ElideRight
         }
     }

@@ -12,8 +12,9 @@ BaseView {
 
     MarluneGraphViewController {
         id: ctl
+        app: Marlune
         argument: view.argument
-        webViewComponent: webViewComponent
+        wv: wv
     }
 
     function hideWebView() { ctl.hideWebView() }
@@ -27,25 +28,27 @@ BaseView {
         }
     }
 
-    Component {
-        id: webViewComponent
-        WebEngineView {
-            objectName: "wv"
-            signal loadComplete()
-            signal loadError()
-            signal locationChanged()
-
-            backgroundColor: "#faf5e8"
-            onUrlChanged: locationChanged()
-            onLoadingChanged: (info) => {
-                if (info.status === WebEngineView.LoadSucceededStatus)
-                    loadComplete()
-                else if (info.status === WebEngineView.LoadFailedStatus)
-                    loadError()
-            }
-            // Links followed inside the page stay in this view.
-            onNewWindowRequested: (request) => { url = request.requestedUrl }
+    // Above the views and the action bar, where the controller places it; it goes with the view.
+    WebEngineView {
+        id: wv
+        objectName: "wv"
+        parent: Marlune.webLayer
+        x: ctl.viewPort.x
+        y: ctl.viewPort.y
+        width: ctl.viewPort.width
+        height: ctl.viewPort.height
+        visible: ctl.onScreen
+        url: ctl.address
+        backgroundColor: Theme.panel
+        onUrlChanged: ctl.setViewPort()
+        onLoadingChanged: (info) => {
+            if (info.status === WebEngineView.LoadSucceededStatus)
+                ctl.wv_LoadComplete()
+            else if (info.status === WebEngineView.LoadFailedStatus)
+                ctl.onWebViewError()
         }
+        // Links followed inside the page stay in this view.
+        onNewWindowRequested: (request) => { url = request.requestedUrl }
     }
 
     Component.onCompleted: ctl.init()

@@ -1,73 +1,72 @@
 #pragma once
 
+#include "views/ViewController.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRectF>
+#include <QUrl>
 
 /**
- * What the tide graph view does: the server's graph page in a web view of its own,
+ * What the tide graph view does: the server's graph page in the page's web view,
  * above the whole view stack just below the action bar, placed again on each
- * window change and each new location, released by the back button.
+ * window change and each new location, released with the page by the back button.
  */
-class MarluneGraphViewController : public QObject
+class MarluneGraphViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
     /** The graph page's address. */
     Q_PROPERTY(QString argument MEMBER m_argument NOTIFY argumentChanged)
-    /** Makes the web view; it offers the signals loadComplete(), loadError() and locationChanged().
-     */
-    Q_PROPERTY(
-        QQmlComponent *webViewComponent MEMBER m_webViewComponent NOTIFY webViewComponentChanged)
+    /** The page's web view, which shows address at viewPort while onScreen. */
+    Q_PROPERTY(QQuickItem *wv READ wv WRITE setWv NOTIFY wvChanged)
+    Q_PROPERTY(QUrl address READ address NOTIFY addressChanged)
+    Q_PROPERTY(QRectF viewPort READ viewPort NOTIFY viewPortChanged)
+    Q_PROPERTY(bool onScreen READ onScreen NOTIFY onScreenChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(QQuickItem *wv READ wv NOTIFY wvChanged)
 
 public:
     explicit MarluneGraphViewController(QObject *parent = nullptr);
-    ~MarluneGraphViewController() override;
 
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QQuickItem *wv() const { return m_wv; }
-    [[nodiscard]] QString path() const { return m_path; }
+    void setWv(QQuickItem *wv);
+    [[nodiscard]] QUrl address() const { return m_address; }
     /** Whether the web view is meant to be on the screen. */
     [[nodiscard]] bool onScreen() const { return m_onScreen; }
-
-    /** Start-up, once the view's content exists. */
-    Q_INVOKABLE void init();
-    void showGraph();
-    void loadURL(const QString &address);
-    /** The device's back key: the web view leaves the screen. */
-    Q_INVOKABLE void hideWebView();
-    /** The back button: pop, then release the web view. */
-    Q_INVOKABLE void backBTN_clickHandler();
-
     /** The web view's rectangle, in the layout units of the window. */
     [[nodiscard]] QRectF viewPort() const;
 
-public slots:
-    void setViewPort();
-    void wv_LoadComplete();
-    void onWebViewError();
-    void stageChange();
+    /** Start-up, once the view's content exists. */
+    Q_INVOKABLE void init();
+    /** The device's back key: the web view leaves the screen. */
+    Q_INVOKABLE void hideWebView();
+    /** The back button: the web view leaves the screen and the view goes. */
+    Q_INVOKABLE void backBTN_clickHandler();
+    /** The web view's location changed: place it again. */
+    Q_INVOKABLE void setViewPort();
+    /** The page loaded. */
+    Q_INVOKABLE void wv_LoadComplete();
+    /** The page failed. */
+    Q_INVOKABLE void onWebViewError();
 
 signals:
     void argumentChanged();
-    void webViewComponentChanged();
-    void loadingChanged();
     void wvChanged();
+    void addressChanged();
+    void viewPortChanged();
+    void onScreenChanged();
+    void loadingChanged();
 
 private:
-    void makeWebView();
-    void putBackOnScreen();
     void setLoading(bool loading);
+    void setOnScreen(bool onScreen);
 
     QString m_argument;
-    QString m_path;
-    QQmlComponent *m_webViewComponent = nullptr;
     QPointer<QQuickItem> m_wv;
+    QUrl m_address;
     bool m_loading = false;
     bool m_onScreen = false;
     bool m_started = false;

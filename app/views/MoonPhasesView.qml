@@ -9,10 +9,11 @@ BaseView {
 
     title: qsTr("Moon Phases")
     controller: ctl
-    backgroundColor: "black"
+    backgroundColor: Theme.night
 
     MoonPhasesViewController {
         id: ctl
+        app: Marlune
     }
 
     onActivated: ctl.activate()
@@ -22,16 +23,16 @@ BaseView {
     ColumnLayout {
         anchors { top: parent.top; bottom: bottomNav.top; horizontalCenter: parent.horizontalCenter
                   topMargin: 24; bottomMargin: 12 }
-        spacing: 16
+        spacing: Theme.spacingLarge
 
         Label {
             id: lblDate
             objectName: "lblDate"
             Layout.alignment: Qt.AlignHCenter
             text: ctl.moon.dateText
-            font.pixelSize: 34
+            font.pixelSize: Theme.textMoonDate
             font.bold: true
-            color: "#f4ecd2"
+            color: Theme.cream
         }
         Image {
             id: imgMoon
@@ -49,8 +50,8 @@ BaseView {
             objectName: "lblAge"
             Layout.alignment: Qt.AlignHCenter
             text: ctl.moon.ageText
-            font.pixelSize: 28
-            color: "#d9c98f"
+            font.pixelSize: Theme.textLarge
+            color: Theme.moonAge
         }
     }
 
@@ -59,12 +60,12 @@ BaseView {
         objectName: "bottomNav"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 96
-        color: "#1a1a1a"
+        color: Theme.nightBar
 
         Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 1
-            color: "#3a3a3a"
+            color: Theme.nightRule
         }
 
         ActionBarButton {
@@ -74,14 +75,14 @@ BaseView {
             implicitHeight: 72
             text: qsTr("Choose day")
             iconName: "calendar.png"
-            font.pixelSize: 22
+            font.pixelSize: Theme.textBody
             onClicked: ctl.dateChoice.showDateSelect()
         }
     }
 
     DatePopup {
         choice: ctl.dateChoice
-        panelColor: "#222222"
-        textColor: "#f4ecd2"
+        panelColor: Theme.nightPanel
+        textColor: Theme.cream
     }
 }

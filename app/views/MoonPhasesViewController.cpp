@@ -1,9 +1,9 @@
-#include "MoonPhasesViewController.h"
+#include "views/MoonPhasesViewController.h"
 
-#include "BannerReload.h"
+#include "Marlune.h"
 
 MoonPhasesViewController::MoonPhasesViewController(QObject *parent)
-    : QObject(parent), m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this))
+    : ViewController(parent), m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this))
 {
     connect(m_dateChoice, &DateChoice::chosen, this, &MoonPhasesViewController::getMoonPhase);
 }
@@ -11,7 +11,7 @@ MoonPhasesViewController::MoonPhasesViewController(QObject *parent)
 void MoonPhasesViewController::activate()
 {
     m_dateChoice->setToday();
-    reloadBanner();
+    app()->reloadBanner();
     getMoonPhase();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "DateChoice.h"
-#include "MoonSection.h"
+#include "views/DateChoice.h"
+#include "views/MoonSection.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QQmlEngine>
 
 /** What the moon phases view does: the moon of today, or of a day from the pop-up. */
-class MoonPhasesViewController : public QObject
+class MoonPhasesViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,4 +1,4 @@
-#include "MoonSection.h"
+#include "views/MoonSection.h"
 
 #include "Util.h"
 

@@ -10,6 +10,7 @@ BaseView {
 
     MoorvaleHomeViewController {
         id: ctl
+        app: Marlune
     }
 
     onActivated: ctl.activate()
@@ -26,9 +27,9 @@ BaseView {
             Label {
                 width: parent.width
                 text: qsTr("Tides, currents, sun and moon for your waters")
-                font.pixelSize: 22
+                font.pixelSize: Theme.textBody
                 font.italic: true
-                color: "#5b4a1e"
+                color: Theme.muted
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -36,15 +37,15 @@ BaseView {
                 width: parent.width
                 height: menuLst.contentHeight + 4
                 radius: 14
-                color: "#faf5e8"
-                border.color: "#a88a3c"
+                color: Theme.panel
+                border.color: Theme.panelBorder
                 border.width: 2
                 clip: true
 
                 ListView {
                     id: menuLst
                     objectName: "menuLst"
-                    anchors { fill: parent; margins: 2 }
+                    anchors { fill: parent; margins: Theme.frameInset }
                     interactive: false
                     currentIndex: -1
                     model: ctl.menuItems
@@ -63,13 +64,9 @@ BaseView {
             Label {
                 objectName: "lblPosition"
                 width: parent.width
-                text: isNaN(Marlune._lat) || isNaN(Marlune._long)
-                      ? qsTr("Looking for your position…")
-                      : qsTr("Stations are listed nearest to %1° %2, %3° %4")
-                            .arg(Math.abs(Marlune._lat).toFixed(3)).arg(Marlune._lat < 0 ? "S" : "N")
-                            .arg(Math.abs(Marlune._long).toFixed(3)).arg(Marlune._long < 0 ? "W" : "E")
-                font.pixelSize: 18
-                color: "#5b4a1e"
+                text: Formatter.position(Marlune._lat, Marlune._long)
+                font.pixelSize: Theme.textSmall
+                color: Theme.muted
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -78,9 +75,9 @@ BaseView {
                 objectName: "lblStatus"
                 width: parent.width
                 text: ctl.statusText
-                font.pixelSize: 20
+                font.pixelSize: Theme.textNote
                 font.bold: true
-                color: "#8b1e1e"
+                color: Theme.alert
                 horizontalAlignment: Text.AlignHCenter
             }
         }

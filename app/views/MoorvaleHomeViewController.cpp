@@ -1,15 +1,14 @@
-#include "MoorvaleHomeViewController.h"
+#include "views/MoorvaleHomeViewController.h"
 
-#include "BannerStrip.h"
-#include "DBHelper.h"
-#include "DatabaseError.h"
 #include "Marlune.h"
 #include "MenuItem.h"
-#include "ObservableList.h"
-#include "PositionSources.h"
-#include "ReachabilityMonitor.h"
-#include "TideServer.h"
-#include "TideState.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/TideState.h"
+#include "platform/BannerStrip.h"
+#include "platform/ObservableList.h"
+#include "platform/ReachabilityMonitor.h"
+#include "services/TideServer.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -64,34 +63,22 @@ double storedNumber(const std::optional<UserPrefs> &pref)
     return ok ? value : std::nan("");
 }
 
-MoorvaleHomeViewController::SourceFactory &sourceFactory()
-{
-    static MoorvaleHomeViewController::SourceFactory factory;
-    return factory;
-}
-
 } // namespace
 
 MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
-    : QObject(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
+    : ViewController(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
 {
     m_firstFixDeadline.setSingleShot(true);
     m_firstFixDeadline.setInterval(kFirstFixDeadline);
     connect(&m_firstFixDeadline, &QTimer::timeout, this,
             &MoorvaleHomeViewController::useStoredPositionMeanwhile);
-}
-
-void MoorvaleHomeViewController::setPositionSourceFactory(SourceFactory factory)
-{
-    sourceFactory() = std::move(factory);
+    connect(this, &ViewController::appChanged, this, [this] {
+        connect(app()->bannerStrip(), &BannerStrip::loadComplete, this,
+                &MoorvaleHomeViewController::wv_LoadComplete, Qt::UniqueConnection);
+    });
 }
 
 MoorvaleHomeViewController::~MoorvaleHomeViewController() = default;
-
-Marlune *MoorvaleHomeViewController::app() const
-{
-    return Marlune::instance();
-}
 
 void MoorvaleHomeViewController::loadMenu()
 {
@@ -146,21 +133,12 @@ void MoorvaleHomeViewController::loadBanner()
 
 void MoorvaleHomeViewController::loadURL(const QString &address)
 {
-    if (!m_banner && !app()->webLayer) {
-        // The window's web layer is completed after the first view's activation.
-        connect(
-            app(), &Marlune::webLayerChanged, this, [this, address] { loadURL(address); },
-            Qt::SingleShotConnection);
-        return;
-    }
-    if (!m_banner) {
-        m_banner = new BannerStrip(app()->webLayer, this);
-        wv = m_banner->view();
-        app()->setBannerView(wv);
-        connect(m_banner, &BannerStrip::loadComplete, this,
-                &MoorvaleHomeViewController::wv_LoadComplete);
-    }
-    m_banner->load(QUrl(address));
+    app()->bannerStrip()->load(QUrl(address));
+}
+
+QQuickItem *MoorvaleHomeViewController::wv() const
+{
+    return app() ? app()->bannerStrip()->view() : nullptr;
 }
 
 void MoorvaleHomeViewController::wv_LoadComplete()
@@ -194,8 +172,7 @@ void MoorvaleHomeViewController::getLocal()
     delete g;
     g = nullptr;
     if (value == QLatin1String("true"))
-        g = sourceFactory() ? sourceFactory()(this)
-                            : createPositionSource(app()->settings().positionSource, this);
+        g = app()->createPositionSource(this);
 
     if (g) {
         m_gotPosition = false;

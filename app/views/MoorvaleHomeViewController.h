@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ReachabilityMonitor.h"
-#include "UserPrefs.h"
+#include "comps/UserPrefs.h"
+#include "platform/ReachabilityMonitor.h"
+#include "views/ViewController.h"
 
 #include <QGeoPositionInfoSource>
 #include <QObject>
@@ -9,17 +10,14 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTimer>
-#include <functional>
 
-class BannerStrip;
-class Marlune;
 class ObservableList;
 
 /**
  * What the home view does: its menu, and at each activation the banner, the
  * preference defaults, the user's position and the connectivity probe.
  */
-class MoorvaleHomeViewController : public QObject
+class MoorvaleHomeViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -28,8 +26,6 @@ class MoorvaleHomeViewController : public QObject
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 
 public:
-    using SourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
-
     explicit MoorvaleHomeViewController(QObject *parent = nullptr);
     ~MoorvaleHomeViewController() override;
 
@@ -59,13 +55,11 @@ public:
     /** The preferences as read or defaulted by the latest activation. */
     QList<UserPrefs> Prefs;
 
-    /** Replaces how geolocation sources are made (tests); empty restores the setting's. */
-    static void setPositionSourceFactory(SourceFactory factory);
     [[nodiscard]] QGeoPositionInfoSource *positionSource() const { return g; }
     [[nodiscard]] ReachabilityMonitor *probe() const { return monitor; }
 
-    /** The banner strip's web view, which is bannerView; null until the first activation. */
-    QPointer<QQuickItem> wv;
+    /** The banner strip's web view, which is bannerView; null until the window has it. */
+    [[nodiscard]] QQuickItem *wv() const;
 
 signals:
     void loadingChanged();
@@ -83,7 +77,6 @@ private:
     void onPosition(const QGeoPositionInfo &info);
     void onPositionError(QGeoPositionInfoSource::Error error);
     void wv_LoadComplete();
-    [[nodiscard]] Marlune *app() const;
 
     ObservableList *m_menuItems;
     bool m_loading = false;
@@ -93,5 +86,4 @@ private:
     bool m_usedStoredPosition = false;
     QTimer m_firstFixDeadline;
     QPointer<ReachabilityMonitor> monitor;
-    QPointer<BannerStrip> m_banner;
 };

@@ -16,24 +16,24 @@ ListRow {
         Image {
             id: imgIcon
             objectName: "imgIcon"
-            anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             width: 64; height: 64
             source: "qrc:/assets/" + row.record.MenuIcon
         }
         Label {
             id: menuText
             objectName: "menuText"
-            anchors { left: imgIcon.right; leftMargin: 24; right: chevron.left; verticalCenter: parent.verticalCenter }
+            anchors { left: imgIcon.right; leftMargin: Theme.rowInset; right: chevron.left; verticalCenter: parent.verticalCenter }
             text: row.record.MenuText
-            font.pixelSize: 28
-            color: "#1d3557"
+            font.pixelSize: Theme.textLarge
+            color: Theme.ink
         }
         Label {
             id: chevron
-            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             text: "›"
-            font.pixelSize: 44
-            color: "#836208"
+            font.pixelSize: Theme.textMenuChevron
+            color: Theme.chrome
         }
     }
 }

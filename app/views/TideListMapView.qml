@@ -14,6 +14,7 @@ BaseView {
 
     TideListMapViewController {
         id: ctl
+        app: Marlune
         argument: view.argument
     }
 
@@ -33,7 +34,7 @@ BaseView {
         // Shown once the map has loaded, so the initial extent never flashes before centring.
         opacity: ctl.myMap.visible ? 1 : 0
         webChannel: channel
-        backgroundColor: "#aad3df"
+        backgroundColor: Theme.sea
         url: "qrc:/map/map.html"
 
         // Links of the page (the attribution's) open in the system browser.

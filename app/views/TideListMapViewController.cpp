@@ -1,12 +1,11 @@
-#include "TideListMapViewController.h"
+#include "views/TideListMapViewController.h"
 
-#include "BannerReload.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideStation.h"
-#include "WebMercator.h"
+#include "Util.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "platform/WebMercator.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -21,12 +20,6 @@ PictureMarkerSymbol markerSymbol(bool isUser)
     return {QUrl(QStringLiteral("qrc:/assets/stationmarker.png")), QSize(40, 40), QPoint(0, -18)};
 }
 
-QString coordinateText(double value)
-{
-    return std::isnan(value) ? QStringLiteral("NaN")
-                             : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 /** Present, a number and finite: "NaN", empty or other text gives no place on the map. */
 bool usable(const QString &coordinate)
 {
@@ -38,10 +31,11 @@ bool usable(const QString &coordinate)
 } // namespace
 
 TideListMapViewController::TideListMapViewController(QObject *parent)
-    : QObject(parent), m_map(new WebMap(new TiledLayer(Marlune::instance()->mapTiles(),
-                                                       Marlune::instance()->mapAttribution()),
-                                        initialExtent(), this))
+    : ViewController(parent), m_map(new WebMap(initialExtent(), this))
 {
+    connect(this, &ViewController::appChanged, this, [this] {
+        m_map->setBasemap(new TiledLayer(app()->mapTiles(), app()->mapAttribution()));
+    });
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,
             &TideListMapViewController::textSymbolClickHandler);
@@ -55,7 +49,7 @@ void TideListMapViewController::setArgument(const QVariant &argument)
 
 void TideListMapViewController::activate()
 {
-    reloadBanner();
+    app()->reloadBanner();
 }
 
 void TideListMapViewController::onMapLoaded()
@@ -63,9 +57,8 @@ void TideListMapViewController::onMapLoaded()
     m_stationItems = qobject_cast<ObservableList *>(m_argument.value<QObject *>());
     emit stationItemsChanged();
     m_map->setVisible(true);
-    const Marlune *app = Marlune::instance();
-    const QString lat = coordinateText(app->_lat);
-    const QString lon = coordinateText(app->_long);
+    const QString lat = Util::coordinateText(app()->lat());
+    const QString lon = Util::coordinateText(app()->lon());
     if (lat != QLatin1String("NaN") && lon != QLatin1String("NaN"))
         setCurrentLocation(lat, lon);
     displayTides();
@@ -111,8 +104,7 @@ void TideListMapViewController::textSymbolClickHandler(int index)
         return;
     for (QObject *record : m_stationItems->shown()) {
         if (record->property("StationDescription").toString() == id.toString()) {
-            Marlune::instance()->push(QStringLiteral("MarluneDetailView1"),
-                                      QVariant::fromValue(record));
+            app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(record));
             return;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ObservableList.h"
-#include "WebMap.h"
+#include "platform/ObservableList.h"
+#include "platform/WebMap.h"
+#include "views/ViewController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,7 @@
  * stations of the station list as marker-and-label pairs on its graphics layer;
  * a tap on a station's pair opens its tide detail view.
  */
-class TideListMapViewController : public QObject
+class TideListMapViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,16 +11,16 @@ BaseView {
     navigationContent: Component { BackButton {} }
     titleContent: Component {
         Row {
-            spacing: 14
+            spacing: Theme.spacingMedium
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: view.title
-                color: "white"
-                font.pixelSize: 26
+                color: Theme.light
+                font.pixelSize: Theme.textHeading
                 font.bold: true
                 style: Text.Raised
-                styleColor: Qt.darker(Marlune.actionBarChromeColor, 2)
+                styleColor: Qt.darker(Theme.chrome, 2)
             }
             TextField {
                 id: searchTxt
@@ -28,7 +28,7 @@ BaseView {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 340
                 height: 44
-                font.pixelSize: 20
+                font.pixelSize: Theme.textNote
                 placeholderText: qsTr("Search stations")
                 inputMethodHints: Qt.ImhNoPredictiveText
                 text: ctl.searchText
@@ -51,7 +51,7 @@ BaseView {
     }
     actionContent: Component {
         Row {
-            spacing: 10
+            spacing: Theme.spacingSmall
             ActionBarButton {
                 objectName: "butReload"
                 text: qsTr("Reload")
@@ -69,6 +69,7 @@ BaseView {
 
     TideListViewController {
         id: ctl
+        app: Marlune
         argument: view.argument
     }
 
@@ -76,11 +77,11 @@ BaseView {
 
     Rectangle {
         id: card
-        anchors { top: parent.top; bottom: parent.bottom; margins: 20; horizontalCenter: parent.horizontalCenter }
+        anchors { top: parent.top; bottom: parent.bottom; margins: Theme.margin; horizontalCenter: parent.horizontalCenter }
         width: Math.min(parent.width - 48, 1100)
         radius: 14
-        color: "#faf5e8"
-        border.color: "#a88a3c"
+        color: Theme.panel
+        border.color: Theme.panelBorder
         border.width: 2
         clip: true
 
@@ -88,7 +89,7 @@ BaseView {
             id: buoysList
             objectName: "buoysList"
             // Inset enough that square rows stay inside the rounded corners.
-            anchors { fill: parent; margins: 6 }
+            anchors { fill: parent; margins: Theme.listInset }
             currentIndex: -1
             reuseItems: true
             clip: true
@@ -111,12 +112,10 @@ BaseView {
             objectName: "lblEmpty"
             anchors.centerIn: parent
             visible: !ctl.loading && buoysList.count === 0
-            text: ctl.searchText !== "" ? qsTr("No station matches “%1”.").arg(ctl.searchText)
-                  : ctl.title === "Favorite Stations" ? qsTr("No favorite stations yet: mark one on its tide page.")
-                  : qsTr("No stations here.")
-            font.pixelSize: 22
+            text: ctl.emptyText
+            font.pixelSize: Theme.textBody
             font.italic: true
-            color: "#5b4a1e"
+            color: Theme.muted
         }
     }
 

@@ -1,29 +1,21 @@
-#include "TideListViewController.h"
+#include "views/TideListViewController.h"
 
-#include "DBHelper.h"
-#include "DatabaseError.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideState.h"
-#include "TideStation.h"
 #include "Util.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/StationKind.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
 
 #include <QLoggingCategory>
-#include <cmath>
 
 Q_LOGGING_CATEGORY(lcStations, "marlune.stations", QtWarningMsg)
 
-namespace {
-/** A coordinate of the user as the distance operation reads it. */
-QString coordinateText(double value)
-{
-    return std::isnan(value) ? QStringLiteral("NaN")
-                             : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-} // namespace
-
 TideListViewController::TideListViewController(QObject *parent)
-    : QObject(parent), m_stationItems(new ObservableList(&TideStation::staticMetaObject, this))
+    : ViewController(parent),
+      m_stationItems(new ObservableList(&TideStation::staticMetaObject, this))
 {}
 
 void TideListViewController::setArgument(QObject *argument)
@@ -41,6 +33,15 @@ void TideListViewController::setSearchText(const QString &text)
     m_searchText = text;
     m_needle = text.toLower();
     emit searchTextChanged();
+    emit emptyTextChanged();
+}
+
+QString TideListViewController::emptyText() const
+{
+    if (!m_searchText.isEmpty())
+        return QStringLiteral("No station matches “%1”.").arg(m_searchText);
+    return m_favourites ? QStringLiteral("No favorite stations yet: mark one on its tide page.")
+                        : QStringLiteral("No stations here.");
 }
 
 void TideListViewController::loadStations()
@@ -48,7 +49,9 @@ void TideListViewController::loadStations()
     const QObject *selectedState = m_argument;
     const QString state = selectedState ? selectedState->property("State").toString() : QString();
     try {
-        if (state != QLatin1String(TideState::favourites)) {
+        m_favourites = state == QLatin1String(TideState::favourites);
+        emit emptyTextChanged();
+        if (!m_favourites) {
             setTitle(QStringLiteral("Tide Stations"));
             getAll(state);
         } else {
@@ -63,14 +66,12 @@ void TideListViewController::loadStations()
 
 void TideListViewController::getAll(const QString &state)
 {
-    fill(DBHelper(Marlune::instance()->storageDir())
-             .loadTideStations(StationCondition::state(state)));
+    fill(DBHelper(app()->storageDir()).loadTideStations(StationCondition::state(state)));
 }
 
 void TideListViewController::getFavorites()
 {
-    fill(DBHelper(Marlune::instance()->storageDir())
-             .loadTideStations(StationCondition::favourites()));
+    fill(DBHelper(app()->storageDir()).loadTideStations(StationCondition::favourites()));
 }
 
 void TideListViewController::fill(std::vector<std::unique_ptr<TideStation>> stations)
@@ -115,26 +116,24 @@ void TideListViewController::buoysList_changeHandler(int row)
     if (!station)
         return;
     setLoading(true);
-    Marlune::instance()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(station));
+    app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(station));
 }
 
 void TideListViewController::butMap_clickHandler()
 {
-    Marlune::instance()->push(QStringLiteral("TideListMapView"),
-                              QVariant::fromValue<QObject *>(m_stationItems));
+    app()->push(QStringLiteral("TideListMapView"), QVariant::fromValue<QObject *>(m_stationItems));
 }
 
-QString TideListViewController::getDistance(const TideStation &station)
+QString TideListViewController::getDistance(const TideStation &station) const
 {
-    const Marlune *app = Marlune::instance();
-    return Util::getDistance(station.Lat, station.Lon, coordinateText(app->_lat),
-                             coordinateText(app->_long));
+    return Util::getDistance(station.Lat, station.Lon, Util::coordinateText(app()->lat()),
+                             Util::coordinateText(app()->lon()));
 }
 
 QString TideListViewController::menuIcon(const QString &stationType)
 {
-    return stationType == QLatin1String("Curr") ? QStringLiteral("currenticon.png")
-                                                : QStringLiteral("tideicon.png");
+    return stationKind(stationType) == StationKind::Current ? QStringLiteral("currenticon.png")
+                                                            : QStringLiteral("tideicon.png");
 }
 
 QString TideListViewController::searchIcon(double densityClass)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ViewController.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -12,7 +14,7 @@ class TideStation;
  * their distances, nearest first, filters them by the search text, reloads, and
  * opens a station or the map.
  */
-class TideListViewController : public QObject
+class TideListViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,6 +23,8 @@ class TideListViewController : public QObject
     Q_PROPERTY(ObservableList *stationItems READ stationItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    /** What the empty list says: no match for the search, no favourites, or no stations. */
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
 
 public:
     explicit TideListViewController(QObject *parent = nullptr);
@@ -35,6 +39,7 @@ public:
     /** The search field's text, which the filter reads each time it runs. */
     [[nodiscard]] QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
+    [[nodiscard]] QString emptyText() const;
 
     /** Fills stationItems for the argument; when the list exists and on reload. */
     Q_INVOKABLE void loadStations();
@@ -50,7 +55,7 @@ public:
     Q_INVOKABLE void butMap_clickHandler();
 
     /** Whole miles from the user's position to @p station as text, or "10000". */
-    [[nodiscard]] static QString getDistance(const TideStation &station);
+    [[nodiscard]] QString getDistance(const TideStation &station) const;
     /** The row picture for a station type. */
     [[nodiscard]] static QString menuIcon(const QString &stationType);
     /** The search button's picture for a density class in dpi. */
@@ -61,6 +66,7 @@ signals:
     void titleChanged();
     void loadingChanged();
     void searchTextChanged();
+    void emptyTextChanged();
 
 private:
     void getAll(const QString &state);
@@ -71,6 +77,7 @@ private:
 
     QPointer<QObject> m_argument;
     QString m_title = QStringLiteral("Tide Stations");
+    bool m_favourites = false;
     ObservableList *m_stationItems;
     bool m_loading = true;
     QString m_searchText;

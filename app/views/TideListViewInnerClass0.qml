@@ -24,9 +24,9 @@ ListRow {
             objectName: "lblDescription"
             anchors { left: imgIcon.right; leftMargin: 20; right: lblDistance.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
             text: row.record ? row.record.StationDescription : ""
-            font.pixelSize: 22
+            font.pixelSize: Theme.textBody
             lineHeight: 0.95
-            color: "#1d3557"
+            color: Theme.ink
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -37,18 +37,17 @@ ListRow {
             anchors { right: chevron.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
             width: 120
             horizontalAlignment: Text.AlignRight
-            // 10000 stands for no measured distance.
-            text: !row.record || row.record.Distance === 10000 ? "—" : row.record.Distance + " mi"
-            font.pixelSize: 22
+            text: Formatter.distance(row.record ? row.record.Distance : Formatter.noDistance)
+            font.pixelSize: Theme.textBody
             font.bold: true
-            color: "#836208"
+            color: Theme.chrome
         }
         Label {
             id: chevron
             anchors { right: parent.right; rightMargin: 22; verticalCenter: parent.verticalCenter }
             text: "›"
-            font.pixelSize: 40
-            color: "#836208"
+            font.pixelSize: Theme.textChevron
+            color: Theme.chrome
         }
     }
 }

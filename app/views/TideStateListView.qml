@@ -12,17 +12,18 @@ BaseView {
 
     TideStateListViewController {
         id: ctl
+        app: Marlune
     }
 
     onActivated: ctl.activate()
 
     Rectangle {
         id: card
-        anchors { top: parent.top; bottom: parent.bottom; margins: 20; horizontalCenter: parent.horizontalCenter }
+        anchors { top: parent.top; bottom: parent.bottom; margins: Theme.margin; horizontalCenter: parent.horizontalCenter }
         width: Math.min(parent.width - 48, 960)
         radius: 14
-        color: "#faf5e8"
-        border.color: "#a88a3c"
+        color: Theme.panel
+        border.color: Theme.panelBorder
         border.width: 2
         clip: true
 
@@ -30,7 +31,7 @@ BaseView {
             id: statesList
             objectName: "statesList"
             // Inset enough that square rows stay inside the rounded corners.
-            anchors { fill: parent; margins: 6 }
+            anchors { fill: parent; margins: Theme.listInset }
             currentIndex: -1
             reuseItems: true
             clip: true

@@ -1,24 +1,23 @@
-#include "TideStateListViewController.h"
+#include "views/TideStateListViewController.h"
 
-#include "BannerReload.h"
-#include "DBHelper.h"
-#include "DatabaseError.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideState.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/TideState.h"
+#include "platform/ObservableList.h"
 
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStates, "marlune.states", QtWarningMsg)
 
 TideStateListViewController::TideStateListViewController(QObject *parent)
-    : QObject(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this))
+    : ViewController(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this))
 {}
 
 void TideStateListViewController::getStates()
 {
     try {
-        DBHelper db(Marlune::instance()->storageDir());
+        DBHelper db(app()->storageDir());
         for (std::unique_ptr<TideState> &state : db.loadTideStates())
             m_stateItems->addItem(state.release());
     } catch (const DatabaseError &error) {
@@ -30,7 +29,7 @@ void TideStateListViewController::getStates()
 void TideStateListViewController::activate()
 {
     setLoading(false);
-    reloadBanner();
+    app()->reloadBanner();
 }
 
 void TideStateListViewController::statesList_changeHandler(int row)
@@ -39,7 +38,7 @@ void TideStateListViewController::statesList_changeHandler(int row)
     if (!state)
         return;
     setLoading(true);
-    Marlune::instance()->push(QStringLiteral("TideListView"), QVariant::fromValue(state));
+    app()->push(QStringLiteral("TideListView"), QVariant::fromValue(state));
 }
 
 void TideStateListViewController::setLoading(bool loading)

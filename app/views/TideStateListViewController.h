@@ -1,12 +1,14 @@
 #pragma once
 
+#include "views/ViewController.h"
+
 #include <QObject>
 #include <QQmlEngine>
 
 class ObservableList;
 
 /** What the state list does: reads the states once, opens a state's stations. */
-class TideStateListViewController : public QObject
+class TideStateListViewController : public ViewController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -16,16 +16,16 @@ ListRow {
             objectName: "lblState"
             anchors { left: parent.left; leftMargin: 28; right: chevron.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
             text: row.record ? row.record.State : ""
-            font.pixelSize: 26
-            color: "#1d3557"
+            font.pixelSize: Theme.textHeading
+            color: Theme.ink
             elide: Text.ElideRight
         }
         Label {
             id: chevron
-            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             text: "›"
-            font.pixelSize: 40
-            color: "#836208"
+            font.pixelSize: Theme.textChevron
+            color: Theme.chrome
         }
     }
 }

@@ -4,13 +4,13 @@
 // - redraw: one redraw of the graphics canvas after a pan or a zoom step, which is
 //   what a move costs when it ends (during a drag the drawn canvas just moves along).
 #include "Engine.h"
-#include "GraphicsLayer.h"
-#include "TestApp.h"
-#include "TideListMapViewController.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TileServer.h"
-#include "WaitUntil.h"
+#include "comps/TideState.h"
+#include "map/TileServer.h"
+#include "platform/GraphicsLayer.h"
+#include "support/TestApp.h"
+#include "support/WaitUntil.h"
+#include "views/TideListMapViewController.h"
+#include "views/TideListViewController.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,12 +1,12 @@
 // Opening the largest state's station list (catalogue read, every distance, the sort)
 // and one keystroke of its search filter, on the shipped catalogue.
-#include "DBHelper.h"
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TideStation.h"
 #include "Util.h"
+#include "comps/DBHelper.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "views/TideListViewController.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -21,12 +21,15 @@ struct Fixture
     {
         Settings settings = Settings::fromEnvironment();
         settings.storageDir = storage.path();
-        app = std::make_unique<Marlune>(settings);
+        services = std::make_unique<AppServices>(settings);
+        app = std::make_unique<Marlune>(settings, *services);
         app->setPosition(47.606, -122.342);
         DBHelper(storage.path()).checkDatabase(); // the one-time copy is not what we measure
+        list.setApp(app.get());
         list.setArgument(&state);
     }
     QTemporaryDir storage;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<Marlune> app;
     TideState state{QStringLiteral("Washington")};
     TideListViewController list;
@@ -53,6 +56,7 @@ void firstOpenWashington(benchmark::State &state)
 {
     for (auto _ : state) {
         TideListViewController list;
+        list.setApp(fixture().app.get());
         list.setArgument(&fixture().state);
         list.loadStations();
         benchmark::DoNotOptimize(list.stationItems()->count());
@@ -75,7 +79,7 @@ void everyDistance(benchmark::State &state)
             .loadTideStations(StationCondition::state(QStringLiteral("Washington")));
     for (auto _ : state) {
         for (const auto &s : stations)
-            benchmark::DoNotOptimize(TideListViewController::getDistance(*s));
+            benchmark::DoNotOptimize(fixture().list.getDistance(*s));
     }
 }
 

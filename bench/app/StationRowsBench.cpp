@@ -1,12 +1,12 @@
 // Time from a tap on a station of the station list to its prediction rows drawn on
 // screen, with the bundled tide server on loopback. Prints the figures.
 
-#include "MarluneDetailView1Controller.h"
-#include "ObservableList.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideServer.h"
-#include "ViewHelpers.h"
+#include "platform/ObservableList.h"
+#include "predictions/ViewHelpers.h"
+#include "services/TideServer.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/MarluneDetailView1Controller.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "DBHelper.h"
 #include "FakePositionSource.h"
-#include "MoorvaleHomeViewController.h"
-#include "ObservableList.h"
-#include "ReachabilityMonitor.h"
-#include "TestApp.h"
-#include "TestMain.h"
+#include "comps/DBHelper.h"
+#include "platform/ObservableList.h"
+#include "platform/ReachabilityMonitor.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +39,6 @@ class TestHome : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { MoorvaleHomeViewController::setPositionSourceFactory({}); }
-
     void freshStartWithoutSensor()
     {
         TestApp t;
@@ -53,8 +51,8 @@ private slots:
                                           {"UserLat", "25.79"},
                                           {"UserLon", "-80.22"}};
         QCOMPARE(storedPrefs(t.storageDir()), expected);
-        QCOMPARE(t.app()._lat, 25.79);
-        QCOMPARE(t.app()._long, -80.22);
+        QCOMPARE(t.app().lat(), 25.79);
+        QCOMPARE(t.app().lon(), -80.22);
         QCOMPARE(home(t)->Prefs.size(), 4);
 
         ObservableList *menu = home(t)->menuItems();
@@ -93,8 +91,8 @@ private slots:
         TestApp t(withPrefs(
             {{"AutoLocate", autoLocate}, {"UserLat", "37.7749"}, {"UserLon", "-122.4194"}},
             QStringLiteral("nmea-log:") + kSeattleLog));
-        QVERIFY(QTest::qWaitFor([&] { return t.app()._lat == lat; }, 8000));
-        QCOMPARE(t.app()._long, lon);
+        QVERIFY(QTest::qWaitFor([&] { return t.app().lat() == lat; }, 8000));
+        QCOMPARE(t.app().lon(), lon);
         // Only missing keys got their defaults.
         QCOMPARE(storedPrefs(t.storageDir()).size(), 4);
     }
@@ -103,32 +101,33 @@ private slots:
     {
         TestApp t(withPrefs({{"AutoLocate", "false"}, {"UserLat", ""}, {"UserLon", "-80.22"}},
                             QStringLiteral("none")));
-        QCOMPARE(t.app()._lat, 0.0);
-        QCOMPARE(t.app()._long, -80.22);
+        QCOMPARE(t.app().lat(), 0.0);
+        QCOMPARE(t.app().lon(), -80.22);
     }
 
     void missingSourceOrFailingSourceUsesStoredPosition()
     {
         // A log that cannot be opened is no sensor at all.
         TestApp t(withPrefs({}, QStringLiteral("nmea-log:/nonexistent/marlune.nmea")));
-        QCOMPARE(t.app()._lat, 25.79);
-        QCOMPARE(t.app()._long, -80.22);
+        QCOMPARE(t.app().lat(), 25.79);
+        QCOMPARE(t.app().lon(), -80.22);
     }
 
     void sensorDenied()
     {
         QPointer<FakePositionSource> source;
-        MoorvaleHomeViewController::setPositionSourceFactory([&source](QObject *parent) {
-            source = new FakePositionSource(true, parent);
-            return source.data();
+        TestApp t({}, [&source](AppServices &services) {
+            services.setPositionSourceFactory([&source](QObject *parent) {
+                source = new FakePositionSource(true, parent);
+                return source.data();
+            });
         });
-        TestApp t;
         QVERIFY(t.find(QStringLiteral("lblStatus")));
         QTRY_COMPARE(home(t)->statusText(), QStringLiteral("GPS location denied."));
         QCOMPARE(t.find(QStringLiteral("lblStatus"))->property("text").toString(),
                  QStringLiteral("GPS location denied."));
-        QVERIFY(std::isnan(t.app()._lat));
-        QVERIFY(std::isnan(t.app()._long));
+        QVERIFY(std::isnan(t.app().lat()));
+        QVERIFY(std::isnan(t.app().lon()));
         QVERIFY(!home(t)->loading());
         QVERIFY(source);
         QCOMPARE(source->intervals.value(0), 100);
@@ -137,12 +136,13 @@ private slots:
 
     void silentLocationServiceIsNoSensor()
     {
-        MoorvaleHomeViewController::setPositionSourceFactory(
-            [](QObject *parent) { return new FakePositionSource(false, parent); });
-        TestApp t;
-        QVERIFY(std::isnan(t.app()._lat));
-        QTRY_COMPARE_WITH_TIMEOUT(t.app()._lat, 25.79, 15000);
-        QCOMPARE(t.app()._long, -80.22);
+        TestApp t({}, [](AppServices &services) {
+            services.setPositionSourceFactory(
+                [](QObject *parent) { return new FakePositionSource(false, parent); });
+        });
+        QVERIFY(std::isnan(t.app().lat()));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().lat(), 25.79, 15000);
+        QCOMPARE(t.app().lon(), -80.22);
         QVERIFY(home(t)->statusText().isEmpty());
     }
 
@@ -156,13 +156,13 @@ private slots:
         QVERIFY(source);
         QCOMPARE(source->updateInterval(), 100);
         // The log has no fix for its first two seconds: the stored place stands in.
-        QTRY_COMPARE(t.app()._lat, 25.79);
+        QTRY_COMPARE(t.app().lat(), 25.79);
 
         ctl->menuLst_changeHandler(0);
         QVERIFY(t.waitForDepth(2));
-        QVERIFY(QTest::qWaitFor([&] { return t.app()._lat != 25.79; }, 8000));
-        QCOMPARE(t.app()._lat, 47.606);
-        QCOMPARE(t.app()._long, -122.342);
+        QVERIFY(QTest::qWaitFor([&] { return t.app().lat() != 25.79; }, 8000));
+        QCOMPARE(t.app().lat(), 47.606);
+        QCOMPARE(t.app().lon(), -122.342);
         QCOMPARE(source->updateInterval(), 600000);
         QCOMPARE(t.depth(), 2);
     }
@@ -232,7 +232,7 @@ private slots:
         });
         QVERIFY(t.window());
         // The preference step failed: no position, no probe, but the menu works.
-        QVERIFY(std::isnan(t.app()._lat));
+        QVERIFY(std::isnan(t.app().lat()));
         QVERIFY(!home(t)->probe());
         QVERIFY(!home(t)->loading());
         QCOMPARE(home(t)->menuItems()->count(), 4);

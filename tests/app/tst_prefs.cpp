@@ -1,6 +1,6 @@
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "TestApp.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "support/TestApp.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "MenuItem.h"
-#include "MoorvaleHomeViewController.h"
-#include "ObservableList.h"
 #include "Settings.h"
-#include "TideStation.h"
-#include "ToolBarButtonTint.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "skins/ToolBarButtonTint.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include "comps/StationKind.h"
 #include "regions.h"
 
 #include <QHash>
@@ -53,7 +54,7 @@ Catalogue buildCatalogue(const std::vector<HarmonicsRecord> &records)
 
         CatalogueRow row;
         row.description = r.name;
-        row.type = r.current ? QStringLiteral("Curr") : QStringLiteral("Tide");
+        row.type = stationKindText(r.current ? StationKind::Current : StationKind::Tide);
         row.lat = degreesText(r.lat);
         row.lon = degreesText(r.lon);
         row.state = stateName(r.stateCode);

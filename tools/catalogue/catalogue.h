@@ -10,7 +10,7 @@
 struct CatalogueRow
 {
     QString description;
-    QString type; // "Curr" or "Tide"
+    QString type; // stationKindText() of the station's kind
     QString lat;
     QString lon;
     QString state;

@@ -1,4 +1,4 @@
-#include "FeedParser.h"
+#include "services/getmarlune/FeedParser.h"
 
 #include <QXmlStreamReader>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Item.h"
+#include "valueObjects/Item.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,8 @@
-#include "Getmarlune.h"
+#include "services/getmarlune/Getmarlune.h"
 
-#include "FeedParser.h"
-#include "Marlune.h"
-#include "TideQuery.h"
-#include "TideServer.h"
+#include "services/TideServer.h"
+#include "services/getmarlune/FeedParser.h"
+#include "services/getmarlune/TideQuery.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -78,7 +77,9 @@ void GetmarluneCall::fail(const QString &description)
         Qt::QueuedConnection);
 }
 
-Getmarlune::Getmarlune(QObject *parent) : QObject(parent) {}
+Getmarlune::Getmarlune(QNetworkAccessManager *network, TideServer *server, QObject *parent)
+    : QObject(parent), m_network(network), m_server(server)
+{}
 
 GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
                                     const QString &enddate)
@@ -90,12 +91,12 @@ GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
     call->m_deadline.start(m_timeoutMs);
 
     const qint64 maxBytes = m_maxBytes;
-    Marlune::instance()->tideServer()->whenReady(
+    m_server->whenReady(
         call,
-        [call, st, startdate, enddate, maxBytes](const QUrl &server) {
+        [this, call, st, startdate, enddate, maxBytes](const QUrl &server) {
             QNetworkRequest request(tideQuery(server, QLatin1String(path), st, startdate, enddate));
             request.setRawHeader("Accept", "application/xml, text/xml");
-            call->send(Marlune::instance()->network()->get(request), maxBytes);
+            call->send(m_network->get(request), maxBytes);
         },
         [call](const QString &reason) { call->fail(QStringLiteral("no tide server: ") + reason); });
     return call;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Item.h"
+#include "valueObjects/Item.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QTimer>
 
+class QNetworkAccessManager;
 class QNetworkReply;
+class TideServer;
 
 /**
  * One pending getData call. Exactly one of result() and fault() follows, from the
@@ -53,7 +55,8 @@ public:
     static constexpr const char *operationName = "getData";
     static constexpr const char *path = "/getmarlune.php";
 
-    explicit Getmarlune(QObject *parent = nullptr);
+    /** Sends through @p network to the server that @p server names; neither is owned. */
+    Getmarlune(QNetworkAccessManager *network, TideServer *server, QObject *parent = nullptr);
 
     /** Sends the query once the tide server's address is known; returns at once. */
     GetmarluneCall *getData(const QString &st, const QString &startdate, const QString &enddate);
@@ -65,6 +68,8 @@ public:
     void setMaxResponseBytes(qint64 bytes) { m_maxBytes = bytes; }
 
 private:
+    QNetworkAccessManager *m_network;
+    TideServer *m_server;
     int m_timeoutMs = 15000;
     qint64 m_maxBytes = 4 * 1024 * 1024;
 };

@@ -1,6 +1,6 @@
-#include "TideQuery.h"
+#include "services/getmarlune/TideQuery.h"
 
-#include "TideServer.h"
+#include "services/TideServer.h"
 
 namespace {
 QString pair(const char *name, const QString &value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemBrowser.h"
+#include "platform/SystemBrowser.h"
 
 #include <QList>
 #include <QUrl>

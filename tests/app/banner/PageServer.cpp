@@ -1,4 +1,4 @@
-#include "PageServer.h"
+#include "banner/PageServer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "TidedProcess.h"
+#include "banner/TidedProcess.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
-#include "AboutViewController.h"
-#include "BrowserRecorder.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TidedProcess.h"
 #include "Util.h"
+#include "banner/BrowserRecorder.h"
+#include "banner/TidedProcess.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/AboutViewController.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(wv);
         QCOMPARE(t.currentView()->property("title").toString(), QStringLiteral("Info"));
         QCOMPARE(about(t)->webView(), wv);
-        QCOMPARE(wv->parentItem(), t.app().webLayer.data());
+        QCOMPARE(wv->parentItem(), t.app().webLayer());
 
         const QString path = QDir(t.storageDir()).filePath(QStringLiteral("about.html"));
         QCOMPARE(wv->property("url").toUrl(), QUrl(QStringLiteral("file://") + path));
@@ -177,7 +177,7 @@ private slots:
             [&](Settings &s) { s.bannerUrl = server.url(QStringLiteral("/banner")).toString(); });
         QQuickItem *wv = openAbout(t);
         QVERIFY(wv);
-        auto *strip = qobject_cast<QQuickItem *>(t.app().bannerView);
+        auto *strip = qobject_cast<QQuickItem *>(t.app().bannerView());
         QVERIFY(strip);
         QVERIFY(settled(strip, QStringLiteral("Marlune")));
         QVERIFY(settled(wv, QStringLiteral("About Marlune")));
@@ -268,7 +268,7 @@ private slots:
         // Released either way: by the button at once, by the key with its view.
         QTRY_VERIFY(wv.isNull());
         // Only the banner strip is left in the web layer.
-        const QList<QQuickItem *> left = t.app().webLayer->childItems();
+        const QList<QQuickItem *> left = t.app().webLayer()->childItems();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first()->objectName(), QStringLiteral("bannerStrip"));
         t.grab(backKey ? QStringLiteral("about-left-by-key") : QStringLiteral("about-left"));

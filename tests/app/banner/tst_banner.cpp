@@ -1,15 +1,14 @@
-#include "BannerReload.h"
-#include "BannerStrip.h"
-#include "BrowserRecorder.h"
-#include "MoorvaleHomeViewController.h"
-#include "ObservableList.h"
-#include "PageServer.h"
-#include "ScreenRects.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideState.h"
-#include "TideStation.h"
-#include "TidedProcess.h"
+#include "banner/BrowserRecorder.h"
+#include "banner/PageServer.h"
+#include "banner/TidedProcess.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "platform/BannerStrip.h"
+#include "platform/ObservableList.h"
+#include "platform/ScreenRects.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QDir>
 #include <QWebEngineNavigationRequest>
@@ -179,9 +178,9 @@ private slots:
         QCOMPARE(t.app().densityClass(), density);
         QQuickItem *strip = placedStrip(t);
         QVERIFY(strip);
-        QCOMPARE(t.app().bannerView.data(), strip);
-        QCOMPARE(home(t)->wv.data(), strip);
-        QCOMPARE(strip->parentItem(), t.app().webLayer.data());
+        QCOMPARE(t.app().bannerView(), strip);
+        QCOMPARE(home(t)->wv(), strip);
+        QCOMPARE(strip->parentItem(), t.app().webLayer());
         // 60, 90 or 120 device pixels high, its height above the bottom edge.
         const QRectF device = BannerStrip::placement({1280, 800}, density);
         QCOMPARE(device.height(), 60 * density / 160);
@@ -203,7 +202,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!strip->property("loading").toBool(), 15000);
         QCOMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
         QVERIFY(strip->isVisible());
-        QCOMPARE(t.app().bannerView.data(), strip);
+        QCOMPARE(t.app().bannerView(), strip);
     }
 
     void linksGoToTheSystemBrowser_data()
@@ -288,7 +287,7 @@ private slots:
 
         // A reload asked for by another view, held back by the server for now.
         server.setHeld(true);
-        reloadBanner();
+        t.app().reloadBanner();
         QTRY_COMPARE_WITH_TIMEOUT(server.hits(QStringLiteral("/banner")), 2, 10000);
 
         // The menu shows the overlay, and the about page leaves the strip alone.
@@ -303,24 +302,26 @@ private slots:
         t.app().pop();
         QVERIFY(t.waitForDepth(1));
         QTRY_COMPARE_WITH_TIMEOUT(server.hits(QStringLiteral("/banner")), 3, 10000);
-        QCOMPARE(t.app().bannerView.data(), strip); // the same strip, loaded again
+        QCOMPARE(t.app().bannerView(), strip); // the same strip, loaded again
         QCOMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
     }
 
     void reloadBeforeTheStripExistsDoesNothing()
     {
-        Marlune app(testSettings(QDir::tempPath()));
-        QVERIFY(!app.bannerView);
-        reloadBanner();
+        const Settings settings = testSettings(QDir::tempPath());
+        AppServices services(settings);
+        Marlune app(settings, services);
+        QVERIFY(!app.bannerView());
+        app.reloadBanner();
         {
             FakeBanner gone;
             app.setBannerView(&gone);
         }
-        QVERIFY(!app.bannerView);
-        reloadBanner();
+        QVERIFY(!app.bannerView());
+        app.reloadBanner();
         FakeBanner fake;
         app.setBannerView(&fake);
-        reloadBanner();
+        app.reloadBanner();
         QCOMPARE(fake.reloads, 1);
     }
 
@@ -345,7 +346,7 @@ private slots:
         QFETCH(int, onOpening);
         QFETCH(int, onReturn);
         TestApp t;
-        QVERIFY(t.app().bannerView);
+        QVERIFY(t.app().bannerView());
         FakeBanner fake;
         t.app().setBannerView(&fake);
 

@@ -1,6 +1,6 @@
-#include "BrowserRecorder.h"
-#include "LinkDiversion.h"
-#include "SystemBrowser.h"
+#include "banner/BrowserRecorder.h"
+#include "platform/LinkDiversion.h"
+#include "platform/SystemBrowser.h"
 
 #include <QTest>
 #include <QWebEngineNavigationRequest>

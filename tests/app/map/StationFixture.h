@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ObservableList.h"
-#include "TideStation.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "TileServer.h"
+#include "map/TileServer.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
 // What the station map places on its graphics layer and what a tap opens, without a browser.
 #include "Marlune.h"
-#include "StationFixture.h"
-#include "TestApp.h"
-#include "TideListMapViewController.h"
-#include "WebMercator.h"
+#include "map/StationFixture.h"
+#include "platform/WebMercator.h"
+#include "support/TestApp.h"
+#include "views/TideListMapViewController.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -64,19 +64,33 @@ class TestMapGraphics : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<Marlune> m_app;
+
+    /** A map controller of the test's application object. */
+    std::unique_ptr<TideListMapViewController> mapController()
+    {
+        auto ctl = std::make_unique<TideListMapViewController>();
+        ctl->setApp(m_app.get());
+        return ctl;
+    }
 
     /** A map over @p list whose page has just reported its load. */
     std::unique_ptr<TideListMapViewController> loadedMap(ObservableList *list)
     {
-        auto ctl = std::make_unique<TideListMapViewController>();
+        auto ctl = mapController();
         ctl->setArgument(QVariant::fromValue<QObject *>(list));
         ctl->myMap()->pageLoaded();
         return ctl;
     }
 
 private slots:
-    void initTestCase() { m_app = std::make_unique<Marlune>(testSettings(m_dir.path())); }
+    void initTestCase()
+    {
+        const Settings settings = testSettings(m_dir.path());
+        m_services = std::make_unique<AppServices>(settings);
+        m_app = std::make_unique<Marlune>(settings, *m_services);
+    }
     void init() { m_app->setPosition(25.79, -80.22); }
 
     void webMercator_data()
@@ -319,7 +333,7 @@ private slots:
     {
         auto empty = loadedMap(makeStations({}, this));
         QCOMPARE(describe(empty->myGraphicsLayer()), kUserPair);
-        auto none = std::make_unique<TideListMapViewController>();
+        auto none = mapController();
         none->myMap()->pageLoaded();
         QCOMPARE(describe(none->myGraphicsLayer()), kUserPair);
     }
@@ -327,13 +341,13 @@ private slots:
     void argumentIsTakenOnlyWhenTheMapHasLoaded()
     {
         ObservableList *list = makeStations({{"Key West, Florida", "24.555", "-81.808", 1}}, this);
-        TideListMapViewController ctl;
-        ctl.setArgument(QVariant::fromValue<QObject *>(list));
-        QVERIFY(!ctl.stationItems());
-        QCOMPARE(ctl.myGraphicsLayer()->count(), 0);
-        QVERIFY(!ctl.myMap()->isVisible());
-        ctl.myMap()->pageLoaded();
-        QCOMPARE(ctl.stationItems(), list);
+        auto ctl = mapController();
+        ctl->setArgument(QVariant::fromValue<QObject *>(list));
+        QVERIFY(!ctl->stationItems());
+        QCOMPARE(ctl->myGraphicsLayer()->count(), 0);
+        QVERIFY(!ctl->myMap()->isVisible());
+        ctl->myMap()->pageLoaded();
+        QCOMPARE(ctl->stationItems(), list);
     }
 
     void activationReloadsTheBannerOnly()

@@ -1,14 +1,14 @@
 // The station map in the running app: the page draws the graphics layer over tiles
 // from a loopback tile server, and a tap on the page opens the station.
-#include "StationFixture.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideListMapViewController.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TileServer.h"
-#include "WaitUntil.h"
-#include "WebMercator.h"
+#include "comps/TideState.h"
+#include "map/StationFixture.h"
+#include "map/TileServer.h"
+#include "platform/WebMercator.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "support/WaitUntil.h"
+#include "views/TideListMapViewController.h"
+#include "views/TideListViewController.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

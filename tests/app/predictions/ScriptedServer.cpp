@@ -1,4 +1,4 @@
-#include "ScriptedServer.h"
+#include "predictions/ScriptedServer.h"
 
 #include <QTcpSocket>
 #include <QTimer>

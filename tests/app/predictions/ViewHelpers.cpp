@@ -1,8 +1,8 @@
-#include "ViewHelpers.h"
+#include "predictions/ViewHelpers.h"
 
 #include "Marlune.h"
-#include "ObservableList.h"
-#include "TideStation.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
 
 #include <QJSEngine>
 

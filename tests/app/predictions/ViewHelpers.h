@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestApp.h"
+#include "support/TestApp.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,11 +1,10 @@
-#include "FeedParser.h"
-#include "Getmarlune.h"
-#include "Marlune.h"
-#include "ScriptedServer.h"
-#include "TestApp.h"
-#include "TideServer.h"
+#include "predictions/ScriptedServer.h"
+#include "services/TideServer.h"
+#include "services/getmarlune/FeedParser.h"
+#include "services/getmarlune/Getmarlune.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,23 +65,20 @@ class TestFeed : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_storage;
-    std::unique_ptr<Marlune> m_app;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<TideServer> m_server;
 
-    /** A fresh application object whose tide server is @p server ("local" starts @p program). */
+    /** A fresh tide server setting @p server ("local" starts @p program). */
     void useServer(const QString &server, const QString &program = {})
     {
-        m_app.reset();
-        Settings s = testSettings(m_storage.path());
-        s.tideServer = server;
-        s.tideServerProgram = program;
-        m_app = std::make_unique<Marlune>(s);
+        m_server.reset();
+        m_server = std::make_unique<TideServer>(server, program);
     }
 
     Outcome run(ScriptedServer &server, const QString &st = "Station", int timeoutMs = 3000)
     {
         useServer(server.host());
-        Getmarlune feed;
+        Getmarlune feed(&m_network, m_server.get());
         feed.setTimeout(timeoutMs);
         std::unique_ptr<Outcome> o(watch(feed.getData(st, "2024-03-01", "2024-03-02"), this));
         [&] { QTRY_VERIFY_WITH_TIMEOUT(o->done, 10000); }();
@@ -90,7 +86,7 @@ class TestFeed : public QObject
     }
 
 private slots:
-    void cleanup() { m_app.reset(); }
+    void cleanup() { m_server.reset(); }
 
     void parse_data()
     {
@@ -237,7 +233,7 @@ private slots:
             port = gone.serverPort();
         }
         useServer(QStringLiteral("127.0.0.1:%1").arg(port));
-        Getmarlune feed;
+        Getmarlune feed(&m_network, m_server.get());
         std::unique_ptr<Outcome> o(watch(feed.getData("S", "2024-03-01", "2024-03-02"), this));
         QTRY_VERIFY(o->done);
         QVERIFY(o->fault);
@@ -251,7 +247,7 @@ private slots:
                                        st == "slow" ? 300 : 0);
         });
         useServer(server.host());
-        Getmarlune feed;
+        Getmarlune feed(&m_network, m_server.get());
         std::unique_ptr<Outcome> slow(
             watch(feed.getData("slow", "2024-03-01", "2024-03-02"), this));
         std::unique_ptr<Outcome> fast(
@@ -302,23 +298,23 @@ private slots:
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 
         useServer("local", program);
-        QCOMPARE(m_app->tideServer()->state(), TideServer::State::Starting);
-        QSignalSpy ready(m_app.get(), &Marlune::tideServerReady);
-        Getmarlune feed;
+        QCOMPARE(m_server->state(), TideServer::State::Starting);
+        QSignalSpy ready(m_server.get(), &TideServer::ready);
+        Getmarlune feed(&m_network, m_server.get());
         std::unique_ptr<Outcome> o(watch(feed.getData("S", "2024-03-01", "2024-03-02"), this));
         QTRY_VERIFY(o->done);
         QVERIFY(!o->fault);
         QCOMPARE(o->stations, QStringList{"local"});
         QCOMPARE(ready.size(), 1);
-        QCOMPARE(m_app->tideServerUrl().toString(), "http://" + server.host());
+        QCOMPARE(m_server->url().toString(), "http://" + server.host());
 
-        // Quitting the app stops the server.
+        // Letting the server go stops the bundled program.
         QFile pidFile(program + ".pid");
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const pid_t pid = pidFile.readAll().trimmed().toInt();
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), 0);
-        m_app.reset();
+        m_server.reset();
         QCOMPARE(::kill(pid, 0), -1);
     }
 
@@ -344,11 +340,11 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("local tide server unavailable: .*fake-tided"));
         useServer("local", program);
-        Getmarlune feed;
+        Getmarlune feed(&m_network, m_server.get());
         std::unique_ptr<Outcome> o(watch(feed.getData("S", "2024-03-01", "2024-03-02"), this));
         QTRY_VERIFY(o->done);
         QVERIFY(o->fault);
-        QCOMPARE(m_app->tideServer()->state(), TideServer::State::Failed);
+        QCOMPARE(m_server->state(), TideServer::State::Failed);
         // A call after the failure fails as well, and later.
         std::unique_ptr<Outcome> late(watch(feed.getData("S", "2024-03-01", "2024-03-02"), this));
         QVERIFY(!late->done);

@@ -1,11 +1,11 @@
-#include "DateChoice.h"
-#include "MarluneDetailView1Controller.h"
-#include "MarluneGraphViewController.h"
-#include "ScriptedServer.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideStation.h"
-#include "ViewHelpers.h"
+#include "comps/TideStation.h"
+#include "predictions/ScriptedServer.h"
+#include "predictions/ViewHelpers.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/DateChoice.h"
+#include "views/MarluneDetailView1Controller.h"
+#include "views/MarluneGraphViewController.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(f.t.currentView()->property("title").toString(), QStringLiteral("Tide Graph"));
         QVERIFY(ctl->loading());
         QVERIFY(ctl->wv());
-        QCOMPARE(ctl->wv()->parentItem(), f.t.app().webLayer.data());
+        QCOMPARE(ctl->wv()->parentItem(), f.t.app().webLayer());
         QCOMPARE(geometry(ctl->wv()), QRectF(0, 64, 1280, 736));
 
         QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 20000);
@@ -124,8 +124,8 @@ private slots:
         QVERIFY(f.t.waitForDepth(2));
         QTRY_VERIFY(!wv);
         // Only the banner strip, which lives as long as the app, stays above the views.
-        for (QQuickItem *item : f.t.app().webLayer->childItems())
-            QCOMPARE(item, qobject_cast<QQuickItem *>(f.t.app().bannerView.data()));
+        for (QQuickItem *item : f.t.app().webLayer()->childItems())
+            QCOMPARE(item, qobject_cast<QQuickItem *>(f.t.app().bannerView()));
         // Back on the detail view: activation hid its overlay.
         auto *detail = qobject_cast<MarluneDetailView1Controller *>(f.t.controller());
         QVERIFY(detail);

@@ -1,5 +1,5 @@
-#include "Item.h"
-#include "ItemError.h"
+#include "valueObjects/Item.h"
+#include "valueObjects/ItemError.h"
 
 #include <QSignalSpy>
 #include <QTest>

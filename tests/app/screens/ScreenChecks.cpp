@@ -1,4 +1,4 @@
-#include "ScreenChecks.h"
+#include "screens/ScreenChecks.h"
 
 #include <QAccessible>
 #include <QJSValue>

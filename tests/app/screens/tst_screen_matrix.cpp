@@ -1,15 +1,15 @@
 // Every view on one screen of the matrix (MARLUNE_SCREEN=WIDTHxHEIGHT in device pixels,
 // QT_SCALE_FACTOR the ratio): what can be checked without eyes, and a PNG to look at.
-#include "DBHelper.h"
-#include "FixtureCatalogue.h"
-#include "ScreenChecks.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideServer.h"
-#include "TideState.h"
-#include "TideStation.h"
-#include "TileServer.h"
-#include "ViewHelpers.h"
+#include "comps/DBHelper.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "map/TileServer.h"
+#include "predictions/ViewHelpers.h"
+#include "screens/ScreenChecks.h"
+#include "services/TideServer.h"
+#include "stations/FixtureCatalogue.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
 
 #include <QAccessible>
 #include <QDir>

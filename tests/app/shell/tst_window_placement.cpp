@@ -1,8 +1,8 @@
 // Where the window goes: the placement rule on its own, then the real window on the
 // screen this test runs on (offscreen, or a bare X server without a window manager).
-#include "TestApp.h"
-#include "TestMain.h"
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
 
 #include <QScreen>
 

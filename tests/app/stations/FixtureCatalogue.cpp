@@ -1,4 +1,4 @@
-#include "FixtureCatalogue.h"
+#include "stations/FixtureCatalogue.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,9 +1,9 @@
 // One run of the app's catalogue side, for tests that need a restart in between:
 //   favourite_helper STORAGE set NAME 0|1   writes the station's favourite flag
 //   favourite_helper STORAGE list           prints the favourites, one a line
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "TideStation.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/TideStation.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,8 +1,8 @@
-#include "DBHelper.h"
-#include "DatabaseError.h"
-#include "FixtureCatalogue.h"
-#include "TideState.h"
-#include "TideStation.h"
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "stations/FixtureCatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "DBHelper.h"
-#include "FixtureCatalogue.h"
-#include "ObservableList.h"
-#include "TestApp.h"
-#include "TestMain.h"
-#include "TideListViewController.h"
-#include "TideState.h"
-#include "TideStateListViewController.h"
-#include "TideStation.h"
+#include "comps/DBHelper.h"
+#include "comps/TideState.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "stations/FixtureCatalogue.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/TideListViewController.h"
+#include "views/TideStateListViewController.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -354,6 +354,36 @@ private slots:
         QVERIFY(!ctl->loading());
         QVERIFY(t.find(QStringLiteral("lblEmpty")));
         t.grab(QStringLiteral("stations-no-favourites"));
+    }
+
+    void emptyListSaysWhy_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("searchText");
+        QTest::addColumn<QString>("text");
+        const QString fav = QString::fromLatin1(TideState::favourites);
+        QTest::newRow("no favourites")
+            << fav << QString() << "No favorite stations yet: mark one on its tide page.";
+        QTest::newRow("favourites, no match") << fav << "zz"
+                                              << "No station matches “zz”.";
+        QTest::newRow("state, no match") << "Washington"
+                                         << "zz"
+                                         << "No station matches “zz”.";
+        QTest::newRow("state without stations") << "Atlantis" << QString() << "No stations here.";
+    }
+    void emptyListSaysWhy()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, searchText);
+        QFETCH(QString, text);
+        TestApp t; // the shipped catalogue: no favourites yet
+        TideState selected(state);
+        QVERIFY(openStations(t, &selected, 47.45, -122.40));
+        if (!searchText.isEmpty())
+            search(t, searchText);
+        QQuickItem *label = t.find(QStringLiteral("lblEmpty"));
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), text);
     }
 };
 

@@ -1,7 +1,7 @@
-#include "ObservableList.h"
-#include "TideListViewController.h"
-#include "TideStation.h"
 #include "Util.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "views/TideListViewController.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "support/TestApp.h"
 
 #include "Engine.h"
 
@@ -21,12 +21,16 @@ Settings testSettings(const QString &storageDir)
     return s;
 }
 
-TestApp::TestApp(const std::function<void(Settings &)> &adjust)
+TestApp::TestApp(const std::function<void(Settings &)> &adjust,
+                 const std::function<void(AppServices &)> &adjustServices)
 {
     Settings s = testSettings(m_storage.path());
     if (adjust)
         adjust(s);
-    m_app = std::make_unique<Marlune>(s);
+    m_services = std::make_unique<AppServices>(s);
+    if (adjustServices)
+        adjustServices(*m_services);
+    m_app = std::make_unique<Marlune>(s, *m_services);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     setupEngine(*m_engine);
     m_engine->load(mainQmlUrl());
@@ -40,6 +44,7 @@ TestApp::~TestApp()
 {
     m_engine.reset();
     m_app.reset();
+    m_services.reset();
 }
 
 QQuickItem *TestApp::currentView() const

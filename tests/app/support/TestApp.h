@@ -16,8 +16,10 @@
 class TestApp
 {
 public:
-    /** @p adjust may change the settings before the app is built. */
-    explicit TestApp(const std::function<void(Settings &)> &adjust = {});
+    /** @p adjust may change the settings, @p adjustServices the services, before the app is built.
+     */
+    explicit TestApp(const std::function<void(Settings &)> &adjust = {},
+                     const std::function<void(AppServices &)> &adjustServices = {});
     ~TestApp();
 
     [[nodiscard]] Marlune &app() { return *m_app; }
@@ -39,6 +41,7 @@ public:
 
 private:
     QTemporaryDir m_storage;
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<Marlune> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
