@@ -8,9 +8,14 @@ Button {
 
     property string iconName
     property color chromeColor: Theme.chrome
+    /** Only the picture shows; the text stays the accessible name. */
+    property bool compact: false
 
-    implicitHeight: 46
+    implicitHeight: Theme.fingerSize
     implicitWidth: Math.max(64, contentItem.implicitWidth + leftPadding + rightPadding)
+    Accessible.name: text
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     padding: 10
     font.pixelSize: Theme.textSmall
     font.bold: true
@@ -24,7 +29,7 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
-            visible: button.text !== ""
+            visible: button.text !== "" && !button.compact
             text: button.text
             font: button.font
             color: Theme.light

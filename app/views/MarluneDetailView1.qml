@@ -35,6 +35,8 @@ BaseView {
                 id: rbFavorite
                 objectName: "rbFavorite"
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: qsTr("Favorite")
+                Keys.onReturnPressed: toggle()
                 checked: ctl.favorite
                 indicator: Rectangle {
                     implicitWidth: 76
@@ -70,77 +72,121 @@ BaseView {
         }
     }
 
-    RowLayout {
-        anchors { fill: parent; margins: Theme.margin; bottomMargin: 80 }
-        spacing: 20
+    // Landscape: the day's panel beside the events; portrait: above them, its moon
+    // beside its texts and buttons.
+    GridLayout {
+        id: layout
+        anchors { fill: parent; margins: Theme.margin }
+        columns: view.portrait ? 1 : 2
+        rowSpacing: 20
+        columnSpacing: 20
 
         // The chosen day, its moon and the two buttons.
         Rectangle {
-            Layout.preferredWidth: 360
-            Layout.fillHeight: true
+            id: dayPanel
+            // A narrow landscape screen leaves the events the room they need.
+            Layout.preferredWidth: view.portrait ? -1 : view.width < 900 ? 220 : 360
+            Layout.fillWidth: view.portrait
+            Layout.fillHeight: !view.portrait
+            Layout.preferredHeight: view.portrait
+                                    ? Math.min(dayGrid.implicitHeight + 2 * Theme.margin, view.height / 2)
+                                    : -1
             radius: 16
             color: Theme.panel
             border.color: Theme.panelBorder
             border.width: 2
 
-            ColumnLayout {
+            // A short screen scrolls the panel rather than cutting it.
+            Flickable {
+                id: dayFlick
                 anchors { fill: parent; margins: Theme.margin }
-                spacing: Theme.spacingMedium
+                contentHeight: dayGrid.implicitHeight
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
 
-                Label {
-                    id: lblDate
-                    objectName: "lblDate"
-                    Layout.fillWidth: true
-                    text: ctl.moon.dateText
-                    font.pixelSize: Theme.textLarge
-                    font.bold: true
-                    color: Theme.ink
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Rectangle {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 250
-                    Layout.preferredHeight: 250
-                    radius: 18
-                    color: Theme.night
-                    border.color: Theme.muted
-                    border.width: 2
-                    Image {
-                        id: imgMoon
-                        objectName: "imgMoon"
-                        anchors { fill: parent; margins: 12 }
-                        source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
-                        fillMode: Image.PreserveAspectFit
-                        smooth: true
+                GridLayout {
+                    id: dayGrid
+                    width: dayFlick.width
+                    columns: view.portrait ? 2 : 1
+                    rowSpacing: Theme.spacingMedium
+                    columnSpacing: Theme.margin
+                    // The moon as large as the panel's height allows beside the rest.
+                    readonly property int moonSide: view.portrait
+                        ? 200 : Math.min(dayFlick.width, Math.max(120, Math.min(250, dayFlick.height - 290)))
+                    readonly property bool compact: !view.portrait && dayFlick.width < 280
+
+                    Label {
+                        id: lblDate
+                        objectName: "lblDate"
+                        Layout.row: 0
+                        Layout.column: view.portrait ? 1 : 0
+                        Layout.fillWidth: true
+                        text: ctl.moon.dateText
+                        font.pixelSize: Theme.textLarge
+                        font.bold: true
+                        color: Theme.ink
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                     }
-                }
-                Label {
-                    id: lblAge
-                    objectName: "lblAge"
-                    Layout.fillWidth: true
-                    text: ctl.moon.ageText
-                    font.pixelSize: Theme.textRow
-                    color: Theme.muted
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Item { Layout.fillHeight: true }
-                ActionBarButton {
-                    objectName: "butDate"
-                    Layout.fillWidth: true
-                    implicitHeight: 72
-                    text: qsTr("Choose day")
-                    iconName: "calendar.png"
-                    font.pixelSize: Theme.textBody
-                    onClicked: ctl.dateChoice.showDateSelect()
-                }
-                ActionBarButton {
-                    objectName: "butGraph"
-                    Layout.fillWidth: true
-                    implicitHeight: 72
-                    text: qsTr("Tide graph")
-                    iconName: "graph.png"
-                    font.pixelSize: Theme.textBody
-                    onClicked: ctl.showGraph()
+                    Rectangle {
+                        Layout.row: view.portrait ? 0 : 1
+                        Layout.column: 0
+                        Layout.rowSpan: view.portrait ? 4 : 1
+                        Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                        Layout.preferredWidth: dayGrid.moonSide
+                        Layout.preferredHeight: dayGrid.moonSide
+                        radius: 18
+                        color: Theme.night
+                        border.color: Theme.muted
+                        border.width: 2
+                        Image {
+                            id: imgMoon
+                            objectName: "imgMoon"
+                            anchors { fill: parent; margins: 12 }
+                            source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
+                            fillMode: Image.PreserveAspectFit
+                            smooth: true
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: ctl.moon.ageText
+                        }
+                    }
+                    Label {
+                        id: lblAge
+                        objectName: "lblAge"
+                        Layout.row: view.portrait ? 1 : 2
+                        Layout.column: view.portrait ? 1 : 0
+                        Layout.fillWidth: true
+                        text: ctl.moon.ageText
+                        font.pixelSize: Theme.textRow
+                        color: Theme.muted
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    ActionBarButton {
+                        objectName: "butDate"
+                        Layout.row: view.portrait ? 2 : 3
+                        Layout.column: view.portrait ? 1 : 0
+                        Layout.fillWidth: true
+                        implicitHeight: 64
+                        text: qsTr("Choose day")
+                        iconName: "calendar.png"
+                        compact: dayGrid.compact
+                        font.pixelSize: Theme.textBody
+                        onClicked: ctl.dateChoice.showDateSelect()
+                    }
+                    ActionBarButton {
+                        objectName: "butGraph"
+                        Layout.row: view.portrait ? 3 : 4
+                        Layout.column: view.portrait ? 1 : 0
+                        Layout.fillWidth: true
+                        implicitHeight: 64
+                        text: qsTr("Tide graph")
+                        iconName: "graph.png"
+                        compact: dayGrid.compact
+                        font.pixelSize: Theme.textBody
+                        onClicked: ctl.showGraph()
+                    }
                 }
             }
         }

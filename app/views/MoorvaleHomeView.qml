@@ -19,9 +19,19 @@ BaseView {
         id: viewSkin
         anchors.fill: parent
 
+        // Scrolls where the screen is too short for the whole menu.
+        Flickable {
+            id: homeFlick
+            anchors.fill: parent
+            contentHeight: homeColumn.height + 72
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
         Column {
+            id: homeColumn
             anchors { top: parent.top; topMargin: 36; horizontalCenter: parent.horizontalCenter }
-            width: Math.min(parent.width - 48, 720)
+            width: Math.min(homeFlick.width - 48, 720)
             spacing: 18
 
             Label {
@@ -30,6 +40,7 @@ BaseView {
                 font.pixelSize: Theme.textBody
                 font.italic: true
                 color: Theme.muted
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -67,6 +78,7 @@ BaseView {
                 text: Formatter.position(Marlune._lat, Marlune._long)
                 font.pixelSize: Theme.textSmall
                 color: Theme.muted
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -78,9 +90,11 @@ BaseView {
                 font.pixelSize: Theme.textNote
                 font.bold: true
                 color: Theme.alert
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
         }
+    }
     }
 
     LoadingOverlay {

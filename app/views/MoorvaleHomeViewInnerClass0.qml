@@ -11,6 +11,7 @@ ListRow {
 
     implicitHeight: 96
     striped: index % 2 === 1
+    Accessible.name: record.MenuText
 
     contentItem: Item {
         Image {

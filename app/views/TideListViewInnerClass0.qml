@@ -10,6 +10,8 @@ ListRow {
     required property QtObject record
 
     striped: index % 2 === 1
+    // The whole name, however the label elides it, and the distance.
+    Accessible.name: !record ? "" : record.StationDescription + ", " + lblDistance.text
 
     contentItem: Item {
         Image {

@@ -281,7 +281,7 @@ Frame frameFor(const Forecast &f, const std::vector<CurvePoint> &points)
         hi = std::max(hi, 0.0);
     }
     // Headroom for the labels above highs and below lows.
-    const double pad = (hi - lo) * 0.3 + 0.05;
+    const double pad = (hi - lo) * 0.45 + 0.05;
     Ticks t = niceTicks(lo - pad, hi + pad, 8);
     return {Scale{secs(f.from), secs(f.to), 0, 100}, Scale{t.lo, t.hi, 100, 0}, std::move(t)};
 }
@@ -310,6 +310,8 @@ footer{margin-top:8px;font-size:15px;color:#6b5a33}
 .key{display:inline-block;width:16px;height:12px;vertical-align:-1px;margin:0 4px 0 12px}
 @media (max-width:1100px){.h3{display:none}}
 @media (max-width:640px){.h6{display:none}}
+@media (max-height:520px){header p,footer{display:none}header h1{font-size:20px}
+ .card{min-height:150px;margin-top:4px}.plot{top:34px;bottom:36px}}
 </style>)";
 
 } // namespace

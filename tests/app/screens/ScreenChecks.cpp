@@ -43,7 +43,7 @@ QList<QQuickItem *> shownItems(const QList<QQuickItem *> &roots)
 
 QString describe(const QQuickItem *item)
 {
-    const QRectF r = item->mapRectToScene(item->boundingRect());
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     QString name = item->objectName();
     if (name.isEmpty() && item->property("text").isValid())
         name = QLatin1Char('"') + item->property("text").toString().left(40) + QLatin1Char('"');
@@ -61,7 +61,7 @@ QRectF visiblePart(const QQuickItem *item, QRectF rect)
 {
     for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
         if (a->clip())
-            rect = rect.intersected(a->mapRectToScene(a->boundingRect()));
+            rect = rect.intersected(a->mapRectToScene(QRectF(0, 0, a->width(), a->height())));
     }
     const QQuickWindow *w = item->window();
     return w ? rect.intersected(QRectF(0, 0, w->width(), w->height())) : rect;
@@ -150,7 +150,8 @@ QStringList overlappingControls(const QList<QQuickItem *> &roots)
     for (QQuickItem *item : shownItems(roots)) {
         if (!isControl(item))
             continue;
-        const QRectF seen = visiblePart(item, item->mapRectToScene(item->boundingRect()));
+        const QRectF seen =
+            visiblePart(item, item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
         if (!seen.isEmpty())
             controls.append({item, seen});
     }
@@ -185,7 +186,7 @@ QStringList outOfReach(const QList<QQuickItem *> &roots, double bottom)
     for (QQuickItem *item : shownItems(roots)) {
         if (!(isText(item) || isControl(item)) || insideFlickable(item))
             continue;
-        const QRectF r = item->mapRectToScene(item->boundingRect());
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         if (r.bottom() > bottom + 1)
             faults << QStringLiteral("below %1, with nothing to scroll: %2")
                           .arg(bottom)

@@ -74,6 +74,14 @@ class TestScreenMatrix : public QObject
         }
     }
 
+    /** Presses a button as the accessibility action does: it may be scrolled out of view. */
+    void press(const char *name)
+    {
+        QQuickItem *button = t().find(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QMetaObject::invokeMethod(button, "clicked");
+    }
+
     void open(const QString &view, const QVariant &argument = {})
     {
         const int depth = t().depth();
@@ -171,7 +179,7 @@ private slots:
                      166);
         check("stations");
 
-        t().tap(t().find("butMap"));
+        press("butMap");
         QVERIFY(t().waitForDepth(3));
         QTRY_VERIFY_WITH_TIMEOUT(t().find("myMap") && t().find("myMap")->opacity() > 0.5, 20000);
         QTest::qWait(1500); // tiles
@@ -189,12 +197,12 @@ private slots:
             20000);
         check("tide-detail");
 
-        t().tap(t().find("butDate"));
+        press("butDate");
         QTRY_VERIFY(t().find("grpDate"));
         check("date-chooser", {t().find("grpDate")});
-        t().tap(t().find("btCloseDate"));
+        press("btCloseDate");
 
-        t().tap(t().find("butGraph"));
+        press("butGraph");
         QVERIFY(t().waitForDepth(3));
         QTRY_VERIFY_WITH_TIMEOUT(!t().controller()->property("loading").toBool(), 20000);
         QTest::qWait(800);
