@@ -14,6 +14,8 @@ Button {
     implicitHeight: Theme.fingerSize
     implicitWidth: Math.max(64, contentItem.implicitWidth + leftPadding + rightPadding)
     Accessible.name: text
+    // A name set here keeps the control from wiring a screen reader's press itself.
+    Accessible.onPressAction: clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     padding: 10

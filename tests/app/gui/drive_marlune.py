@@ -59,14 +59,26 @@ def named(app, name, role=None):
     return None
 
 
-def activate(node):
+def do(node, *wanted):
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("Press", "press", "Activate", "activate", "Toggle", "toggle"):
-        if wanted in names:
-            action.doAction(names.index(wanted))
+    for name in wanted:
+        if name in names:
+            action.doAction(names.index(name))
             return
-    raise AssertionError("%r has no press action, only %r" % (node.name, names))
+    raise AssertionError("%r has none of %r, only %r" % (node.name, wanted, names))
+
+
+def activate(node):
+    do(node, "Press", "press", "Activate", "activate")
+
+
+def type_into(node, text):
+    """Gives the field the focus and types text, as the keyboard would."""
+    do(node, "SetFocus")
+    wait_for("the focus in %r" % node.name,
+             lambda: node.getState().contains(pyatspi.STATE_FOCUSED))
+    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
 
 
 def start_tided(path):
@@ -107,6 +119,9 @@ def main():
 
         activate(wait_for('"Tide Stations"', lambda: named(app, "Tide Stations")))
         activate(wait_for("the state " + STATE, lambda: named(app, STATE)))
+        # The state has many stations, nearest first: the search field narrows them.
+        type_into(wait_for("the search field", lambda: named(app, "Search stations")),
+                  STATION)
         activate(wait_for("the station " + STATION, lambda: next(
             (n for n in descendants(app) if n.name.startswith(STATION)), None)))
 
@@ -115,7 +130,9 @@ def main():
         assert expected, "the server predicts nothing for " + STATION
 
         def rows():
-            names = [n.name for n in descendants(app) if n.getRole() == pyatspi.ROLE_LIST_ITEM]
+            # The detail's rows begin with their day, MM/DD.
+            names = [n.name for n in descendants(app) if n.getRole() == pyatspi.ROLE_LIST_ITEM
+                     and re.match(r"\d\d/\d\d ", n.name)]
             return names if len(names) >= min(len(expected), 4) else None
 
         shown = wait_for("the detail rows", rows)
@@ -129,7 +146,11 @@ def main():
         wait_for("the station's name as the title", lambda: named(app, STATION))
 
         activate(wait_for('"Tide graph"', lambda: named(app, "Tide graph")))
-        wait_for('the "Tide Graph" title', lambda: named(app, "Tide Graph"))
+        try:
+            wait_for('the "Tide Graph" title', lambda: named(app, "Tide Graph"))
+        except AssertionError:
+            print([(n.name, n.getRoleName()) for n in descendants(app)][:40])
+            raise
 
         # Escape goes back to the detail view.
         pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
