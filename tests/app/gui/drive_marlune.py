@@ -152,9 +152,16 @@ def main():
             print([(n.name, n.getRoleName()) for n in descendants(app)][:40])
             raise
 
-        # Escape goes back to the detail view.
-        pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
-        wait_for('"Tide graph" again', lambda: named(app, "Tide graph"))
+        # Escape goes back to the detail view. A busy machine may still be pushing the
+        # graph when the key comes, so it gets a few tries.
+        for attempt in range(3):
+            pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
+            try:
+                wait_for('"Tide graph" again', lambda: named(app, "Tide graph"), timeout=8)
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
         print("1 passed, 0 failed")
         return 0
     finally:

@@ -6,24 +6,19 @@ set -euo pipefail
 size=$1
 shift
 
-# A display number that no one holds; bounded, so a full machine fails instead of looping.
-display=""
-for n in $(seq 90 189); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    display=$n
-    break
-  fi
-done
-[ -n "$display" ] || { echo "with-display: no free X display" >&2; exit 1; }
-
-Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp \
-  >/dev/null 2>&1 &
+# The server picks a display number that no one holds and writes it to a file, so that
+# tests started together never share one.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
+trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$number_file"' EXIT
+display=""
 for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
+  display=$(tr -d '[:space:]' <"$number_file")
+  [ -n "$display" ] && break
   sleep 0.1
 done
+[ -n "$display" ] || { echo "with-display: the X server did not start" >&2; exit 1; }
 
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Qt's bridge joins the accessibility bus only when that bus already runs: asking it for
