@@ -27,6 +27,7 @@ BaseView {
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            ScrollIndicator.vertical: ScrollIndicator {}
 
         Column {
             id: homeColumn

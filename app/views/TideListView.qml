@@ -20,6 +20,7 @@ BaseView {
                 objectName: "title"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                Layout.maximumWidth: implicitWidth
                 text: view.title
                 color: Theme.light
                 font.pixelSize: Theme.textHeading
