@@ -15,8 +15,8 @@ packages=(
   qt6-positioning-dev libqt6positioning6-plugins qml6-module-qtpositioning
   qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine
   qt6-webchannel-dev qml6-module-qtwebchannel
-  libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev tzdata
-  libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3
+  libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev libmicrohttpd-dev zlib1g-dev tzdata
+  libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3 nginx
   nodejs npm fonts-dejavu-core fonts-liberation2
   xvfb libgl1-mesa-dri dbus dbus-bin at-spi2-core python3-pyatspi
 )
@@ -37,6 +37,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # deploy/ and its tests run their own nginx on loopback; the packaged default site would
+  # listen on port 80 of every address.
+  if [[ " ${missing[*]} " == *" nginx "* ]] && [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now nginx.service || true
+  fi
 fi
 
 if [ -f package-lock.json ]; then

@@ -34,14 +34,13 @@ void yearOfHighsAndLows(benchmark::State &state)
 }
 BENCHMARK(yearOfHighsAndLows)->Unit(benchmark::kMillisecond);
 
-void twoDayRequest(benchmark::State &state, const char *path)
+void request(benchmark::State &state, const char *path, const char *days)
 {
     const Service service(harmonics());
     const Request r{"GET",
                     std::string(path) +
-                        "?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20California"
-                        "&startdate=2026-12-23&enddate=2026-12-24",
-                    "127.0.0.1:8642"};
+                        "?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20California" + days,
+                    {{"Host", "127.0.0.1:8642"}}};
     std::size_t bytes = 0;
     for (auto _ : state) {
         const Response res = service.handle(r);
@@ -50,8 +49,12 @@ void twoDayRequest(benchmark::State &state, const char *path)
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK_CAPTURE(twoDayRequest, feed, "/getmarlune.php")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(twoDayRequest, graph, "/gettidegraph.php")->Unit(benchmark::kMicrosecond);
+constexpr const char *twoDays = "&startdate=2026-12-23&enddate=2026-12-24";
+constexpr const char *month = "&startdate=2026-12-01&enddate=2026-12-31";
+BENCHMARK_CAPTURE(request, twoDayFeed, "/getmarlune.php", twoDays)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request, twoDayGraph, "/gettidegraph.php", twoDays)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request, monthFeed, "/getmarlune.php", month)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

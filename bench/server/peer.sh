@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# One year of San Francisco highs and lows: @neaps/tide-predictor against our engine, in one run.
-# Installs the peer into a temporary directory (never into the repository).
+# San Francisco against @neaps/tide-predictor (pinned in package.json, installed by
+# scripts/setup.sh), in one run: a year of highs and lows in-process on both sides, and one
+# month of extremes in-process for the peer against a whole HTTP month request to
+# marlune-tided on loopback (wrk, one connection, median latency).
 #   bench/server/peer.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
 tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+pid=""
+trap '[ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+[ -d "$here/../../node_modules/@neaps/tide-predictor" ] || { echo "run scripts/setup.sh first"; exit 1; }
 
-(cd "$tmp" && npm init -y >/dev/null && npm install --no-audit --no-fund --silent @neaps/tide-predictor >/dev/null)
 "$build/bench/server/tide_dump_constituents" > "$tmp/sf.json"
-cp "$here/peer-year.mjs" "$tmp/"
-node "$tmp/peer-year.mjs" "$tmp/sf.json"
+node "$here/peer-year.mjs" "$tmp/sf.json"
 "$build/bench/server/tide_bench" --benchmark_filter=yearOfHighsAndLows 2>/dev/null | grep yearOf
+peer="$(node "$here/peer-year.mjs" "$tmp/sf.json" --month)"
+echo "$peer"
+
+"$build/bin/marlune-tided" --listen 127.0.0.1:0 --threads 4 --client-connections 0 >"$tmp/out" &
+pid=$!
+for _ in $(seq 300); do grep -q '^listening on' "$tmp/out" && break; sleep 0.01; done
+port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/out")"
+month="getmarlune.php?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20California&startdate=2026-12-01&enddate=2026-12-31"
+median="$(wrk -t1 -c1 -d3s --latency "http://127.0.0.1:$port/$month" | awk '$1 == "50%" { print $2 }')"
+echo "marlune-tided HTTP month request, median  $median"
+awk -v p="$(echo "$peer" | awk '{ print $7 }')" -v m="$median" 'BEGIN {
+  ms = m; if (m ~ /us$/) ms = m / 1000; else if (m ~ /ms$/) ms = m + 0; else ms = m * 1000;
+  printf "peer month / our HTTP month               %.1fx\n", p / ms }'

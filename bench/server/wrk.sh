@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts marlune-tided on a free loopback port, reports its start-up time and memory with
-# every station loaded, then loads it with wrk on two threads for a bounded time.
+# every station loaded, then loads it with wrk on two threads for a bounded time (4 server
+# threads).
 #   bench/server/wrk.sh [BUILD_DIR] [SECONDS] [CONNECTIONS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,7 +12,7 @@ out="$(mktemp)"
 trap 'kill -TERM "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
 
 start=$(date +%s.%N)
-"$build/bin/marlune-tided" --listen 127.0.0.1:0 --threads 16 >"$out" &
+"$build/bin/marlune-tided" --listen 127.0.0.1:0 --threads 4 --client-connections 0 >"$out" &
 pid=$!
 for _ in $(seq 200); do
   grep -q '^listening on' "$out" && break

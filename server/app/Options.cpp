@@ -1,10 +1,15 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace marlune::tide {
 
 namespace {
+
+constexpr std::string_view usage =
+    "usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--threads N] "
+    "[--public-url URL] [--client-connections N] [--header-timeout S] [--idle-timeout S]";
 
 std::optional<int> number(std::string_view s, int lo, int hi)
 {
@@ -32,40 +37,113 @@ bool parseListen(std::string_view s, Options &o)
     return true;
 }
 
+/** http(s)://host[:port][/prefix], kept without a trailing slash; nothing that needs escaping. */
+bool parsePublicUrl(std::string_view s, Options &o)
+{
+    while (!s.empty() && s.back() == '/')
+        s.remove_suffix(1);
+    const bool scheme = s.starts_with("http://") || s.starts_with("https://");
+    const auto rest = s.substr(s.find("//") + 2);
+    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+        return c > ' ' && c < 127 && c != '"' && c != '\'' && c != '<' && c != '>' && c != '&' &&
+               c != '?' && c != '#' && c != '\\';
+    });
+    if (!scheme || rest.empty() || rest.front() == '/' || !plain)
+        return false;
+    o.publicUrl = std::string(s);
+    return true;
+}
+
+struct IntegerOption
+{
+    std::string_view flag;
+    const char *environment; // nullptr: command line only
+    int Options::*field;
+    int lo, hi;
+};
+
+constexpr IntegerOption integerOptions[] = {
+    {"--threads", nullptr, &Options::threads, 1, 1024},
+    {"--client-connections", "MARLUNE_TIDED_CLIENT_CONNECTIONS", &Options::clientConnections, 0,
+     1000000},
+    {"--header-timeout", nullptr, &Options::headerTimeoutSeconds, 1, 3600},
+    {"--idle-timeout", nullptr, &Options::idleTimeoutSeconds, 1, 3600},
+};
+
+bool setInteger(const IntegerOption &opt, std::string_view value, Options &o, std::string &error)
+{
+    const auto n = number(value, opt.lo, opt.hi);
+    if (!n) {
+        error = std::string(opt.flag) + " wants a number from " + std::to_string(opt.lo) + " to " +
+                std::to_string(opt.hi) + ", got " + std::string(value);
+        return false;
+    }
+    o.*opt.field = *n;
+    return true;
+}
+
 } // namespace
+
+std::optional<Options> environmentOptions(Options o,
+                                          const std::function<const char *(const char *)> &env,
+                                          std::string &error)
+{
+    if (const char *url = env("MARLUNE_PUBLIC_URL"); url && *url && !parsePublicUrl(url, o)) {
+        error = "MARLUNE_PUBLIC_URL wants http(s)://HOST[:PORT][/PATH], got " + std::string(url);
+        return std::nullopt;
+    }
+    for (const IntegerOption &opt : integerOptions) {
+        const char *value = opt.environment ? env(opt.environment) : nullptr;
+        if (value && *value && !setInteger(opt, value, o, error)) {
+            error = std::string(opt.environment) + ": " + error;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string_view> &args, Options o,
+                                    std::string &error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const auto integer = std::find_if(std::begin(integerOptions), std::end(integerOptions),
+                                          [a](const IntegerOption &opt) { return opt.flag == a; });
+        const bool known = integer != std::end(integerOptions) || a == "--listen" ||
+                           a == "--harmonics" || a == "--public-url";
+        if (!known) {
+            error = "unknown argument " + std::string(a) + "; " + std::string(usage);
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = std::string(a) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = args[++i];
+        if (integer != std::end(integerOptions)) {
+            if (!setInteger(*integer, value, o, error))
+                return std::nullopt;
+        } else if (a == "--listen") {
+            if (!parseListen(value, o)) {
+                error = "--listen wants HOST:PORT, got " + std::string(value);
+                return std::nullopt;
+            }
+        } else if (a == "--harmonics") {
+            o.harmonics = std::string(value);
+        } else if (!parsePublicUrl(value, o)) {
+            error = "--public-url wants http(s)://HOST[:PORT][/PATH], got " + std::string(value);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
 
 std::optional<Options> parseOptions(const std::vector<std::string_view> &args,
                                     std::string defaultHarmonics, std::string &error)
 {
     Options o;
     o.harmonics = std::move(defaultHarmonics);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        if (i + 1 >= args.size() && (a == "--listen" || a == "--harmonics" || a == "--threads")) {
-            error = std::string(a) + " needs a value";
-            return std::nullopt;
-        }
-        if (a == "--listen") {
-            if (!parseListen(args[++i], o)) {
-                error = "--listen wants HOST:PORT, got " + std::string(args[i]);
-                return std::nullopt;
-            }
-        } else if (a == "--harmonics") {
-            o.harmonics = std::string(args[++i]);
-        } else if (a == "--threads") {
-            const auto n = number(args[++i], 1, 1024);
-            if (!n) {
-                error = "--threads wants a number from 1 to 1024";
-                return std::nullopt;
-            }
-            o.threads = *n;
-        } else {
-            error = "unknown argument " + std::string(a) +
-                    "; usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--threads N]";
-            return std::nullopt;
-        }
-    }
-    return o;
+    return parseOptions(args, std::move(o), error);
 }
 
 } // namespace marlune::tide

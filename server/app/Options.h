@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,26 @@ struct Options
     int port = 8642;
     std::string harmonics;
     int threads = 16;
+    /** Scheme, host and optional path prefix for absolute links; empty: links relative. */
+    std::string publicUrl;
+    /** Connections one client address may hold at once; 0: no cap (behind a proxy). */
+    int clientConnections = 32;
+    int headerTimeoutSeconds = 10; // from the request line to the end of the headers
+    int idleTimeoutSeconds = 30;   // a kept-alive connection with no request
 };
 
-/** Parses `[--listen HOST:PORT] [--harmonics FILE] [--threads N]`; sets `error` on failure. */
+/** The build's defaults with MARLUNE_PUBLIC_URL and MARLUNE_TIDED_CLIENT_CONNECTIONS from `env`. */
+[[nodiscard]] std::optional<Options>
+environmentOptions(Options defaults, const std::function<const char *(const char *)> &env,
+                   std::string &error);
+
+/**
+ * Parses `[--listen HOST:PORT] [--harmonics FILE] [--threads N] [--public-url URL]
+ * [--client-connections N] [--header-timeout S] [--idle-timeout S]` over `defaults`;
+ * sets `error` on failure.
+ */
+[[nodiscard]] std::optional<Options> parseOptions(const std::vector<std::string_view> &args,
+                                                  Options defaults, std::string &error);
 [[nodiscard]] std::optional<Options> parseOptions(const std::vector<std::string_view> &args,
                                                   std::string defaultHarmonics, std::string &error);
 

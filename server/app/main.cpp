@@ -1,36 +1,38 @@
 // marlune-tided: the harmonic tide server. Loads the harmonics, binds the given address,
 // prints "listening on HOST:PORT" and serves until SIGTERM or SIGINT.
+#include "app/HttpFront.h"
 #include "app/Options.h"
 #include "harmonics/Harmonics.h"
+#include "harmonics/TcdCheck.h"
 #include "http/Service.h"
 #include "time/StationClock.h"
 
 #include <csignal>
 #include <cstdio>
-#include <httplib.h>
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
-#include <thread>
 
 using namespace marlune::tide;
 
 namespace {
 
-void serve(const httplib::Request &req, httplib::Response &res, const Service &service)
-{
-    const Response r = service.handle({req.method, req.target, req.get_header_value("Host")});
-    res.status = r.status;
-    for (const auto &[k, v] : r.headers)
-        res.set_header(k, v);
-    res.set_content(r.body, r.contentType);
-}
+// What requests in flight get to finish once a stop is asked for: the whole stop stays
+// well within two seconds whatever the clients do.
+constexpr std::chrono::milliseconds stopGrace{1500};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string error;
-    const auto options = parseOptions({argv + 1, argv + argc}, MARLUNE_HARMONICS_FILE, error);
+    Options defaults;
+    defaults.harmonics = MARLUNE_HARMONICS_FILE;
+    defaults.clientConnections = MARLUNE_TIDED_CLIENT_CONNECTIONS;
+    auto options = environmentOptions(
+        defaults, [](const char *name) { return std::getenv(name); }, error);
+    if (options)
+        options = parseOptions({argv + 1, argv + argc}, *options, error);
     if (!options) {
         std::cerr << "marlune-tided: " << error << '\n';
         return 2;
@@ -40,13 +42,16 @@ int main(int argc, char **argv)
     try {
         warmTimeZones();
         harmonics = loadHarmonics(options->harmonics);
+    } catch (const HarmonicsFileError &e) {
+        std::cerr << "marlune-tided: " << e.what() << '\n';
+        return 2;
     } catch (const std::exception &e) {
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 1;
     }
-    const Service service(harmonics);
+    const Service service(harmonics, {}, options->publicUrl);
 
-    // Signals go to one waiting thread only, so that stopping is an ordinary call.
+    // Signals go to this thread only, waiting in sigwait, so that stopping is an ordinary call.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
@@ -54,31 +59,12 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    httplib::Server server;
-    const int threads = options->threads;
-    server.new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<size_t>(threads));
-    };
-    server.set_keep_alive_max_count(1000);
-    server.set_tcp_nodelay(true); // small answers: do not wait for delayed ACKs
-    const auto handler = [&service](const httplib::Request &req, httplib::Response &res) {
-        serve(req, res, service);
-    };
-    server.Get(".*", handler);
-    // Requests that never reach a route (too long, unparsable) still answer in plain text.
-    server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
-        if (res.status == 414)
-            res.status = 400;
-        if (res.body.empty())
-            res.set_content("bad request\n", "text/plain; charset=utf-8");
-    });
-
-    const int port = options->port == 0
-                         ? server.bind_to_any_port(options->host)
-                         : (server.bind_to_port(options->host, options->port) ? options->port : -1);
+    HttpFront front(service, {options->threads, options->clientConnections,
+                              std::chrono::seconds(options->headerTimeoutSeconds),
+                              std::chrono::seconds(options->idleTimeoutSeconds)});
+    const int port = front.start(options->host, options->port, error);
     if (port < 0) {
-        std::cerr << "marlune-tided: cannot listen on " << options->host << ':' << options->port
-                  << '\n';
+        std::cerr << "marlune-tided: " << error << '\n';
         return 1;
     }
     const bool v6 = options->host.find(':') != std::string::npos;
@@ -86,12 +72,8 @@ int main(int argc, char **argv)
                 port);
     std::fflush(stdout);
 
-    std::thread stopper([&server, stopSignals] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        server.stop();
-    });
-    stopper.detach();
-    const bool ok = server.listen_after_bind();
-    return ok ? 0 : 1;
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    front.stop(stopGrace);
+    return 0;
 }

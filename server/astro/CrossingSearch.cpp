@@ -8,6 +8,9 @@ namespace marlune::astro {
 namespace {
 
 constexpr double kTolerance = 0.005;
+// |f| below which a point is taken as the zero itself: for the altitude functions searched
+// here, far less than kTolerance of time away from it.
+constexpr double kZeroBand = 1e-12;
 constexpr int kGoldenIterations = 40;
 
 struct Sample
@@ -16,17 +19,36 @@ struct Sample
     bool above() const { return v > 0.0; }
 };
 
-double bisect(const std::function<double(double)> &f, Sample lo, double hi)
+// Regula falsi with the Illinois step inside a bracket [lo, hi] whose ends differ in sign:
+// a handful of evaluations for a smooth f where bisection needs a score.
+double bisect(const std::function<double(double)> &f, Sample lo, Sample hi)
 {
-    while (hi - lo.t > kTolerance) {
-        const double mid = 0.5 * (lo.t + hi);
-        const Sample m{mid, f(mid)};
-        if (m.above() == lo.above())
+    double flo = lo.v, fhi = hi.v;
+    int kept = 0; // which end stayed last time: -1 lo, +1 hi
+    for (int i = 0; i < 100 && hi.t - lo.t > kTolerance; ++i) {
+        double t = (lo.t * fhi - hi.t * flo) / (fhi - flo);
+        if (!(t > lo.t && t < hi.t))
+            t = 0.5 * (lo.t + hi.t);
+        // Keep the new point off the ends so that the bracket shrinks from both sides.
+        t = std::clamp(t, lo.t + 0.25 * kTolerance, hi.t - 0.25 * kTolerance);
+        const Sample m{t, f(t)};
+        if (std::abs(m.v) < kZeroBand)
+            return t;
+        if (m.above() == lo.above()) {
             lo = m;
-        else
-            hi = mid;
+            flo = m.v;
+            if (kept == 1)
+                fhi *= 0.5;
+            kept = 1;
+        } else {
+            hi = m;
+            fhi = m.v;
+            if (kept == -1)
+                flo *= 0.5;
+            kept = -1;
+        }
     }
-    return 0.5 * (lo.t + hi);
+    return 0.5 * (lo.t + hi.t);
 }
 
 // Golden-section search in [a, b] for the point where f comes closest to zero from the side
@@ -69,7 +91,7 @@ std::vector<Crossing> findCrossings(const std::function<double(double)> &f, doub
 
     std::vector<Crossing> crossings;
     const auto addBetween = [&](Sample lo, Sample hi) {
-        crossings.push_back({bisect(f, lo, hi.t), hi.above()});
+        crossings.push_back({bisect(f, lo, hi), hi.above()});
     };
     for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
         if (samples[i].above() != samples[i + 1].above())

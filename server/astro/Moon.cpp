@@ -2,6 +2,7 @@
 
 #include "Angles.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -108,11 +109,50 @@ constexpr LatitudeTerm kLatitude[] = {
 struct Arguments
 {
     double d, m, mp, f; // degrees
+};
 
-    template <typename Term> double of(const Term &term) const
+/**
+ * Cosine and sine of every term's argument from those of the four fundamental arguments'
+ * small multiples, by angle addition: sixteen sines and cosines in place of some three
+ * hundred. Multiples run to 4 (D, M'), 2 (M) and 3 (F).
+ */
+class TermAngles
+{
+public:
+    explicit TermAngles(const Arguments &a)
     {
-        return term.d * d + term.m * m + term.mp * mp + term.f * f;
+        const double base[] = {a.d, a.m, a.mp, a.f};
+        for (int k = 0; k < 4; ++k) {
+            const double r = normalizedDegrees(base[k]) * kDegToRad;
+            const double c1 = std::cos(r), s1 = std::sin(r);
+            cos_[k][0] = 1;
+            sin_[k][0] = 0;
+            for (int n = 1; n <= kMaxMultiple; ++n) {
+                cos_[k][n] = cos_[k][n - 1] * c1 - sin_[k][n - 1] * s1;
+                sin_[k][n] = sin_[k][n - 1] * c1 + cos_[k][n - 1] * s1;
+            }
+        }
     }
+
+    /** cos and sin of d*D + m*M + mp*M' + f*F. */
+    template <typename Term> void of(const Term &term, double &c, double &s) const
+    {
+        c = 1;
+        s = 0;
+        const int multiples[] = {term.d, term.m, term.mp, term.f};
+        for (int k = 0; k < 4; ++k) {
+            const int n = std::abs(multiples[k]);
+            const double ck = cos_[k][n], sk = multiples[k] < 0 ? -sin_[k][n] : sin_[k][n];
+            const double nc = c * ck - s * sk;
+            s = s * ck + c * sk;
+            c = nc;
+        }
+    }
+
+private:
+    static constexpr int kMaxMultiple = 4;
+    double cos_[4][kMaxMultiple + 1];
+    double sin_[4][kMaxMultiple + 1];
 };
 
 // Terms with the Sun's anomaly shrink with the decreasing eccentricity of the Earth's orbit.
@@ -141,18 +181,23 @@ EclipticPosition apparentMoon(double t, const Nutation &nutation)
 
     double sumL = 3958 * sinDeg(a1) + 1962 * sinDeg(meanLongitude - a.f) + 318 * sinDeg(a2);
     double sumR = 0;
+    const TermAngles angles(a);
     for (const auto &term : kLongitudeDistance) {
-        const double arg = a.of(term);
+        double c = 0, sn = 0;
+        angles.of(term, c, sn);
         const double k = eccentricityFactor(term.m, e);
-        sumL += k * term.sinL * sinDeg(arg);
-        sumR += k * term.cosR * cosDeg(arg);
+        sumL += k * term.sinL * sn;
+        sumR += k * term.cosR * c;
     }
 
     double sumB = -2235 * sinDeg(meanLongitude) + 382 * sinDeg(a3) + 175 * sinDeg(a1 - a.f) +
                   175 * sinDeg(a1 + a.f) + 127 * sinDeg(meanLongitude - a.mp) -
                   115 * sinDeg(meanLongitude + a.mp);
-    for (const auto &term : kLatitude)
-        sumB += eccentricityFactor(term.m, e) * term.sinB * sinDeg(a.of(term));
+    for (const auto &term : kLatitude) {
+        double c = 0, sn = 0;
+        angles.of(term, c, sn);
+        sumB += eccentricityFactor(term.m, e) * term.sinB * sn;
+    }
 
     return {normalizedDegrees(meanLongitude + sumL * 1e-6 + nutation.longitudeDeg), sumB * 1e-6,
             385000.56 + sumR * 1e-3};

@@ -5,22 +5,19 @@
 
 namespace marlune::astro {
 
-namespace {
-constexpr double kSpacing = 7200.0;
-} // namespace
-
-PositionTrack::PositionTrack(Ephemeris ephemeris, double from, double to)
-    : firstNode_((std::floor(from / kSpacing) - 1) * kSpacing)
+PositionTrack::PositionTrack(Ephemeris ephemeris, double from, double to, double spacing)
+    : spacing_(spacing), firstNode_((std::floor(from / spacing) - 1) * spacing)
 {
-    const double lastNode = (std::ceil(to / kSpacing) + 2) * kSpacing;
-    for (double t = firstNode_; t <= lastNode; t += kSpacing)
+    const double lastNode = (std::ceil(to / spacing) + 2) * spacing;
+    nodes_.reserve(static_cast<std::size_t>((lastNode - firstNode_) / spacing) + 1);
+    for (double t = firstNode_; t <= lastNode; t += spacing)
         nodes_.push_back(ephemeris(t));
 }
 
 EquatorialVector PositionTrack::at(double unixSeconds) const
 {
     // Lagrange through the two nodes on either side.
-    const double x = (unixSeconds - firstNode_) / kSpacing;
+    const double x = (unixSeconds - firstNode_) / spacing_;
     const auto i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), 1,
                                               static_cast<std::ptrdiff_t>(nodes_.size()) - 3);
     const double u = x - static_cast<double>(i);

@@ -17,11 +17,13 @@ using Ephemeris = EquatorialVector (*)(double unixSeconds);
 class PositionTrack
 {
 public:
-    PositionTrack(Ephemeris ephemeris, double from, double to);
+    /// Nodes every `spacing` seconds; the default keeps the Moon within 0.01".
+    PositionTrack(Ephemeris ephemeris, double from, double to, double spacing = 7200.0);
 
     [[nodiscard]] EquatorialVector at(double unixSeconds) const;
 
 private:
+    double spacing_;
     double firstNode_; // Unix seconds of nodes_[0]
     std::vector<EquatorialVector> nodes_;
 };

@@ -20,6 +20,12 @@ public:
     [[nodiscard]] Horizontal horizontal(const EquatorialVector &body,
                                         double greenwichSiderealDeg) const;
 
+    /// The same as the sine of the altitude, from the local sidereal angle's cosine and sine:
+    /// no trigonometry, for searches that only need where the altitude crosses a level.
+    [[nodiscard]] Horizontal sineOfAltitude(const EquatorialVector &body, double cosLst,
+                                            double sinLst) const;
+    [[nodiscard]] double longitudeDeg() const { return longitudeDeg_; }
+
 private:
     double longitudeDeg_;
     double sinLatitude_, cosLatitude_;      // geodetic: the local vertical

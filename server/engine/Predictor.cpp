@@ -48,22 +48,66 @@ double convert(double value, Units from, Units to)
     return value;
 }
 
+/** A flood's peak is a maximum of a positive speed; a minimum there is the flood slackening. */
+TideEventKind currentExtremum(bool maximum, double value)
+{
+    if (value > 0)
+        return maximum ? TideEventKind::MaxFlood : TideEventKind::MinFlood;
+    return maximum ? TideEventKind::MinEbb : TideEventKind::MaxEbb;
+}
+
+struct Turn
+{
+    double t;
+    double value;
+    bool maximum;
+};
+
+/** A stream that slackens by less than this and picks up again has not turned: such a flat
+ *  spell shows in no table, and its place within it is a matter of rounding. */
+constexpr double flatTurnKnots = 0.01;
+
+/** Removes adjacent maxima and minima of one stream that differ by less than flatTurnKnots,
+ *  the flattest pair first, so that a flat spell goes as if it had never been found; what
+ *  remains still alternates. */
+void dropFlatTurns(std::vector<Turn> &turns)
+{
+    for (;;) {
+        std::size_t flattest = turns.size();
+        double least = flatTurnKnots;
+        for (std::size_t i = 0; i + 1 < turns.size(); ++i) {
+            const double step = std::abs(turns[i].value - turns[i + 1].value);
+            if ((turns[i].value > 0) == (turns[i + 1].value > 0) && step < least) {
+                least = step;
+                flattest = i;
+            }
+        }
+        if (flattest == turns.size())
+            return;
+        const auto at = turns.begin() + static_cast<std::ptrdiff_t>(flattest);
+        turns.erase(at, at + 2);
+    }
+}
+
 std::vector<TideEvent> referenceEvents(const Harmonics &h, const Station &s, double from, double to)
 {
-    const HarmonicCurve curve = curveFor(h, s, from, to);
-    std::vector<TideEvent> out;
-    for (const Root &r : findRoots(curve, RootOf::Slope, 0, from, to)) {
-        const double value = curve.display(r.v);
+    // A current's turns are judged with their neighbours, so look a little beyond both ends.
+    const double margin = s.isCurrent() ? 6 * 3600.0 : 0.0;
+    const HarmonicCurve curve = curveFor(h, s, from - margin, to + margin);
+    std::vector<Turn> turns;
+    for (const Root &r : findRoots(curve, RootOf::Slope, 0, from - margin, to + margin))
         // A slope going from positive to negative is a maximum.
-        const bool maximum = !r.rising;
-        if (!s.isCurrent())
-            out.push_back(
-                {maximum ? TideEventKind::HighTide : TideEventKind::LowTide, toTime(r.t), value});
-        else if (maximum && value > 0)
-            out.push_back({TideEventKind::MaxFlood, toTime(r.t), value});
-        else if (!maximum && value < 0)
-            out.push_back({TideEventKind::MaxEbb, toTime(r.t), value});
-        // Weak maxima that never change the direction of the stream are not reported.
+        turns.push_back({r.t, curve.display(r.v), !r.rising});
+    if (s.isCurrent())
+        dropFlatTurns(turns);
+    std::vector<TideEvent> out;
+    for (const Turn &t : turns) {
+        if (t.t < from || t.t >= to)
+            continue;
+        const TideEventKind kind =
+            !s.isCurrent() ? (t.maximum ? TideEventKind::HighTide : TideEventKind::LowTide)
+                           : currentExtremum(t.maximum, t.value);
+        out.push_back({kind, toTime(t.t), t.value});
     }
     if (s.isCurrent()) {
         for (const Root &r : findRoots(curve, RootOf::Level, curve.rawForZero(), from, to))
@@ -97,13 +141,24 @@ TideEvent shift(const Station &sub, const Station &ref, const TideEvent &e, bool
     case TideEventKind::MaxEbb:
         return corrected(o.lowTimeMinutes, o.lowMultiply, o.lowAdd);
     case TideEventKind::Slack:
+    case TideEventKind::MinFlood:
+    case TideEventKind::MinEbb:
         break;
     }
+    // A minimum takes the place of the slack the stream did not reach: a weakening ebb that
+    // strengthens again stands where the flood would have begun.
+    if (e.kind == TideEventKind::MinEbb)
+        toFlood = true;
+    else if (e.kind == TideEventKind::MinFlood)
+        toFlood = false;
     // A slack offset that is not given falls between the flood and ebb offsets.
     const int mean = (o.highTimeMinutes + o.lowTimeMinutes) / 2;
     const int minutes =
         toFlood ? o.floodBeginsMinutes.value_or(mean) : o.ebbBeginsMinutes.value_or(mean);
-    return {e.kind, e.time + std::chrono::minutes{minutes}, 0.0};
+    const double speed = convert(e.value, ref.units, sub.units) * (e.value > 0   ? o.highMultiply
+                                                                   : e.value < 0 ? o.lowMultiply
+                                                                                 : 0);
+    return {e.kind, e.time + std::chrono::minutes{minutes}, speed};
 }
 
 std::vector<TideEvent> subordinateEvents(const Harmonics &h, const Station &sub, double from,
@@ -115,9 +170,8 @@ std::vector<TideEvent> subordinateEvents(const Harmonics &h, const Station &sub,
     std::vector<TideEvent> out;
     for (std::size_t i = 0; i < refEvents.size(); ++i) {
         // Slack leads into flood when the following reference event is a flood.
-        const bool toFlood = i + 1 < refEvents.size()
-                                 ? refEvents[i + 1].kind == TideEventKind::MaxFlood
-                                 : i > 0 && refEvents[i - 1].kind == TideEventKind::MaxEbb;
+        const bool toFlood = i + 1 < refEvents.size() ? refEvents[i + 1].value > 0
+                                                      : i > 0 && refEvents[i - 1].value < 0;
         const TideEvent e = shift(sub, ref, refEvents[i], toFlood);
         if (toSeconds(e.time) >= from && toSeconds(e.time) < to)
             out.push_back(e);

@@ -13,7 +13,9 @@ enum class TideEventKind
     LowTide,
     MaxFlood,
     MaxEbb,
-    Slack
+    Slack,
+    MinFlood, // the flood weakens to a minimum and strengthens again without turning
+    MinEbb
 };
 
 /** One predicted event; value in the station's display units (feet, meters or knots). */
@@ -31,7 +33,9 @@ struct CurvePoint
     double value;
 };
 
-/** Highs and lows (or max flood, max ebb and slack) in [from, to), in time order. */
+/** Highs and lows in [from, to), in time order. Currents give every maximum of flood and ebb
+ *  (weak ones within one stream included), the slacks, and the minima where a stream weakens
+ *  without turning. */
 [[nodiscard]] std::vector<TideEvent> predictEvents(const Harmonics &h, const Station &station,
                                                    std::chrono::sys_seconds from,
                                                    std::chrono::sys_seconds to);

@@ -1,5 +1,6 @@
 #include "engine/Roots.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marlune::tide {
@@ -63,6 +64,33 @@ Root refine(const HarmonicCurve &curve, RootOf what, double level, double lo, do
     return {t, curve.at(t).v, rising};
 }
 
+/**
+ * Where the quantity comes nearest zero inside a cell whose ends share a sign but whose slope
+ * turns: two roots close together hide there. Returns the cell fraction of the turn of the
+ * cubic Hermite, or a negative number when the cubic stays well clear of zero.
+ */
+double hiddenPairGuess(FG a, FG b, double span)
+{
+    if ((a.g < 0) == (b.g < 0))
+        return -1;
+    const double ga = a.g * span, gb = b.g * span;
+    const double c1 = ga, c2 = 3 * (b.f - a.f) - 2 * ga - gb, c3 = 2 * (a.f - b.f) + ga + gb;
+    // p'(u) = c1 + 2 c2 u + 3 c3 u^2 changes sign in (0, 1): take its root there.
+    double u = -c1 / (2 * c2);
+    if (std::abs(c3) > 1e-12 * (std::abs(c1) + std::abs(c2))) {
+        const double root = std::sqrt(std::max(0.0, c2 * c2 - 3 * c1 * c3));
+        u = (-c2 + root) / (3 * c3);
+        if (u < 0 || u > 1)
+            u = (-c2 - root) / (3 * c3);
+    }
+    u = std::clamp(u, 0.0, 1.0);
+    const double p = a.f + u * (c1 + u * (c2 + u * c3));
+    // The cubic is only a model: look at the curve itself unless it keeps far from zero.
+    const bool near =
+        (p < 0) != (a.f < 0) || std::abs(p) < 0.25 * std::min(std::abs(a.f), std::abs(b.f));
+    return near ? u : -1;
+}
+
 } // namespace
 
 std::vector<Root> findRoots(const HarmonicCurve &curve, RootOf what, double level, double from,
@@ -76,14 +104,26 @@ std::vector<Root> findRoots(const HarmonicCurve &curve, RootOf what, double leve
     for (int k = 0; k + 1 < count; ++k) {
         const FG a = pick(grid[static_cast<std::size_t>(k)], what, level);
         const FG b = pick(grid[static_cast<std::size_t>(k) + 1], what, level);
-        if ((a.f < 0) == (b.f < 0))
-            continue;
         const double t0 = from + k * step;
-        const bool rising = a.f < 0;
-        const Root r =
-            refine(curve, what, level, t0, t0 + step, rising, t0 + step * hermiteGuess(a, b, step));
-        if (r.t >= from && r.t < to)
-            out.push_back(r);
+        const auto keep = [&](const Root &r) {
+            if (r.t >= from && r.t < to)
+                out.push_back(r);
+        };
+        if ((a.f < 0) != (b.f < 0)) {
+            keep(refine(curve, what, level, t0, t0 + step, a.f < 0,
+                        t0 + step * hermiteGuess(a, b, step)));
+            continue;
+        }
+        // No change of sign at the ends, but perhaps two roots between them.
+        const double u = hiddenPairGuess(a, b, step);
+        if (u < 0)
+            continue;
+        const double tm = t0 + u * step;
+        const FG m = pick(curve.at(tm), what, level);
+        if ((m.f < 0) == (a.f < 0))
+            continue;
+        keep(refine(curve, what, level, t0, tm, a.f < 0, t0 + u * step / 2));
+        keep(refine(curve, what, level, tm, t0 + step, m.f < 0, tm + (1 - u) * step / 2));
     }
     return out;
 }

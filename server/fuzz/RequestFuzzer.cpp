@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static constexpr std::array<const char *, 4> routes{"", "/getmarlune.php?",
                                                         "/gettidegraph.php?", "/banner?"};
     const std::string rest(reinterpret_cast<const char *>(data + 1), size - 1);
-    const Request r{"GET", routes[data[0] % routes.size()] + rest, "127.0.0.1"};
+    const Request r{"GET", routes[data[0] % routes.size()] + rest, {{"Host", "127.0.0.1"}}};
     const Response res = service().handle(r);
     if (res.status != 200 && res.status != 400 && res.status != 404 && res.status != 405)
         std::abort();

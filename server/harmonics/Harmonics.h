@@ -67,6 +67,9 @@ struct Station
     std::string datum;
     std::string country;
     Units units = Units::Feet;
+    // Currents: the directions the flood and the ebb set towards, degrees true
+    std::optional<double> floodDirection;
+    std::optional<double> ebbDirection;
     // Reference stations
     double datumOffset = 0;
     int meridianMinutes = 0; // east of UTC
@@ -91,7 +94,10 @@ struct Harmonics
     [[nodiscard]] const Station *find(std::string_view name) const;
 };
 
-/** Reads a TCD file; throws std::runtime_error with a one-line message on failure. */
+/**
+ * Reads a TCD file after checking it is whole; throws HarmonicsFileError (harmonics/TcdCheck.h)
+ * with a one-line message naming the file when it is missing or damaged.
+ */
 [[nodiscard]] Harmonics loadHarmonics(const std::string &path);
 
 } // namespace marlune::tide

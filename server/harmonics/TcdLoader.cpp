@@ -1,9 +1,8 @@
 // The only code that sees libtcd: it copies the whole file into plain structures once.
 #include "harmonics/Harmonics.h"
+#include "harmonics/TcdCheck.h"
 
-#include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <tcd.h>
 
 namespace marlune::tide {
@@ -13,18 +12,17 @@ namespace {
 /** libtcd keeps one open database in global state; close it on every way out. */
 struct OpenDatabase
 {
-    explicit OpenDatabase(const std::string &path)
+    // libtcd trusts its file (and reports a missing one on stderr by itself): check first.
+    explicit OpenDatabase(const std::string &path) : guard((checkTcdFile(path), path))
     {
-        // libtcd reports a missing file on stderr by itself; check first for a clean message.
-        std::unique_ptr<FILE, int (*)(FILE *)> probe(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!probe)
-            throw std::runtime_error("cannot read harmonics file " + path);
         if (!open_tide_db(const_cast<char *>(path.c_str())))
-            throw std::runtime_error("not a valid harmonics (TCD) file: " + path);
+            throw HarmonicsFileError("not a valid harmonics (TCD) file: " + path);
     }
     ~OpenDatabase() { close_tide_db(); }
     OpenDatabase(const OpenDatabase &) = delete;
     OpenDatabase &operator=(const OpenDatabase &) = delete;
+
+    LibtcdGuard guard;
 };
 
 /** Offsets are stored as hours * 100 + minutes, sign on both parts. */
@@ -73,6 +71,14 @@ std::optional<int> slackOffset(NV_INT32 v)
     return hhmmToMinutes(v);
 }
 
+/** Directions above 360 degrees mean "none given". */
+std::optional<double> direction(NV_INT32 degrees)
+{
+    if (degrees < 0 || degrees > 360)
+        return std::nullopt;
+    return degrees;
+}
+
 std::vector<Constituent> readConstituents(const DB_HEADER_PUBLIC &header)
 {
     std::vector<Constituent> out(header.constituents);
@@ -102,6 +108,10 @@ Station readStation(const TIDE_RECORD &r, NV_U_INT32 constituents, Units units)
     s.datum = s.isCurrent() ? "" : latin1ToUtf8(get_datum(r.datum));
     s.country = latin1ToUtf8(get_country(r.country));
     s.units = units;
+    if (s.isCurrent()) {
+        s.floodDirection = direction(r.max_direction);
+        s.ebbDirection = direction(r.min_direction);
+    }
     if (s.type == StationType::Reference) {
         s.datumOffset = r.datum_offset;
         s.meridianMinutes = hhmmToMinutes(r.zone_offset);
@@ -136,7 +146,7 @@ Harmonics loadHarmonics(const std::string &path)
     OpenDatabase db(path);
     const DB_HEADER_PUBLIC header = get_tide_db_header();
     if (header.number_of_years == 0 || header.constituents == 0)
-        throw std::runtime_error("harmonics file has no constituents: " + path);
+        throw HarmonicsFileError("harmonics file has no constituents: " + path);
 
     Harmonics h;
     h.firstYear = header.start_year;
@@ -148,7 +158,7 @@ Harmonics loadHarmonics(const std::string &path)
     auto record = std::make_unique<TIDE_RECORD>();
     for (NV_U_INT32 i = 0; i < header.number_of_records; ++i) {
         if (read_tide_record(static_cast<NV_INT32>(i), record.get()) < 0)
-            throw std::runtime_error("unreadable station record in " + path);
+            throw HarmonicsFileError("unreadable station record in " + path);
         const auto units = parseUnits(get_level_units(record->level_units));
         if (!units)
             continue;
@@ -187,6 +197,7 @@ Harmonics loadHarmonics(const std::string &path)
     h.byName.clear();
     for (std::size_t i = 0; i < h.stations.size(); ++i)
         h.byName.emplace(h.stations[i].name, static_cast<int>(i));
+    checkDecodedHarmonics(h, path);
     return h;
 }
 

@@ -8,12 +8,14 @@ namespace marlune::tide {
 
 namespace {
 
-void element(std::string &out, std::string_view name, std::string_view text)
+/** `<name>text</name>`: the `parts`, each escaped already, concatenated. */
+template <typename... Parts>
+void element(std::string &out, std::string_view name, const Parts &...parts)
 {
     out += "    <";
     out += name;
     out += '>';
-    out += escapeMarkup(text);
+    (out.append(parts), ...);
     out += "</";
     out += name;
     out += ">\n";
@@ -33,31 +35,54 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     const Station &s = *f.station;
     const std::string first = f.clock.date(f.from);
     const std::string last = f.clock.date(f.to - std::chrono::seconds{1});
-    const std::string link = std::string(origin) + "/gettidegraph.php?st=" + percentEncode(s.name) +
-                             "&startdate=" + first + "&enddate=" + last;
+    // Texts from outside (the station's name, in the link too) are escaped once each.
+    const std::string link =
+        escapeMarkup(std::string(origin) + "/gettidegraph.php?st=" + percentEncode(s.name) +
+                     "&startdate=" + first + "&enddate=" + last);
+    const std::string name = escapeMarkup(s.name);
     const std::string where = point(s);
+    // What a value means: the datum of a height, the directions of a current.
+    const std::string datum = heightDatum(f);
+    const std::string directions = streamDirections(f);
+    const std::string facts = !datum.empty()        ? " (above " + datum + ")"
+                              : !directions.empty() ? " (" + directions + ")"
+                                                    : "";
 
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<marlune xmlns:georss=\"http://www.georss.org/georss\" station=\"" +
-                      escapeMarkup(s.name) + "\" startdate=\"" + first + "\" enddate=\"" + last +
-                      "\">\n";
-    for (const FeedEvent &e : feedEvents(f)) {
-        const std::string date = f.clock.date(e.time);
-        const std::string time = f.clock.timeOfDay(e.time);
-        const std::string title = e.highlow + " " + time + (e.pred.empty() ? "" : ", " + e.pred);
+    const std::vector<FeedEvent> events = feedEvents(f);
+    // One buffer, reserved for the whole answer: an item takes about three times the
+    // station's name and link on top of its fixed part.
+    std::string out;
+    out.reserve(256 + events.size() * (600 + 3 * name.size() + link.size() + facts.size()));
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<marlune xmlns:georss=\"http://www.georss.org/georss\" station=\"";
+    out += name;
+    out += "\" startdate=\"" + first + "\" enddate=\"" + last + "\"";
+    if (!datum.empty())
+        out += " datum=\"" + escapeMarkup(datum) + "\"";
+    out += ">\n";
+    const std::string about = escapeMarkup(facts);
+    for (const FeedEvent &e : events) {
+        // Labels, values and clock texts are ours (zone abbreviations are letters, digits and
+        // signs): nothing in them needs escaping.
+        const StationClock::Stamps stamp = f.clock.stamps(shownInstant(e.time));
+        const std::string time = eventTime(f.clock, e.time);
+        const std::string &highlow = e.highlow;
+        const std::string &pred = e.pred;
+        const std::string_view comma = e.pred.empty() ? "" : ", ";
         out += "  <item>\n";
-        element(out, "pubDate", f.clock.rfc822(e.time));
-        element(out, "title", title);
-        element(out, "description", s.name + ": " + title + " on " + date);
+        element(out, "pubDate", stamp.rfc822);
+        element(out, "title", highlow, " ", time, comma, pred);
+        element(out, "description", name, ": ", highlow, " ", time, comma, pred, " on ", stamp.date,
+                e.pred.empty() ? std::string_view{} : std::string_view(about));
         element(out, "link", link);
-        element(out, "guid",
-                s.name + "/" + std::to_string(e.time.time_since_epoch().count()) + "/" + e.highlow);
+        element(out, "guid", name, "/", std::to_string(e.time.time_since_epoch().count()), "/",
+                highlow);
         element(out, "georss:point", where);
-        element(out, "station", s.name);
-        element(out, "date", date);
+        element(out, "station", name);
+        element(out, "date", stamp.date);
         element(out, "time", time);
-        element(out, "pred", e.pred);
-        element(out, "highlow", e.highlow);
+        element(out, "pred", pred);
+        element(out, "highlow", highlow);
         out += "  </item>\n";
     }
     out += "</marlune>\n";

@@ -10,7 +10,7 @@ namespace marlune::tide {
 /**
  * The prediction feed: a root element whose direct children are one `item` per event,
  * each with pubDate, title, description, link, guid, georss:point, station, date, time,
- * pred and highlow. `origin` is "http://host:port" for the items' links.
+ * pred and highlow. Links start with `origin` ("https://host", or empty for relative links).
  */
 [[nodiscard]] std::string feedXml(const Forecast &f, std::string_view origin);
 

@@ -38,6 +38,10 @@ const char *eventLabel(TideEventKind k)
         return "Max Flood";
     case TideEventKind::MaxEbb:
         return "Max Ebb";
+    case TideEventKind::MinFlood:
+        return "Min Flood";
+    case TideEventKind::MinEbb:
+        return "Min Ebb";
     case TideEventKind::Slack:
         break;
     }
@@ -57,6 +61,27 @@ const char *eventLabel(astro::RiseSetKind k)
         break;
     }
     return "Moonset";
+}
+
+std::string heightDatum(const Forecast &f)
+{
+    const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
+    if (f.station->isCurrent())
+        return {};
+    if (known(f.station->datum))
+        return f.station->datum;
+    return f.reference && known(f.reference->datum) ? f.reference->datum : "";
+}
+
+std::string streamDirections(const Forecast &f)
+{
+    const Station &s = f.station->floodDirection || !f.reference ? *f.station : *f.reference;
+    if (!s.isCurrent() || !s.floodDirection || !s.ebbDirection)
+        return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "flood %.0f\u00b0 true, ebb %.0f\u00b0 true", *s.floodDirection,
+                  *s.ebbDirection);
+    return buf;
 }
 
 std::string formatValue(double value, Units units)

@@ -37,6 +37,13 @@ struct Forecast
 
 [[nodiscard]] const char *eventLabel(TideEventKind k);
 [[nodiscard]] const char *eventLabel(astro::RiseSetKind k);
+/** The datum heights are above ("Mean Lower Low Water"); a subordinate without its own gives
+ *  its reference's. Empty for currents and where the file names none. */
+[[nodiscard]] std::string heightDatum(const Forecast &f);
+/** "flood 54° true, ebb 234° true" for a current, from the reference where the station has
+ *  none of its own; empty when unknown. */
+[[nodiscard]] std::string streamDirections(const Forecast &f);
+
 /** "5.32 ft", "-0.60 ft", "2.3 knots". */
 [[nodiscard]] std::string formatValue(double value, Units units);
 

@@ -187,14 +187,16 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
         // Near a side the label starts or ends at its mark, never over the axis.
         const char *anchor = x < edgeZone ? "start" : x > 100 - edgeZone ? "end" : "middle";
         const double shift = x < edgeZone ? 4 : x > 100 - edgeZone ? -4 : 0;
-        const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood;
+        // Labels go above a peak and below a trough; a weakening ebb is a peak of the curve.
+        const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood ||
+                        e.kind == TideEventKind::MinEbb;
         const bool slack = e.kind == TideEventKind::Slack;
         add(out,
             R"(<circle cx="%.2f%%" cy="%.2f%%" r="%s" fill="%s" stroke="#fffaf0" stroke-width="2"/>)",
             x, y, slack ? "4" : "6", slack ? muted : ink);
         if (!labels || slack)
             continue;
-        const std::string time = f.clock.timeOfDay(e.time);
+        const std::string time = eventTime(f.clock, e.time);
         const std::string shortTime = time.substr(0, time.rfind(' '));
         // Above a high or a flood: value over time; below a low or an ebb: time over value.
         const bool valueFirst = up;
@@ -215,7 +217,7 @@ void sunTimes(std::string &out, const Forecast &f, const Frame &fr)
         const bool rise = e.kind == astro::RiseSetKind::Sunrise;
         if (!rise && e.kind != astro::RiseSetKind::Sunset)
             continue;
-        const std::string time = f.clock.timeOfDay(e.time);
+        const std::string time = eventTime(f.clock, e.time);
         const double x = fr.x(secs(e.time));
         const char *anchor = x < edgeZone ? "start" : x > 100 - edgeZone ? "end" : "middle";
         add(out,
@@ -248,15 +250,12 @@ std::string header(const Forecast &f)
     const Station &s = *f.station;
     std::string kind = s.isCurrent() ? "Tidal current" : "Tide";
     std::string facts;
-    // Subordinates often carry no datum of their own: their heights are on the reference's.
-    const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
-    const std::string datum = known(s.datum)                             ? s.datum
-                              : f.reference && known(f.reference->datum) ? f.reference->datum
-                                                                         : "";
-    if (!s.isCurrent() && !datum.empty())
+    if (const std::string datum = heightDatum(f); !datum.empty())
         facts += "Heights above " + escapeMarkup(datum) + " &middot; ";
     facts += s.isCurrent() ? "speed in knots, flood positive"
                            : std::string("in ") + (s.units == Units::Meters ? "meters" : "feet");
+    if (const std::string directions = streamDirections(f); !directions.empty())
+        facts += " (" + escapeMarkup(directions) + ")";
     facts += " &middot; times " + escapeMarkup(f.clock.name()) + " (" +
              escapeMarkup(f.clock.abbreviation(f.from)) + ")";
     std::string h =
@@ -355,7 +354,10 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "<span class=\"key\" style=\"background:#1f6f86;opacity:.6\"></span>predicted " +
         std::string(f.station->isCurrent() ? "current" : "tide") +
         "<span class=\"key\" style=\"background:#c2410c;height:3px;vertical-align:3px\"></span>now"
-        " &middot; Predictions from harmonic constants; not for navigation.</footer>\n"
+        " &middot; Predictions from harmonic constants; not for navigation.<br>"
+        "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
+        "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
+        "and OpenStreetMap contributors (ODbL).</footer>\n"
         "</body></html>\n";
     return out;
 }

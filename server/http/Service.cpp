@@ -5,9 +5,6 @@
 #include "http/GraphPage.h"
 #include "http/Query.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace marlune::tide {
 
 namespace {
@@ -35,17 +32,6 @@ Response page(std::string contentType, std::string body, std::string_view cache)
     return r;
 }
 
-/** Host headers go into links: keep only what a host and port can hold. */
-std::string origin(std::string_view host)
-{
-    const bool sane =
-        !host.empty() && host.size() < 256 && std::all_of(host.begin(), host.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
-                   c == ':' || c == '[' || c == ']';
-        });
-    return "http://" + std::string(sane ? host : "127.0.0.1");
-}
-
 // Predictions never change for a given query; the graph's "now" line moves.
 constexpr std::string_view feedCache = "public, max-age=86400";
 constexpr std::string_view graphCache = "public, max-age=600";
@@ -53,18 +39,22 @@ constexpr std::string_view staticCache = "public, max-age=86400";
 
 } // namespace
 
-Service::Service(const Harmonics &h, Now now)
+Service::Service(const Harmonics &h, Now now, std::string publicUrl)
     : h_(h), now_(now ? std::move(now) : Now{[] {
           return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-      }})
+      }}),
+      publicUrl_(std::move(publicUrl))
 {}
 
 Response Service::handle(const Request &r) const
 {
     if (r.target.size() > maxTargetLength)
         return error(400, "request too long");
-    if (r.method != "GET" && r.method != "HEAD")
-        return error(405, "only GET is served");
+    if (r.method != "GET" && r.method != "HEAD") {
+        Response refused = error(405, "only GET and HEAD are served");
+        refused.headers.emplace_back("Allow", "GET, HEAD");
+        return refused;
+    }
     const auto q = r.target.find('?');
     const std::string_view path = std::string_view(r.target).substr(0, q);
     const std::string_view query =
@@ -75,19 +65,19 @@ Response Service::handle(const Request &r) const
     if (path == "/banner")
         return page("text/html; charset=utf-8", bannerPage(), staticCache);
     if (path == "/getmarlune.php")
-        return predictions(query, r);
+        return predictions(query);
     if (path == "/gettidegraph.php")
         return graph(query);
     return error(404, "not found");
 }
 
-Response Service::predictions(std::string_view query, const Request &r) const
+Response Service::predictions(std::string_view query) const
 {
     const auto parsed = parsePredictionQuery(query, h_);
     if (const auto *e = std::get_if<QueryError>(&parsed))
         return error(e->status, e->message);
     const Forecast f = makeForecast(h_, std::get<PredictionQuery>(parsed));
-    return page("application/xml; charset=utf-8", feedXml(f, origin(r.host)), feedCache);
+    return page("application/xml; charset=utf-8", feedXml(f, publicUrl_), feedCache);
 }
 
 Response Service::graph(std::string_view query) const

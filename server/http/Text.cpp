@@ -4,32 +4,46 @@
 
 namespace marlune::tide {
 
+void appendEscaped(std::string &out, std::string_view s)
+{
+    // Runs of plain characters go in with one append each.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const char *entity = nullptr;
+        switch (c) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\'':
+            entity = "&#39;";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                continue;
+            entity = ""; // forbidden in XML 1.0: dropped
+        }
+        out.append(s.data() + plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out.append(s.data() + plain, s.size() - plain);
+}
+
 std::string escapeMarkup(std::string_view s)
 {
     std::string out;
     out.reserve(s.size() + s.size() / 8);
-    for (const char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                out += c;
-        }
-    }
+    appendEscaped(out, s);
     return out;
 }
 
@@ -127,6 +141,17 @@ bool isValidUtf8(std::string_view s)
         i += static_cast<std::size_t>(len);
     }
     return true;
+}
+
+std::chrono::sys_seconds shownInstant(std::chrono::sys_seconds t)
+{
+    // floor, not truncation toward zero, so instants before 1970 round the same way.
+    return std::chrono::floor<std::chrono::minutes>(t + std::chrono::seconds{30});
+}
+
+std::string eventTime(const StationClock &clock, std::chrono::sys_seconds t)
+{
+    return clock.timeOfDay(shownInstant(t));
 }
 
 } // namespace marlune::tide

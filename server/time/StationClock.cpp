@@ -1,5 +1,6 @@
 #include "time/StationClock.h"
 
+#include <cstdlib>
 #include <date/tz.h>
 
 namespace marlune::tide {
@@ -38,20 +39,114 @@ std::chrono::local_seconds StationClock::local(std::chrono::sys_seconds t) const
     return std::chrono::local_seconds{zone_->to_local(t).time_since_epoch()};
 }
 
+namespace {
+
+/** The local wall clock at an instant, broken down once for the formats below. */
+struct WallClock
+{
+    std::chrono::year_month_day day;
+    std::chrono::hh_mm_ss<std::chrono::seconds> time;
+    std::chrono::weekday weekday;
+    long offsetSeconds;
+    std::string abbreviation;
+};
+
+WallClock wallClock(const date::time_zone *zone, std::chrono::sys_seconds t)
+{
+    const date::sys_info info = zone->get_info(t);
+    const auto local = t + info.offset;
+    const auto midnight = std::chrono::floor<std::chrono::days>(local);
+    return {std::chrono::year_month_day{midnight},
+            std::chrono::hh_mm_ss<std::chrono::seconds>{local - midnight},
+            std::chrono::weekday{midnight}, static_cast<long>(info.offset.count()),
+            std::move(info.abbrev)};
+}
+
+// Digits by hand: the streams behind date::format, and even snprintf, cost more than the
+// prediction itself over a month of events.
+void digits(std::string &out, long v, int width)
+{
+    char buf[20];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < width);
+    while (n > 0)
+        out += buf[--n];
+}
+
+std::string isoDate(const WallClock &w)
+{
+    std::string out;
+    digits(out, static_cast<int>(w.day.year()), 4);
+    out += '-';
+    digits(out, unsigned{w.day.month()}, 2);
+    out += '-';
+    digits(out, unsigned{w.day.day()}, 2);
+    return out;
+}
+
+std::string clockTime(const WallClock &w)
+{
+    const long hour = w.time.hours().count();
+    std::string out;
+    digits(out, (hour + 11) % 12 + 1, 1);
+    out += ':';
+    digits(out, w.time.minutes().count(), 2);
+    out += hour < 12 ? " AM " : " PM ";
+    out += w.abbreviation;
+    return out;
+}
+
+std::string rfc822Time(const WallClock &w)
+{
+    static constexpr std::string_view days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
+    std::string out;
+    out.reserve(32);
+    out += days[w.weekday.c_encoding()];
+    out += ", ";
+    digits(out, unsigned{w.day.day()}, 2);
+    out += ' ';
+    out += months[unsigned{w.day.month()} - 1];
+    out += ' ';
+    digits(out, static_cast<int>(w.day.year()), 4);
+    out += ' ';
+    digits(out, w.time.hours().count(), 2);
+    out += ':';
+    digits(out, w.time.minutes().count(), 2);
+    out += ':';
+    digits(out, w.time.seconds().count(), 2);
+    out += w.offsetSeconds < 0 ? " -" : " +";
+    digits(out, offsetMinutes / 60, 2);
+    digits(out, offsetMinutes % 60, 2);
+    return out;
+}
+
+} // namespace
+
 std::string StationClock::date(std::chrono::sys_seconds t) const
 {
-    return date::format("%F", date::zoned_seconds(zone_, t));
+    return isoDate(wallClock(zone_, t));
 }
 
 std::string StationClock::timeOfDay(std::chrono::sys_seconds t) const
 {
-    std::string s = date::format("%I:%M %p %Z", date::zoned_seconds(zone_, t));
-    return s.front() == '0' ? s.substr(1) : s;
+    return clockTime(wallClock(zone_, t));
 }
 
 std::string StationClock::rfc822(std::chrono::sys_seconds t) const
 {
-    return date::format("%a, %d %b %Y %T %z", date::zoned_seconds(zone_, t));
+    return rfc822Time(wallClock(zone_, t));
+}
+
+StationClock::Stamps StationClock::stamps(std::chrono::sys_seconds t) const
+{
+    const WallClock w = wallClock(zone_, t);
+    return {isoDate(w), clockTime(w), rfc822Time(w)};
 }
 
 std::string StationClock::abbreviation(std::chrono::sys_seconds t) const

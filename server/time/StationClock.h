@@ -25,6 +25,12 @@ public:
     [[nodiscard]] std::string timeOfDay(std::chrono::sys_seconds t) const;
     /** RFC 822 date-time with numeric offset, for RSS pubDate. */
     [[nodiscard]] std::string rfc822(std::chrono::sys_seconds t) const;
+    /** date(), timeOfDay() and rfc822() of one instant, with one look into the zone. */
+    struct Stamps
+    {
+        std::string date, timeOfDay, rfc822;
+    };
+    [[nodiscard]] Stamps stamps(std::chrono::sys_seconds t) const;
     /** The same instant on the local wall clock. */
     [[nodiscard]] std::chrono::local_seconds local(std::chrono::sys_seconds t) const;
     /** The zone's abbreviation at t, e.g. "PDT". */

@@ -221,6 +221,81 @@ INSTANTIATE_TEST_SUITE_P(
         SubordinateCase{"Cryders Point, 0.4 mile NNW of, East River, New York Current",
                         at(2026, 6, 1)}));
 
+// NOAA's published offsets of a few subordinates, typed in from the station database (metres
+// turned into feet by hand): times in minutes, ratios, heights added in feet, slack offsets.
+struct PublishedOffsets
+{
+    const char *name;
+    int highMinutes; // high tide or max flood
+    int lowMinutes;  // low tide or max ebb
+    double highRatio;
+    double lowRatio;
+    double highAddFeet;
+    double lowAddFeet;
+    int floodSlackMinutes; // slack before flood; also a minimum of a weakening ebb
+    int ebbSlackMinutes;
+};
+
+class SubordinateOffsets : public ::testing::TestWithParam<PublishedOffsets>
+{
+};
+
+TEST_P(SubordinateOffsets, MoveEachReferenceEventAsPublished)
+{
+    const auto &p = GetParam();
+    const Station &sub = station(p.name);
+    ASSERT_EQ(sub.type, StationType::Subordinate);
+    const Station &ref = harmonics().stations[static_cast<std::size_t>(sub.reference)];
+    const auto from = at(2026, 3, 1), to = from + days{4};
+    const auto subEvents = predictEvents(harmonics(), sub, from, to);
+    const auto refEvents = predictEvents(harmonics(), ref, from - days{1}, to + days{1});
+    const HarmonicCurve refCurve = curveAround(ref, from);
+    ASSERT_GT(subEvents.size(), 6u);
+    for (const auto &e : subEvents) {
+        SCOPED_TRACE(testing::Message() << "event at " << e.time.time_since_epoch().count());
+        const bool high = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood;
+        const bool low = e.kind == TideEventKind::LowTide || e.kind == TideEventKind::MaxEbb;
+        int matches = 0;
+        for (const auto &r : refEvents) {
+            if (r.kind != e.kind)
+                continue;
+            const auto moved = e.time - r.time;
+            if (high || low) {
+                if (std::abs((moved - minutes{high ? p.highMinutes : p.lowMinutes}).count()) > 1)
+                    continue;
+                EXPECT_NEAR(e.value,
+                            r.value * (high ? p.highRatio : p.lowRatio) +
+                                (high ? p.highAddFeet : p.lowAddFeet),
+                            2e-3);
+            } else {
+                // Which slack it is: where the reference stream flows half an hour later. A
+                // weakening ebb stands where the flood would begin, a weakening flood the ebb.
+                const double after = displayed(
+                    refCurve, static_cast<double>((r.time + 30min).time_since_epoch().count()));
+                const bool toFlood =
+                    e.kind == TideEventKind::Slack ? after > 0 : e.kind == TideEventKind::MinEbb;
+                const int expected = toFlood ? p.floodSlackMinutes : p.ebbSlackMinutes;
+                if (std::abs((moved - minutes{expected}).count()) > 1)
+                    continue;
+            }
+            ++matches;
+        }
+        EXPECT_EQ(matches, 1) << "no reference event moved by the published offset";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Noaa, SubordinateOffsets,
+    ::testing::Values(
+        // +0.34 m and +0.03 m
+        PublishedOffsets{"Point San Bruno, San Francisco Bay, California", 38, 70, 1, 1, 1.11549,
+                         0.09843, 0, 0},
+        PublishedOffsets{"Hanalei Bay, Kauai Island, Hawaii", -61, -82, 1.07, 0.91, 0, 0, 0, 0},
+        PublishedOffsets{"Pond Point, 7.6 Miles SSE of, Maine Current", 4, 24, 0.7, 1.1, 0, 0, 3,
+                         -70},
+        PublishedOffsets{"Widow Island-Stimpson Island, Between, Maine Current", -25, -39, 0.9, 0.5,
+                         0, 0, -53, 27}));
+
 // The year hand-over leaves no step: the curve moves smoothly through 1 January.
 TEST(HarmonicCurve, NoStepAtYearEnd)
 {

@@ -56,7 +56,7 @@ TEST_P(Errors, AnswerPlainTextWithStatus)
     const auto &p = GetParam();
     for (const char *path : {"/getmarlune.php", "/gettidegraph.php"}) {
         const std::string target = p.target.front() == '?' ? path + p.target : p.target;
-        const Response r = service().handle({p.method, target, "127.0.0.1:8642"});
+        const Response r = service().handle({p.method, target, {{"Host", "127.0.0.1:8642"}}});
         EXPECT_EQ(r.status, p.status) << target;
         EXPECT_EQ(r.contentType, "text/plain; charset=utf-8");
         EXPECT_NE(r.body.find(p.message), std::string::npos) << r.body;
@@ -94,13 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "?st=" + std::string(5000, 'a') + "&startdate=2026-01-01&enddate=2026-01-02", 400,
                   "too long"}));
 
+TEST(Http, OtherMethodsAreRefusedWithTheAllowedOnes)
+{
+    for (const char *method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH", "BREW"}) {
+        const Response r = service().handle({method, "/health", {}});
+        EXPECT_EQ(r.status, 405) << method;
+        EXPECT_EQ(header(r, "Allow"), "GET, HEAD") << method;
+    }
+    EXPECT_EQ(service().handle({"HEAD", "/health", {}}).status, 200);
+}
+
 TEST(Http, HealthAndBanner)
 {
-    const Response health = service().handle({"GET", "/health", ""});
+    const Response health = service().handle({"GET", "/health", {}});
     EXPECT_EQ(health.status, 200);
     EXPECT_EQ(health.body, "ok\n");
 
-    const Response banner = service().handle({"GET", "/banner", ""});
+    const Response banner = service().handle({"GET", "/banner", {}});
     EXPECT_EQ(banner.status, 200);
     EXPECT_EQ(banner.contentType, "text/html; charset=utf-8");
     EXPECT_NE(banner.body.find("height:60px"), std::string::npos);
@@ -113,7 +123,7 @@ TEST(Http, HealthAndBanner)
 TEST(Http, SpanOfThirtyOneDaysIsServed)
 {
     const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-01-01", "2026-01-31"), ""});
+        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-01-01", "2026-01-31"), {}});
     EXPECT_EQ(r.status, 200);
 }
 
@@ -171,8 +181,9 @@ class Feed : public ::testing::TestWithParam<FeedCase>
 TEST_P(Feed, HasItemsDirectlyUnderTheRootWithAllElevenElements)
 {
     const auto &p = GetParam();
-    const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(p.station, p.first, p.last), "127.0.0.1:8642"});
+    const Response r = service().handle({"GET",
+                                         "/getmarlune.php" + query(p.station, p.first, p.last),
+                                         {{"Host", "127.0.0.1:8642"}}});
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "application/xml; charset=utf-8");
     EXPECT_NE(header(r, "Cache-Control").find("public"), std::string::npos);
@@ -197,8 +208,23 @@ TEST_P(Feed, HasItemsDirectlyUnderTheRootWithAllElevenElements)
         EXPECT_LE(item.text["date"], p.last);
         EXPECT_TRUE(time.match(item.text["time"]).hasMatch()) << item.text["time"].toStdString();
         EXPECT_EQ(item.text["pred"].isEmpty(), skyKinds.contains(kind));
+        // Heights in hundredths of a foot, speeds in tenths of a knot, as the app shows them.
+        static const QRegularExpression height(R"(^-?\d+\.\d\d ft$)");
+        static const QRegularExpression speed(R"(^-?\d+\.\d knots$)");
+        if (!skyKinds.contains(kind)) {
+            const bool current =
+                kind.startsWith("Max") || kind.startsWith("Min") || kind == "Slack";
+            EXPECT_TRUE((current ? speed : height).match(item.text["pred"]).hasMatch())
+                << item.text["pred"].toStdString();
+            EXPECT_TRUE(item.text["title"].endsWith(", " + item.text["pred"]));
+        }
         const QDateTime at = QDateTime::fromString(item.text["pubDate"], Qt::RFC2822Date);
         EXPECT_TRUE(at.isValid());
+        // Every time written is the same whole minute.
+        EXPECT_EQ(at.time().second(), 0) << item.text["pubDate"].toStdString();
+        EXPECT_TRUE(item.text["time"].startsWith(at.toString("h:mm AP")))
+            << item.text["time"].toStdString() << " at " << item.text["pubDate"].toStdString();
+        EXPECT_EQ(item.text["date"], at.toString("yyyy-MM-dd"));
         if (previous.isValid()) {
             EXPECT_LE(previous, at) << "items out of time order";
         }
@@ -232,21 +258,88 @@ INSTANTIATE_TEST_SUITE_P(
                  "2026-06-02",
                  {"High Tide", "Low Tide"}}));
 
+struct FeedFacts
+{
+    const char *station;
+    const char *rootDatum; // empty: no datum attribute
+    const char *describes; // what every tide or current item's description ends with
+};
+
+class FeedSays : public ::testing::TestWithParam<FeedFacts>
+{
+};
+
+TEST_P(FeedSays, WhatTheValuesAreAbove)
+{
+    const auto &p = GetParam();
+    const Response r = service().handle(
+        {"GET", "/getmarlune.php" + query(p.station, "2026-06-01", "2026-06-01"), {}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    QXmlStreamReader x(QByteArray::fromStdString(r.body));
+    ASSERT_TRUE(x.readNextStartElement());
+    EXPECT_EQ(x.attributes().value("datum").toString().toStdString(), p.rootDatum);
+    QString root;
+    int described = 0;
+    for (const auto &item : parseFeed(r.body, root)) {
+        if (item.text["pred"].isEmpty())
+            continue;
+        EXPECT_TRUE(item.text["description"].endsWith(QString::fromUtf8(p.describes)))
+            << item.text["description"].toStdString();
+        ++described;
+    }
+    EXPECT_GT(described, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, FeedSays,
+    ::testing::Values(
+        FeedFacts{test::sanFrancisco, "Mean Lower Low Water", "(above Mean Lower Low Water)"},
+        // A subordinate without a datum of its own is on its reference's.
+        FeedFacts{"Alameda Creek, San Francisco Bay, California", "Mean Lower Low Water",
+                  "(above Mean Lower Low Water)"},
+        // The file gives Hell Gate's flood as 50 and its ebb as 230 degrees true.
+        FeedFacts{"Hell Gate (off Mill Rock), New York Current", "",
+                  "(flood 50\u00b0 true, ebb 230\u00b0 true)"},
+        // NOAA: flood 101.5, ebb 281.5 degrees true, stored as whole degrees.
+        FeedFacts{"Deception Pass (Narrows) (Depth 17.6ft), Rosario Strait, Washington Current", "",
+                  "(flood 102\u00b0 true, ebb 282\u00b0 true)"}));
+
 TEST(Feed, SummerTimeChangeShowsBothZones)
 {
     const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"), ""});
+        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"), {}});
     EXPECT_NE(r.body.find(" PST</time>"), std::string::npos);
     EXPECT_NE(r.body.find(" PDT</time>"), std::string::npos);
 }
 
 TEST(Feed, HostileHostHeaderStaysOutOfLinks)
 {
-    const Response r = service().handle(
-        {"GET", "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"),
-         "x\"><script>"});
+    const Response r =
+        service().handle({"GET",
+                          "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08"),
+                          {{"Host", "x\"><script>"}}});
     EXPECT_EQ(r.body.find("<script>"), std::string::npos);
-    EXPECT_NE(r.body.find("<link>http://127.0.0.1/gettidegraph.php?st="), std::string::npos);
+    EXPECT_NE(r.body.find("<link>/gettidegraph.php?st="), std::string::npos);
+}
+
+// Answers are cached publicly without Vary, so no request header may change them.
+TEST(Feed, LinksComeFromThePublicUrlOrAreRelativeWhateverTheHost)
+{
+    const std::string target =
+        "/getmarlune.php" + query(test::sanFrancisco, "2026-03-08", "2026-03-08");
+    const Service published(test::harmonics(), {}, "https://tides.example.org/marlune");
+    for (const char *host : {"127.0.0.1:8642", "evil.example", "x\"><script>", ""}) {
+        const HeaderList headers{{"Host", host}, {"X-Forwarded-Host", "evil.example"}};
+        const Response relative = service().handle({"GET", target, headers});
+        const Response absolute = published.handle({"GET", target, headers});
+        EXPECT_EQ(relative.body, service().handle({"GET", target, {}}).body) << host;
+        EXPECT_EQ(relative.body.find("evil"), std::string::npos);
+        EXPECT_EQ(absolute.body.find("evil"), std::string::npos);
+        EXPECT_NE(absolute.body.find(
+                      "<link>https://tides.example.org/marlune/gettidegraph.php?st=San%20"),
+                  std::string::npos);
+        EXPECT_EQ(header(relative, "Vary"), "");
+    }
 }
 
 struct GraphCase
@@ -266,7 +359,7 @@ TEST_P(Graph, IsASelfContainedPageWithTheStationsFacts)
 {
     const auto &p = GetParam();
     const Response r =
-        service().handle({"GET", "/gettidegraph.php" + query(p.station, p.first, p.last), ""});
+        service().handle({"GET", "/gettidegraph.php" + query(p.station, p.first, p.last), {}});
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
     EXPECT_NE(r.body.find("<svg"), std::string::npos);
@@ -281,7 +374,7 @@ TEST_P(Graph, EveryTextIsReadableAtArmsLength)
 {
     const auto &p = GetParam();
     const Response r =
-        service().handle({"GET", "/gettidegraph.php" + query(p.station, p.first, p.last), ""});
+        service().handle({"GET", "/gettidegraph.php" + query(p.station, p.first, p.last), {}});
     ASSERT_EQ(r.status, 200);
     // Sizes are CSS pixels that no scaling shrinks: the page draws no text in a viewBox.
     std::size_t sizes = 0;
@@ -327,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
         GraphCase{"Hell Gate (off Mill Rock), New York Current",
                   "2026-06-01",
                   "2026-06-30",
-                  {"knots"},
+                  {"knots", "flood 50\u00b0 true, ebb 230\u00b0 true", "NOAA",
+                   "Neaps tide database", "GeoNames (CC BY 4.0)"},
                   false}));
 
 } // namespace

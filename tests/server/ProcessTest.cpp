@@ -1,86 +1,14 @@
 // The real marlune-tided binary: start on a free loopback port, answer, stop on SIGTERM;
 // and refuse to start without its harmonics.
-#include <chrono>
-#include <csignal>
+#include "TidedChild.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <poll.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
-extern char **environ;
 
 namespace {
 
-struct Child
-{
-    pid_t pid = -1;
-    int out = -1; // read ends of stdout and stderr
-    int err = -1;
-};
-
-Child spawn(std::vector<std::string> args)
-{
-    int out[2], err[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    posix_spawn_file_actions_addclose(&fa, err[0]);
-    args.insert(args.begin(), MARLUNE_TIDED);
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Child c;
-    EXPECT_EQ(posix_spawn(&c.pid, MARLUNE_TIDED, &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    close(err[1]);
-    c.out = out[0];
-    c.err = err[0];
-    return c;
-}
-
-/** One line from fd, waiting at most `limit`. */
-std::string readLine(int fd, std::chrono::milliseconds limit)
-{
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        char ch;
-        if (read(fd, &ch, 1) != 1 || ch == '\n')
-            break;
-        line += ch;
-    }
-    return line;
-}
-
-/** Exit status, waiting at most `limit`; kills the child if it overstays. */
-int waitExit(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
+using namespace marlune::tide::test;
 
 TEST(Process, ServesOnAFreePortAndStopsCleanlyOnSigterm)
 {
@@ -103,10 +31,10 @@ TEST(Process, ServesOnAFreePortAndStopsCleanlyOnSigterm)
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->status, 200);
     EXPECT_NE(feed->body.find("<highlow>High Tide</highlow>"), std::string::npos);
-    // Longer than the HTTP layer's own limit: still a plain 400, and the server lives on.
+    // Longer than the HTTP layer's own limit: the standard refusal, and the server lives on.
     const auto overlong = client.Get("/getmarlune.php?st=" + std::string(10000, 'a'));
     ASSERT_TRUE(overlong);
-    EXPECT_EQ(overlong->status, 400);
+    EXPECT_EQ(overlong->status, 414);
     ASSERT_TRUE(client.Get("/health"));
 
     kill(c.pid, SIGTERM);
@@ -125,6 +53,33 @@ TEST(Process, MissingHarmonicsFileEndsWithOneLineAndAnError)
     EXPECT_EQ(readLine(c.out, std::chrono::milliseconds(200)), "");
     close(c.out);
     close(c.err);
+}
+
+} // namespace
+
+namespace {
+
+using namespace marlune::tide::test;
+
+// What the process makes of damaged harmonics: exit code 2 and one line naming the file.
+TEST(Process, DamagedHarmonicsEndWithExitCodeTwoAndOneLine)
+{
+    char dir[] = "/tmp/marlune-process-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string empty = std::string(dir) + "/empty.tcd";
+    close(creat(empty.c_str(), 0644));
+    for (const std::string &path : {empty, std::string(dir)}) {
+        Child c = spawn({"--listen", "127.0.0.1:0", "--harmonics", path});
+        const std::string line = readLine(c.err, std::chrono::seconds(10));
+        EXPECT_NE(line.find("damaged harmonics file " + path + ":"), std::string::npos) << line;
+        EXPECT_EQ(waitExit(c.pid, std::chrono::seconds(10)), 2);
+        EXPECT_EQ(readLine(c.err, std::chrono::milliseconds(200)), "");
+        EXPECT_EQ(readLine(c.out, std::chrono::milliseconds(200)), "");
+        close(c.out);
+        close(c.err);
+    }
+    unlink(empty.c_str());
+    rmdir(dir);
 }
 
 } // namespace

@@ -83,6 +83,56 @@ TEST(PercentEncoding, RoundTripsEveryByte)
     EXPECT_EQ(percentDecode(percentEncode(all)), all);
 }
 
+struct ShownTime
+{
+    const char *zone;
+    std::chrono::sys_seconds utc;
+    const char *date;
+    const char *time;
+};
+
+class EventTimes : public ::testing::TestWithParam<ShownTime>
+{
+};
+
+TEST_P(EventTimes, AreRoundedToTheNearestMinute)
+{
+    const auto &p = GetParam();
+    const StationClock clock(p.zone);
+    EXPECT_EQ(eventTime(clock, p.utc), p.time);
+    EXPECT_EQ(clock.date(shownInstant(p.utc)), p.date);
+}
+
+constexpr std::chrono::sys_seconds at(std::chrono::year_month_day d, int h, int m, int s)
+{
+    return std::chrono::sys_days{d} + std::chrono::hours{h} + std::chrono::minutes{m} +
+           std::chrono::seconds{s};
+}
+
+using std::chrono::December;
+using std::chrono::March;
+using namespace std::chrono_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EventTimes,
+    ::testing::Values(
+        // 02:00:46 PST is nearer 2:01 than 2:00; half a minute rounds up.
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 10, 0, 46), "2026-12-23",
+                  "2:01 AM PST"},
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 10, 0, 29), "2026-12-23",
+                  "2:00 AM PST"},
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 10, 0, 30), "2026-12-23",
+                  "2:01 AM PST"},
+        ShownTime{"America/Los_Angeles", at(2026y / December / 23, 20, 59, 59), "2026-12-23",
+                  "1:00 PM PST"},
+        // Rounding carries into the next local day...
+        ShownTime{"America/Los_Angeles", at(2026y / December / 31, 7, 59, 31), "2026-12-31",
+                  "12:00 AM PST"},
+        // ...and across the start of summer time (01:59:40 EST is 3:00 AM EDT once rounded).
+        ShownTime{"America/New_York", at(2026y / March / 8, 6, 59, 40), "2026-03-08",
+                  "3:00 AM EDT"},
+        ShownTime{"UTC", at(1969y / December / 31, 23, 59, 45), "1970-01-01", "12:00 AM UTC"}));
+
 struct CommandLine
 {
     std::vector<std::string_view> args;
@@ -129,6 +179,73 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{{"--threads", "0"}, false, "", 0, "", 0},
         CommandLine{{"--threads"}, false, "", 0, "", 0},
         CommandLine{{"--verbose"}, false, "", 0, "", 0}));
+
+} // namespace
+} // namespace marlune::tide
+
+namespace marlune::tide {
+namespace {
+
+struct FrontCommandLine
+{
+    std::vector<std::string_view> args;
+    const char *environmentUrl; // MARLUNE_PUBLIC_URL
+    const char *environmentCap; // MARLUNE_TIDED_CLIENT_CONNECTIONS
+    bool ok;
+    std::string publicUrl;
+    int clientConnections;
+};
+
+class FrontOptions : public ::testing::TestWithParam<FrontCommandLine>
+{
+};
+
+// The command line wins over the environment, which wins over the build's default (32).
+TEST_P(FrontOptions, ParseAsDocumented)
+{
+    const auto &p = GetParam();
+    Options defaults;
+    defaults.clientConnections = 32;
+    std::string error;
+    auto o = environmentOptions(
+        defaults,
+        [&p](const char *name) {
+            return std::string_view(name) == "MARLUNE_PUBLIC_URL" ? p.environmentUrl
+                                                                  : p.environmentCap;
+        },
+        error);
+    if (o)
+        o = parseOptions(p.args, *o, error);
+    ASSERT_EQ(o.has_value(), p.ok) << error;
+    if (!o)
+        return;
+    EXPECT_EQ(o->publicUrl, p.publicUrl);
+    EXPECT_EQ(o->clientConnections, p.clientConnections);
+    EXPECT_EQ(o->headerTimeoutSeconds, 10);
+    EXPECT_EQ(o->idleTimeoutSeconds, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, FrontOptions,
+    ::testing::Values(
+        FrontCommandLine{{}, nullptr, nullptr, true, "", 32},
+        FrontCommandLine{
+            {}, "https://tides.example.org/", "0", true, "https://tides.example.org", 0},
+        FrontCommandLine{{"--public-url", "http://[::1]:8080/m", "--client-connections", "5"},
+                         "https://other.example",
+                         "7",
+                         true,
+                         "http://[::1]:8080/m",
+                         5},
+        FrontCommandLine{{"--public-url", "tides.example.org"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{"--public-url", "https://"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{"--public-url", "https://x\"><script>"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{
+            {"--public-url", "https://a.example/?q=1"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{}, "ftp://a.example", nullptr, false, "", 0},
+        FrontCommandLine{{}, nullptr, "-1", false, "", 0},
+        FrontCommandLine{{"--client-connections", "many"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{"--header-timeout", "0"}, nullptr, nullptr, false, "", 0}));
 
 } // namespace
 } // namespace marlune::tide

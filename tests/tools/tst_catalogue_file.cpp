@@ -35,8 +35,9 @@ private slots:
     {
         const int rows = scalar(QStringLiteral("select count(*) from tidestations")).toInt();
         qInfo("stations: %d", rows);
-        // The Debian harmonics file lists 5407 records, 412 of them " (sub)" twins.
-        QVERIFY2(rows > 4800 && rows < 5200, qPrintable(QString::number(rows)));
+        // The 4995 stations of the Debian harmonics file (5407 records, 412 of them " (sub)"
+        // twins) and about 1,840 NOAA stations the file did not have.
+        QVERIFY2(rows > 6700 && rows < 7000, qPrintable(QString::number(rows)));
     }
 
     void namesUnique()
@@ -152,10 +153,11 @@ private slots:
                                                    << "167.7361"
                                                    << "Marshall Islands";
         // Names in the harmonics file are Latin-1; the catalogue holds them as UTF-8.
+        // NOAA's position of 9759394 is 18.218833 N, 67.162444 W.
         QTest::newRow("Latin-1 name") << "Mayag\u00fcez, Puerto Rico"
                                       << "Tide"
-                                      << "18.2189"
-                                      << "-67.1625"
+                                      << "18.2188"
+                                      << "-67.1624"
                                       << "Puerto Rico";
         QTest::newRow("current") << "San Diego Bay entrance, California Current"
                                  << "Curr"

@@ -143,7 +143,7 @@ private slots:
             QCOMPARE(list->property("currentIndex").toInt(), -1);
             QVERIFY(ctl->loading());
             QVERIFY(t.waitForDepth(3));
-            QCOMPARE(controllerOf<TideListViewController>(t)->stationItems()->count(), 1152);
+            QCOMPARE(controllerOf<TideListViewController>(t)->stationItems()->count(), 1157);
 
             t.tap(t.find(QStringLiteral("backBtn")));
             QVERIFY(t.waitForDepth(2));
@@ -172,7 +172,7 @@ private slots:
         ObservableList *items = ctl->stationItems();
         QAbstractItemModelTester tester(items,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(items->count(), 1152);
+        QCOMPARE(items->count(), 1157); // 1152 of the Debian file, 5 more from NOAA
         const QList<int> distances = shownDistances(items);
         QVERIFY(std::is_sorted(distances.begin(), distances.end()));
         QVERIFY(distances.first() < 5);

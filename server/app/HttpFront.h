@@ -1,0 +1,47 @@
+#pragma once
+
+#include "http/Service.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace marlune::tide {
+
+struct FrontSettings
+{
+    int threads = 4;
+    int clientConnections = 0; // per client address; 0: no cap
+    std::chrono::seconds headerTimeout{10};
+    std::chrono::seconds idleTimeout{30};
+};
+
+/**
+ * The HTTP front of the service: an event-driven server (libmicrohttpd, epoll thread pool),
+ * so idle or slow connections cost a little memory each and never a worker. It enforces
+ * the request limits, answers them with the standard statuses and hands every other request
+ * to the service.
+ */
+class HttpFront final
+{
+public:
+    HttpFront(const Service &service, FrontSettings settings);
+    ~HttpFront();
+    HttpFront(const HttpFront &) = delete;
+    HttpFront &operator=(const HttpFront &) = delete;
+
+    /** Binds host:port (0: any free port) and serves; the bound port, or -1 with `error`. */
+    [[nodiscard]] int start(const std::string &host, int port, std::string &error);
+
+    /**
+     * Stops accepting, closes connections that wait for a request, lets requests in flight
+     * finish for at most `grace`, then closes everything.
+     */
+    void stop(std::chrono::milliseconds grace);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace marlune::tide

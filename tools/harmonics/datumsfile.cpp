@@ -1,0 +1,24 @@
+#include "datumsfile.h"
+
+#include <QSaveFile>
+#include <cmath>
+#include <stdexcept>
+
+void writeDatumsFile(const QMap<QString, QMap<QString, double>> &datums, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    QByteArray out = "# Tidal datums of NOAA stations: NAME<TAB>DATUM<TAB>feet above MLLW\n"
+                     "# From the Neaps tide database (NOAA data, public domain).\n";
+    for (auto station = datums.begin(); station != datums.end(); ++station) {
+        for (auto d = station.value().begin(); d != station.value().end(); ++d) {
+            const double value = std::abs(d.value()) < 0.0005 ? 0.0 : d.value(); // no "-0.000"
+            out += station.key().toUtf8() + '\t' + d.key().toUtf8() + '\t' +
+                   QByteArray::number(value, 'f', 3) + '\n';
+        }
+    }
+    file.write(out);
+    if (!file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
