@@ -83,6 +83,9 @@ ApplicationWindow {
             // The banner strip lies over the bottom 60 units; views end above it.
             Layout.bottomMargin: Theme.stripHeight
             initialItem: homeView
+            // The keyboard belongs to the view on top: Tab walks its controls from here.
+            focus: true
+            onCurrentItemChanged: forceActiveFocus()
         }
     }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Drives the real marlune through AT-SPI, as a screen reader user would: "Tide Stations",
-a state, a station, its rows and "Tide graph", found by their accessible names and
-activated through their actions; Escape goes back. The rows are compared with what the
+"""Drives the real marlune through AT-SPI, as a screen reader user would: "Tide Stations"
+(reached with Tab, opened with Enter), a state, a station, its rows and "Tide graph",
+found by their accessible names and activated through their actions; Escape goes back. The rows are compared with what the
 same tide server answers to a request of our own.
 
 usage: drive_marlune.py MARLUNE MARLUNE_TIDED   (run inside with-display.sh)
@@ -81,6 +81,13 @@ def type_into(node, text):
     pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
 
 
+TAB, RETURN, ESCAPE = 0xff09, 0xff0d, 0xff1b
+
+
+def key(keysym):
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
 def start_tided(path):
     tided = subprocess.Popen([path, "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
                              text=True)
@@ -117,7 +124,19 @@ def main():
         app = wait_for("the app on the accessibility bus", lambda: next(
             (a for a in desktop if a is not None and a.name == "Marlune"), None))
 
-        activate(wait_for('"Tide Stations"', lambda: named(app, "Tide Stations")))
+        # The keyboard alone: Tab reaches the first entry, Enter opens it.
+        wait_for('"Tide Stations"', lambda: named(app, "Tide Stations"))
+
+        def focused_entry():
+            key(TAB)
+            return wait_for("a focused control", lambda: next(
+                (n for n in descendants(app) if n.getState().contains(pyatspi.STATE_FOCUSED)
+                 and n.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PUSH_BUTTON)),
+                None), timeout=5)
+
+        wait_for('"Tide Stations" focused by Tab',
+                 lambda: focused_entry().name == "Tide Stations", timeout=20)
+        key(RETURN)
         activate(wait_for("the state " + STATE, lambda: named(app, STATE)))
         # The state has many stations, nearest first: the search field narrows them.
         type_into(wait_for("the search field", lambda: named(app, "Search stations")),
@@ -155,7 +174,7 @@ def main():
         # Escape goes back to the detail view. A busy machine may still be pushing the
         # graph when the key comes, so it gets a few tries.
         for attempt in range(3):
-            pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
+            key(ESCAPE)
             try:
                 wait_for('"Tide graph" again', lambda: named(app, "Tide graph"), timeout=8)
                 break
