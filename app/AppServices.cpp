@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "platform/PositionSources.h"
+#include "services/DisplayPrefs.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
 
@@ -10,6 +11,7 @@ AppServices::AppServices(const Settings &settings, QObject *parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)),
       m_tideServer(new TideServer(settings.tideServer, settings.tideServerProgram, this)),
       m_tideFeed(new Getmarlune(m_network, m_tideServer, this)),
+      m_displayPrefs(new DisplayPrefs(settings.storageDir, this)),
       m_positionSources([setting = settings.positionSource](QObject *parent) {
           return ::createPositionSource(setting, parent);
       })

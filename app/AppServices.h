@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class DisplayPrefs;
 class Getmarlune;
 class QGeoPositionInfoSource;
 class QNetworkAccessManager;
@@ -29,6 +30,8 @@ public:
     [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
     /** The client of the tide server's prediction query. */
     [[nodiscard]] Getmarlune *tideFeed() const { return m_tideFeed; }
+    /** Units, datum and clock, as stored in the preferences. */
+    [[nodiscard]] DisplayPrefs *displayPrefs() const { return m_displayPrefs; }
     /** A new geolocation source owned by @p parent, as the setting names it; null for none. */
     [[nodiscard]] QGeoPositionInfoSource *createPositionSource(QObject *parent) const;
     /** Replaces how geolocation sources are made (tests). */
@@ -38,5 +41,6 @@ private:
     QNetworkAccessManager *m_network;
     TideServer *m_tideServer;
     Getmarlune *m_tideFeed;
+    DisplayPrefs *m_displayPrefs;
     PositionSourceFactory m_positionSources;
 };

@@ -43,3 +43,19 @@ QString Formatter::serverDay(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+QString Formatter::placeStem(const QString &station)
+{
+    QString stem;
+    for (const QChar c : station) {
+        if (c == u',')
+            break;
+        if (c.isLetterOrNumber())
+            stem += c;
+        else if (!stem.isEmpty() && !stem.endsWith(u'-'))
+            stem += u'-';
+    }
+    while (stem.endsWith(u'-'))
+        stem.chop(1);
+    return stem.isEmpty() ? QStringLiteral("tides") : stem;
+}

@@ -34,4 +34,9 @@ public:
     [[nodiscard]] static QString dateLabel(const QDate &date);
     /** "YYYY-MM-DD": a day as the tide server reads it. */
     [[nodiscard]] static QString serverDay(const QDate &date);
+    /**
+     * A station's place for file names: the name up to its first comma, letters and digits
+     * joined by hyphens ("San-Francisco"); "tides" when nothing is left.
+     */
+    [[nodiscard]] static QString placeStem(const QString &station);
 };

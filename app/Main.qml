@@ -27,7 +27,9 @@ ApplicationWindow {
         "MarluneDetailView1": marluneDetailView1,
         "MarluneGraphView": marluneGraphView,
         "MoonPhasesView": moonPhasesView,
-        "AboutView": aboutView
+        "AboutView": aboutView,
+        "SettingsView": settingsView,
+        "TideTableView": tideTableView
     })
 
     Component { id: homeView; MoorvaleHomeView {} }
@@ -38,6 +40,8 @@ ApplicationWindow {
     Component { id: marluneGraphView; MarluneGraphView {} }
     Component { id: moonPhasesView; MoonPhasesView {} }
     Component { id: aboutView; AboutView {} }
+    Component { id: settingsView; SettingsView {} }
+    Component { id: tideTableView; TideTableView {} }
 
     function pushView(name, argument) {
         const page = pages[name]

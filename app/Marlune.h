@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "Settings.h"
 #include "platform/BannerStrip.h"
+#include "services/DisplayPrefs.h"
 
 #include <QColor>
 #include <QObject>
@@ -39,6 +40,7 @@ class Marlune : public QObject
     Q_PROPERTY(QQuickItem *webLayer READ webLayer WRITE setWebLayer NOTIFY webLayerChanged)
     Q_PROPERTY(QString windowSize READ windowSize CONSTANT)
     Q_PROPERTY(QString windowMemoryFile READ windowMemoryFile CONSTANT)
+    Q_PROPERTY(DisplayPrefs *displayPrefs READ displayPrefs CONSTANT)
 
 public:
     /** The application object over @p services, which main builds first and which outlive it. */
@@ -70,6 +72,8 @@ public:
     [[nodiscard]] TideServer *tideServer() const { return m_services.tideServer(); }
     /** The client of the tide server's prediction query. */
     [[nodiscard]] Getmarlune *tideFeed() const { return m_services.tideFeed(); }
+    /** Units, datum and clock for every view. */
+    [[nodiscard]] DisplayPrefs *displayPrefs() const { return m_services.displayPrefs(); }
     /** A new geolocation source owned by @p parent; null when there is none. */
     [[nodiscard]] QGeoPositionInfoSource *createPositionSource(QObject *parent) const
     {

@@ -23,7 +23,10 @@ QtObject {
     readonly property color switchOff: "#b8b0a0"
     readonly property color toolButton: "#dddddd"
     readonly property color scrim: "#80000000"
-    readonly property color sea: "#aad3df"
+    // The map's chart: buff land, pale blue water, a dark shoreline.
+    readonly property color sea: "#b5d6e6"
+    readonly property color land: "#efe4c0"
+    readonly property color shore: "#5d5a4b"
     readonly property color moonAge: "#d9c98f"
     readonly property color nightPanel: "#222222"
     readonly property color nightBar: "#1a1a1a"

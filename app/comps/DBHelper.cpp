@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 
 namespace {
-const QString kPrefsFile = QStringLiteral("prefs.db");
+const QString kPrefsFile = QLatin1String(DBHelper::prefsFile);
 const QString kCreatePrefs =
     QStringLiteral("CREATE TABLE IF NOT EXISTS UserPrefs (key STRING, value STRING) ");
 const QString kSelectPref = QStringLiteral("SELECT key, value FROM UserPrefs WHERE key = ?");

@@ -57,6 +57,8 @@ public:
 
     /** The catalogue's file name in the assets and in the storage directory. */
     static constexpr auto catalogueFile = "tidestations.sqlite";
+    /** The preferences' file name in the storage directory. */
+    static constexpr auto prefsFile = "prefs.db";
 
     /** Copies ":/assets/<fileName>" into the storage directory unless a copy is there. */
     void checkDatabase(const QString &fileName = QLatin1String(catalogueFile));

@@ -13,8 +13,8 @@ namespace {
 const QString kSelectStates =
     QStringLiteral("select distinct State from tidestations order by State");
 const QString kSelectStations =
-    QStringLiteral("select Description as StationDescription,Type as StationType,Lon,Lat,Favorite "
-                   "from tidestations");
+    QStringLiteral("select Description as StationDescription,Type as StationType,Lon,Lat,Favorite,"
+                   "State from tidestations");
 const QString kFindStation =
     QStringLiteral("select Description from tidestations where description = ?");
 const QString kUpdateStation =
@@ -100,6 +100,7 @@ DBHelper::loadTideStations(const std::optional<StationCondition> &condition,
         station->StationDescription = text(query, QStringLiteral("StationDescription"));
         station->Lat = text(query, QStringLiteral("Lat"));
         station->StationType = text(query, QStringLiteral("StationType"));
+        station->State = text(query, QStringLiteral("State"));
         stations.push_back(std::move(station));
     }
     return stations;

@@ -16,6 +16,7 @@ class TideStation : public QObject
     Q_PROPERTY(int Distance MEMBER Distance NOTIFY changed)
     Q_PROPERTY(QString StationType MEMBER StationType NOTIFY changed)
     Q_PROPERTY(QString MenuIcon MEMBER MenuIcon NOTIFY changed)
+    Q_PROPERTY(QString State MEMBER State NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -27,6 +28,7 @@ public:
     qint32 Distance = 0;
     QString StationType;
     QString MenuIcon;
+    QString State; // the catalogue's state, shown beside names found across states
 
 signals:
     void changed();

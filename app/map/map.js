@@ -1,11 +1,24 @@
 "use strict";
 
-// The station map's page: Leaflet shows the basemap, and one canvas shows the
-// graphics layer that the app holds. The app decides what is placed and where the
-// map looks; the page draws it and reports its load, what it drew, taps and moves.
+// The station map's page: Leaflet shows the bundled vector basemap with the online
+// tiles over it, and one canvas shows the graphics layer that the app holds. The app
+// decides what is placed and where the map looks; the page draws it and reports its
+// load, what it drew, taps, long presses and moves.
 
 const mercator = L.Projection.SphericalMercator;
 const toLatLng = (x, y) => mercator.unproject(L.point(x, y));
+
+// The chart's colours come from the app (Theme) in the page's address; the water is
+// the map's own background, where the basemap has no land.
+const colours = new URLSearchParams(location.search);
+const LAND = colours.get("land") || "#efe4c0";
+const SHORE = colours.get("shore") || "#5d5a4b";
+document.documentElement.style.setProperty("--sea", colours.get("sea") || "#b5d6e6");
+// The deepest zoom the basemap holds; deeper views scale its tiles up.
+const BASEMAP_MAX_ZOOM = 12;
+// How far from a graphic a finger still reaches it, in pixels.
+const REACH = 22;
+const METRES_PER_NAUTICAL_MILE = 1852;
 
 // How far the canvas reaches past each edge of the map, in map sizes.
 const PAD = 0.25;
@@ -68,13 +81,19 @@ const GraphicsCanvas = L.Layer.extend({
                  zoomanim: this._animateZoom };
     },
 
-    // The index of the topmost graphic under a layer point, or -1.
-    hit(point) {
+    // The indices of the graphics within a finger's reach of a layer point, topmost first.
+    hitAll(point, reach) {
+        const hits = [];
         for (let i = this._boxes.length - 1; i >= 0; --i) {
-            if (this._boxes[i] && this._boxes[i].contains(point))
-                return i;
+            const box = this._boxes[i];
+            if (!box)
+                continue;
+            const dx = Math.max(box.min.x - point.x, 0, point.x - box.max.x);
+            const dy = Math.max(box.min.y - point.y, 0, point.y - box.max.y);
+            if (dx * dx + dy * dy <= reach * reach)
+                hits.push(i);
         }
-        return -1;
+        return hits;
     },
 
     _animateZoom(e) {
@@ -204,36 +223,116 @@ const GraphicsCanvas = L.Layer.extend({
     },
 });
 
+// The scale in nautical miles (or tenths of one) above the metric one.
+const NauticalScale = L.Control.Scale.extend({
+    _addScales(options, className, container) {
+        this._nScale = L.DomUtil.create("div", className, container);
+        L.Control.Scale.prototype._addScales.call(this, options, className, container);
+    },
+
+    _updateScales(maxMeters) {
+        const maxMiles = maxMeters / METRES_PER_NAUTICAL_MILE;
+        const miles = maxMiles >= 1 ? this._getRoundNum(maxMiles)
+                                    : this._getRoundNum(maxMiles * 10) / 10;
+        this._updateScale(this._nScale, miles + " nm", miles / maxMiles);
+        L.Control.Scale.prototype._updateScales.call(this, maxMeters);
+    },
+});
+
+// The bundled basemap: land polygons and shoreline lines from the tide server.
+function basemapLayer(view) {
+    const land = new protomapsL.PolygonSymbolizer({ fill: LAND });
+    // Neighbouring land polygons meet inside a tile; a line of their own colour
+    // covers the hairline that antialiasing would leave between them.
+    const seam = new protomapsL.LineSymbolizer({ color: LAND, width: 1 });
+    const shore = new protomapsL.LineSymbolizer({
+        color: SHORE,
+        width: z => (z < 7 ? 0.6 : z < 11 ? 0.9 : 1.3),
+    });
+    return protomapsL.leafletLayer({
+        url: view.bundled,
+        attribution: view.bundledAttribution,
+        maxDataZoom: BASEMAP_MAX_ZOOM,
+        // Each data tile fills four display tiles: a quarter of the fetches, and the
+        // bands of the basemap are detailed enough for twice their scale.
+        levelDiff: 1,
+        tileDelay: 0.01, // paint each tile as soon as it is there
+        zIndex: 1,
+        paintRules: [
+            { dataLayer: "land", symbolizer: land },
+            { dataLayer: "land", symbolizer: seam },
+            { dataLayer: "coastline", symbolizer: shore },
+        ],
+        labelRules: [],
+    });
+}
+
+// The online tiles over the basemap: where one fails it is hidden, so the basemap
+// shows through rather than a broken picture.
+function onlineLayer(view) {
+    const tiles = L.tileLayer(view.tiles, { attribution: view.attribution, maxZoom: 19, zIndex: 2 });
+    tiles.on("tileerror", e => { e.tile.style.visibility = "hidden"; });
+    return tiles;
+}
+
 function openMap(host, layer, view) {
-    const map = L.map("map", { zoomControl: true, worldCopyJump: false });
+    // No fading in of tiles: without a GPU every frame of it costs the one thread.
+    const map = L.map("map", { zoomControl: true, worldCopyJump: false, maxZoom: 19,
+                               fadeAnimation: false });
     map.attributionControl.setPrefix(false);
     const [xmin, ymin, xmax, ymax] = view.extent;
     map.fitBounds(L.latLngBounds(toLatLng(xmin, ymin), toLatLng(xmax, ymax)), { animate: false });
-    // A tile that fails to load leaves a hole of water; the graphics are unaffected.
-    L.tileLayer(view.tiles, { attribution: view.attribution, maxZoom: 19 }).addTo(map);
+    const apply = v => {
+        if (v.fit) {
+            const [fx0, fy0, fx1, fy1] = v.fit;
+            map.fitBounds(L.latLngBounds(toLatLng(fx0, fy0), toLatLng(fx1, fy1)),
+                          { animate: false, padding: [48, 48], maxZoom: BASEMAP_MAX_ZOOM });
+        } else if (v.centred) {
+            map.setView(toLatLng(v.x, v.y), v.level >= 0 ? v.level : map.getZoom(), { animate: false });
+        }
+    };
+    // Where the map looks first, before any tile is asked for.
+    apply(view);
+
+    let basemap = null;
+    const showBasemap = v => {
+        if (basemap || !v.bundled)
+            return;
+        basemap = basemapLayer(v).addTo(map);
+        // Drawn means on the screen: the frame after the last tile's painting.
+        basemap.on("load", () => requestAnimationFrame(() => requestAnimationFrame(() => {
+            const c = mercator.project(map.getCenter());
+            host.reportBundledDrawn(c.x, c.y, map.getZoom());
+        })));
+    };
+    showBasemap(view);
+    host.bundledBasemapChanged.connect(() => host.pageView(showBasemap));
+    if (view.tiles)
+        onlineLayer(view).addTo(map);
+    new NauticalScale({ imperial: false, maxWidth: 160 }).addTo(map);
 
     const graphics = new GraphicsCanvas(count => layer.reportDrawn(count)).addTo(map);
     const redraw = () => layer.snapshot(snapshot => graphics.setContent(snapshot));
     layer.graphicsChanged.connect(redraw);
 
-    const apply = v => {
-        if (v.centred)
-            map.setView(toLatLng(v.x, v.y), v.level >= 0 ? v.level : map.getZoom(), { animate: false });
-    };
     host.viewChanged.connect(() => host.pageView(apply));
 
     map.on("click", e => {
-        const index = graphics.hit(e.layerPoint);
-        if (index >= 0)
-            layer.tap(index);
+        const hits = graphics.hitAll(e.layerPoint, REACH);
+        if (hits.length)
+            layer.tapAll(hits);
     });
+    // A long press (or the mouse's right button) says "I am here".
+    map.on("contextmenu", e => host.pickPosition(e.latlng.lat, e.latlng.lng));
     const reportView = () => {
         const c = mercator.project(map.getCenter());
-        host.reportView(c.x, c.y, map.getZoom());
+        const b = map.getBounds();
+        const sw = mercator.project(b.getSouthWest());
+        const ne = mercator.project(b.getNorthEast());
+        host.reportView(c.x, c.y, map.getZoom(), sw.x, sw.y, ne.x, ne.y);
     };
     map.on("moveend", reportView);
     reportView();
-    apply(view);
     redraw();
     // For the host's diagnostics (bench/app measures redraws through it).
     window.marlune = { map, graphics };

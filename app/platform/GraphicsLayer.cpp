@@ -72,6 +72,20 @@ void GraphicsLayer::tap(int index)
         emit graphicTapped(index);
 }
 
+void GraphicsLayer::tapAll(const QVariantList &indices)
+{
+    QList<int> taken;
+    for (const QVariant &v : indices) {
+        bool ok = false;
+        const int index = v.toInt(&ok);
+        if (ok && index >= 0 && index < m_graphics.size() && m_graphics.at(index).takesTaps &&
+            !taken.contains(index))
+            taken.append(index);
+    }
+    if (!taken.isEmpty())
+        emit graphicsTapped(taken);
+}
+
 void GraphicsLayer::reportDrawn(int count)
 {
     if (m_drawn == count)

@@ -85,6 +85,8 @@ public:
     [[nodiscard]] Q_INVOKABLE QVariantMap snapshot() const;
     /** The page: the graphic at @p index was tapped. */
     Q_INVOKABLE void tap(int index);
+    /** The page: a tap reached every graphic of @p indices (a finger covers several). */
+    Q_INVOKABLE void tapAll(const QVariantList &indices);
     /** The page: it has drawn the first @p count graphics. */
     Q_INVOKABLE void reportDrawn(int count);
 
@@ -94,6 +96,8 @@ signals:
     void drawnCountChanged();
     /** A tap on a graphic that takes taps. */
     void graphicTapped(int index);
+    /** A tap that reached these graphics, all of which take taps; never empty. */
+    void graphicsTapped(const QList<int> &indices);
 
 private:
     QList<Graphic> m_graphics;

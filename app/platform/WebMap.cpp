@@ -29,29 +29,58 @@ void WebMap::setVisible(bool visible)
     emit visibleChanged();
 }
 
+void WebMap::setBundledBasemap(const QString &urlTemplate, const QString &attribution)
+{
+    m_bundled = urlTemplate;
+    m_bundledAttribution = attribution;
+    emit bundledBasemapChanged();
+}
+
 void WebMap::centerAt(QPointF mercator)
 {
     m_centred = true;
     m_center = mercator;
+    m_fit.reset();
     emit viewChanged();
 }
 
 void WebMap::setLevel(int level)
 {
     m_level = level;
+    m_fit.reset();
     emit viewChanged();
 }
 
+void WebMap::fitTo(QRectF mercator)
+{
+    m_fit = mercator.normalized();
+    emit viewChanged();
+}
+
+namespace {
+
+QVariantList corners(const QRectF &r)
+{
+    return {r.left(), r.top(), r.right(), r.bottom()};
+}
+
+} // namespace
+
 QVariantMap WebMap::pageView() const
 {
-    const QRectF e = m_initialExtent;
-    return {{QStringLiteral("tiles"), m_basemap ? m_basemap->urlTemplate : QString()},
-            {QStringLiteral("attribution"), m_basemap ? m_basemap->attribution : QString()},
-            {QStringLiteral("extent"), QVariantList{e.left(), e.top(), e.right(), e.bottom()}},
-            {QStringLiteral("centred"), m_centred},
-            {QStringLiteral("x"), m_center.x()},
-            {QStringLiteral("y"), m_center.y()},
-            {QStringLiteral("level"), m_level}};
+    QVariantMap view{
+        {QStringLiteral("tiles"), m_basemap ? m_basemap->urlTemplate : QString()},
+        {QStringLiteral("attribution"), m_basemap ? m_basemap->attribution : QString()},
+        {QStringLiteral("bundled"), m_bundled},
+        {QStringLiteral("bundledAttribution"), m_bundledAttribution},
+        {QStringLiteral("extent"), corners(m_initialExtent)},
+        {QStringLiteral("centred"), m_centred},
+        {QStringLiteral("x"), m_center.x()},
+        {QStringLiteral("y"), m_center.y()},
+        {QStringLiteral("level"), m_level}};
+    if (m_fit)
+        view.insert(QStringLiteral("fit"), corners(*m_fit));
+    return view;
 }
 
 void WebMap::pageLoaded()
@@ -62,9 +91,24 @@ void WebMap::pageLoaded()
     emit loaded();
 }
 
-void WebMap::reportView(double x, double y, double zoom)
+void WebMap::reportView(double x, double y, double zoom, double xmin, double ymin, double xmax,
+                        double ymax)
 {
     m_shownCenter = {x, y};
     m_shownZoom = zoom;
+    m_shownExtent = QRectF(QPointF(xmin, ymin), QPointF(xmax, ymax)).normalized();
     emit shownViewChanged();
+}
+
+void WebMap::reportBundledDrawn(double x, double y, double zoom)
+{
+    m_bundledDrawnCenter = {x, y};
+    m_bundledDrawnZoom = zoom;
+    ++m_bundledDraws;
+    emit bundledDrawn();
+}
+
+void WebMap::pickPosition(double lat, double lon)
+{
+    emit positionPicked(lat, lon);
 }

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QQmlEngine>
 #include <QRectF>
+#include <optional>
 
 /** A tiled basemap in Web Mercator: where its tiles come from and whose they are. */
 class TiledLayer : public QObject
@@ -25,9 +26,9 @@ public:
 };
 
 /**
- * A map drawn by a web page: a basemap, a graphics layer above it, its centre and
- * zoom level. C++ decides; the page (map.html) shows it and reports back its load,
- * what it drew, taps, and where the user has moved it.
+ * A map drawn by a web page: the bundled vector basemap, the online tiles over it, a
+ * graphics layer above both, its centre and zoom level. C++ decides; the page (map.html) shows it
+ * and reports back its load, what it drew, taps, and where the user has moved it.
  */
 class WebMap : public QObject
 {
@@ -44,13 +45,34 @@ class WebMap : public QObject
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY loaded)
     Q_PROPERTY(QPointF shownCenter READ shownCenter NOTIFY shownViewChanged)
     Q_PROPERTY(double shownZoom READ shownZoom NOTIFY shownViewChanged)
+    Q_PROPERTY(QRectF shownExtent READ shownExtent NOTIFY shownViewChanged)
+    Q_PROPERTY(QString bundledBasemap READ bundledBasemap NOTIFY bundledBasemapChanged)
+    Q_PROPERTY(int bundledDraws READ bundledDraws NOTIFY bundledDrawn)
 
 public:
     /** @p initialExtent in Web Mercator metres, shown until the map is centred. */
     explicit WebMap(QRectF initialExtent, QObject *parent = nullptr);
 
-    /** The tiles under the graphics; the map takes @p basemap over. Set before the page loads. */
+    /**
+     * The online tiles under the graphics, over the bundled basemap; the map takes
+     * @p basemap over. Set before the page loads.
+     */
     void setBasemap(TiledLayer *basemap);
+
+    /**
+     * The bundled vector basemap's tile URL template ({z}, {x}, {y}): drawn under the
+     * online tiles, and through wherever they fail. Empty: none.
+     */
+    [[nodiscard]] QString bundledBasemap() const { return m_bundled; }
+    void setBundledBasemap(const QString &urlTemplate, const QString &attribution);
+    /** How often the page has finished drawing the bundled basemap for its view. */
+    [[nodiscard]] int bundledDraws() const { return m_bundledDraws; }
+    /** Whether the bundled basemap's last finished drawing is of the view shown now. */
+    [[nodiscard]] bool bundledShowsView() const
+    {
+        return m_bundledDraws > 0 && m_bundledDrawnCenter == m_shownCenter &&
+               m_bundledDrawnZoom == m_shownZoom;
+    }
 
     [[nodiscard]] TiledLayer *veLayer() const { return m_basemap; }
     [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_graphics; }
@@ -66,21 +88,32 @@ public:
     [[nodiscard]] int level() const { return m_level; }
     void centerAt(QPointF mercator);
     void setLevel(int level);
+    /** Shows all of @p mercator (metres), as close as the window allows. */
+    void fitTo(QRectF mercator);
 
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
     /** Where the page shows the map now: centre in metres and zoom. */
     [[nodiscard]] QPointF shownCenter() const { return m_shownCenter; }
     [[nodiscard]] double shownZoom() const { return m_shownZoom; }
+    /** The metres the page shows now. */
+    [[nodiscard]] QRectF shownExtent() const { return m_shownExtent; }
 
     /**
-     * What the page shows, in plain values: tiles, attribution, extent [xmin, ymin,
-     * xmax, ymax], centred, x, y, level.
+     * What the page shows, in plain values: tiles, attribution, bundled,
+     * bundledAttribution, extent [xmin, ymin, xmax, ymax], centred, x, y, level, and
+     * fit [xmin, ymin, xmax, ymax] when a fit was asked for since.
      */
     [[nodiscard]] Q_INVOKABLE QVariantMap pageView() const;
     /** The page: the map exists and shows its basemap. Reported once. */
     Q_INVOKABLE void pageLoaded();
-    /** The page: the view moved (by us or by the user). */
-    Q_INVOKABLE void reportView(double x, double y, double zoom);
+    /** The page: the view moved (by us or by the user); centre and extent in metres. */
+    Q_INVOKABLE void reportView(double x, double y, double zoom, double xmin, double ymin,
+                                double xmax, double ymax);
+    /** The page: every bundled basemap tile of the view at this centre (metres) and zoom is drawn.
+     */
+    Q_INVOKABLE void reportBundledDrawn(double x, double y, double zoom);
+    /** The page: a long press on the map at a geographic position. */
+    Q_INVOKABLE void pickPosition(double lat, double lon);
 
 signals:
     void veLayerChanged();
@@ -88,6 +121,10 @@ signals:
     void visibleChanged();
     void viewChanged();
     void shownViewChanged();
+    void bundledBasemapChanged();
+    void bundledDrawn();
+    /** A long press on the map: the user points at where they are. */
+    void positionPicked(double lat, double lon);
 
 private:
     TiledLayer *m_basemap = nullptr;
@@ -100,4 +137,11 @@ private:
     bool m_loaded = false;
     QPointF m_shownCenter;
     double m_shownZoom = -1;
+    QRectF m_shownExtent;
+    std::optional<QRectF> m_fit;
+    QString m_bundled;
+    QString m_bundledAttribution;
+    int m_bundledDraws = 0;
+    QPointF m_bundledDrawnCenter;
+    double m_bundledDrawnZoom = -1;
 };

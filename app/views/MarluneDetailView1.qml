@@ -17,6 +17,7 @@ BaseView {
     }
 
     onActivated: ctl.activate()
+    onDeactivated: ctl.deactivate()
 
     navigationContent: Component { BackButton {} }
 
@@ -78,10 +79,10 @@ BaseView {
         id: layout
         anchors { fill: parent; margins: Theme.margin }
         columns: view.portrait ? 1 : 2
-        rowSpacing: 20
+        rowSpacing: Theme.spacingSmall
         columnSpacing: 20
 
-        // The chosen day, its moon and the two buttons.
+        // The chosen day, its moon and the buttons.
         Rectangle {
             id: dayPanel
             // A narrow landscape screen leaves the events the room they need.
@@ -104,23 +105,25 @@ BaseView {
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                ScrollIndicator.vertical: ScrollIndicator {}
 
                 GridLayout {
                     id: dayGrid
                     width: dayFlick.width
                     columns: view.portrait ? 2 : 1
-                    rowSpacing: Theme.spacingMedium
+                    rowSpacing: Theme.spacingSmall
                     columnSpacing: Theme.margin
-                    // The moon as large as the panel's height allows beside the rest.
-                    readonly property int moonSide: view.portrait
-                        ? 200 : Math.min(dayFlick.width, Math.max(120, Math.min(250, dayFlick.height - 290)))
+                    readonly property int moonSide: view.portrait ? 200 : Math.min(dayFlick.width, 150)
                     readonly property bool compact: !view.portrait && dayFlick.width < 280
+                    // In portrait everything but the moon stands in the second column.
+                    readonly property int textColumn: view.portrait ? 1 : 0
+                    function rowOf(index) { return view.portrait ? index : index + 1 }
 
                     Label {
                         id: lblDate
                         objectName: "lblDate"
                         Layout.row: 0
-                        Layout.column: view.portrait ? 1 : 0
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
                         text: ctl.moon.dateText
                         font.pixelSize: Theme.textLarge
@@ -132,7 +135,7 @@ BaseView {
                     Rectangle {
                         Layout.row: view.portrait ? 0 : 1
                         Layout.column: 0
-                        Layout.rowSpan: view.portrait ? 4 : 1
+                        Layout.rowSpan: view.portrait ? 5 : 1
                         Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
                         Layout.preferredWidth: dayGrid.moonSide
                         Layout.preferredHeight: dayGrid.moonSide
@@ -154,8 +157,8 @@ BaseView {
                     Label {
                         id: lblAge
                         objectName: "lblAge"
-                        Layout.row: view.portrait ? 1 : 2
-                        Layout.column: view.portrait ? 1 : 0
+                        Layout.row: dayGrid.rowOf(1)
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
                         text: ctl.moon.ageText
                         font.pixelSize: Theme.textRow
@@ -165,10 +168,10 @@ BaseView {
                     }
                     ActionBarButton {
                         objectName: "butDate"
-                        Layout.row: view.portrait ? 2 : 3
-                        Layout.column: view.portrait ? 1 : 0
+                        Layout.row: dayGrid.rowOf(2)
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        implicitHeight: 64
+                        implicitHeight: 60
                         text: qsTr("Choose day")
                         iconName: "calendar.png"
                         compact: dayGrid.compact
@@ -177,16 +180,94 @@ BaseView {
                     }
                     ActionBarButton {
                         objectName: "butGraph"
-                        Layout.row: view.portrait ? 3 : 4
-                        Layout.column: view.portrait ? 1 : 0
+                        Layout.row: dayGrid.rowOf(3)
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        implicitHeight: 64
+                        implicitHeight: 60
                         text: qsTr("Tide graph")
                         iconName: "graph.png"
                         compact: dayGrid.compact
                         font.pixelSize: Theme.textBody
                         onClicked: ctl.showGraph()
                     }
+                    GridLayout {
+                        Layout.row: dayGrid.rowOf(4)
+                        Layout.column: dayGrid.textColumn
+                        Layout.fillWidth: true
+                        // Four in a row where a portrait panel is wide, else two by two.
+                        columns: view.portrait && dayFlick.width > 640 ? 4 : dayGrid.compact ? 1 : 2
+                        columnSpacing: Theme.spacingSmall
+                        rowSpacing: Theme.spacingSmall
+                        ActionBarButton {
+                            objectName: "butWeek"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Week")
+                            onClicked: ctl.showTable(7)
+                        }
+                        ActionBarButton {
+                            objectName: "butMonth"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Month")
+                            onClicked: ctl.showTable(31)
+                        }
+                        ActionBarButton {
+                            objectName: "butExport"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Export")
+                            onClicked: grpExport.open()
+                        }
+                        ActionBarButton {
+                            objectName: "butInfo"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Station")
+                            onClicked: grpFacts.open()
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: Theme.spacingSmall
+
+        // Now: the level or the current, and the next event with the time to it.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: nowColumn.implicitHeight + 24
+            visible: lblNow.text !== ""
+            radius: 16
+            color: Theme.cream
+            border.color: Theme.panelBorder
+            border.width: 2
+            Column {
+                id: nowColumn
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
+                          margins: Theme.margin }
+                spacing: 4
+                Label {
+                    id: lblNow
+                    objectName: "lblNow"
+                    width: parent.width
+                    text: ctl.now ? ctl.now.text : ""
+                    font.pixelSize: Theme.textHeading
+                    font.bold: true
+                    color: Theme.ink
+                    wrapMode: Text.WordWrap
+                }
+                Label {
+                    objectName: "lblDatumNote"
+                    width: parent.width
+                    visible: text !== ""
+                    text: ctl.now ? ctl.now.datumNote : ""
+                    font.pixelSize: Theme.textSmall
+                    font.italic: true
+                    color: Theme.muted
                 }
             }
         }
@@ -210,6 +291,7 @@ BaseView {
                 model: ctl.dataItems
                 delegate: MarluneDetailView1InnerClass0 {
                     highlighted: ListView.isCurrentItem
+                    next: index === ctl.nextRow
                     onClicked: buoysList.currentIndex = -1
                 }
                 ScrollBar.vertical: ScrollBar {}
@@ -225,6 +307,17 @@ BaseView {
                 color: Theme.faint
             }
         }
+        }
+    }
+
+    ExportPopup {
+        id: grpExport
+        exporter: ctl.exporter
+    }
+
+    StationFactsPopup {
+        id: grpFacts
+        facts: ctl.now ? ctl.now.facts : []
     }
 
     DatePopup {

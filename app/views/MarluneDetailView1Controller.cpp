@@ -6,6 +6,7 @@
 #include "comps/DatabaseError.h"
 #include "comps/Marluneobj.h"
 #include "platform/ObservableList.h"
+#include "services/ExportWriter.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
 #include "services/getmarlune/TideQuery.h"
@@ -18,6 +19,7 @@ Q_LOGGING_CATEGORY(lcDetail, "marlune.detail", QtWarningMsg)
 namespace {
 
 const QString kGraphPath = QStringLiteral("/gettidegraph.php");
+const QString kTablePath = QStringLiteral("/gettidetable.php");
 
 } // namespace
 
@@ -27,6 +29,29 @@ MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
 {
     connect(m_dateChoice, &DateChoice::chosen, this,
             &MarluneDetailView1Controller::loadPredictions);
+    connect(this, &ViewController::appChanged, this, &MarluneDetailView1Controller::makeServices);
+}
+
+void MarluneDetailView1Controller::makeServices()
+{
+    if (m_now || !app())
+        return;
+    m_now = new StationNow(app()->network(), app()->tideServer(), app()->displayPrefs(), this);
+    m_exporter = new DetailExport(
+        new ExportWriter(app()->network(), this), app()->tideServer(),
+        [this] {
+            const TideStation *s = selectedStation();
+            return DetailExport::Subject{s ? s->StationDescription : QString(),
+                                         m_dateChoice->dateOrToday(), m_now->displayItems()};
+        },
+        this);
+    // New choices, or a datum the station turns out to lack: the rows follow.
+    connect(m_now, &StationNow::changed, this, [this] {
+        if (m_now->displayItems() != m_loadedDisplay && selectedStation())
+            loadPredictions();
+        markNextRow();
+    });
+    emit servicesChanged();
 }
 
 MarluneDetailView1Controller::~MarluneDetailView1Controller() = default;
@@ -60,9 +85,11 @@ void MarluneDetailView1Controller::loadPredictions()
     }
     setFavorite(station->Favorite);
     m_dataItems->removeAll();
+    markNextRow();
+    m_loadedDisplay = m_now ? m_now->displayItems() : QueryItems{};
     GetmarluneCall *call =
         service()->getData(station->StationDescription, Formatter::serverDay(start),
-                           Formatter::serverDay(start.addDays(1)));
+                           Formatter::serverDay(start.addDays(1)), m_loadedDisplay);
     m_latest = call;
     // An answer to an earlier request that comes after a newer one was sent is dropped.
     connect(call, &GetmarluneCall::result, this, [this, call](const QList<Item *> &items) {
@@ -81,7 +108,25 @@ void MarluneDetailView1Controller::retrieveStationObservation_Finished(const QLi
         m_dataItems->addItem(makeRow(*item));
     getMoonPhase();
     m_dataItems->refresh();
+    markNextRow();
     setLoading(false);
+}
+
+void MarluneDetailView1Controller::markNextRow()
+{
+    int row = -1;
+    if (const auto next = m_now ? m_now->nextEvent() : std::nullopt) {
+        const QString date = Formatter::rowDate(next->at.date());
+        for (int i = 0; i < m_dataItems->count() && row < 0; ++i) {
+            const auto *r = qobject_cast<const Marluneobj *>(m_dataItems->get(i));
+            if (r && r->date == date && r->time == next->time && r->highlow == next->kind)
+                row = i;
+        }
+    }
+    if (row == m_nextRow)
+        return;
+    m_nextRow = row;
+    emit nextRowChanged();
 }
 
 void MarluneDetailView1Controller::retrieveStationObservation_Failed(const QString &description)
@@ -107,6 +152,20 @@ void MarluneDetailView1Controller::activate()
     // The chosen day survives a return from the graph, which was opened for it.
     if (!std::exchange(m_activated, true))
         m_dateChoice->setToday();
+    if (const TideStation *station = selectedStation(); station && m_now)
+        m_now->start(station->StationDescription);
+}
+
+void MarluneDetailView1Controller::deactivate()
+{
+    if (m_now)
+        m_now->stop();
+}
+
+void MarluneDetailView1Controller::showTable(int days)
+{
+    setLoading(true);
+    openPage(QStringLiteral("TideTableView"), kTablePath, days);
 }
 
 void MarluneDetailView1Controller::rbFavorite_changeHandler(bool on)
@@ -133,6 +192,11 @@ void MarluneDetailView1Controller::showGraph()
 
 void MarluneDetailView1Controller::loadTideGraph()
 {
+    openPage(QStringLiteral("MarluneGraphView"), kGraphPath, 2);
+}
+
+void MarluneDetailView1Controller::openPage(const QString &view, const QString &path, int days)
+{
     TideStation *station = selectedStation();
     if (!station) {
         setLoading(false);
@@ -140,11 +204,13 @@ void MarluneDetailView1Controller::loadTideGraph()
     }
     const QString name = station->StationDescription;
     const QDate day = m_dateChoice->dateOrToday();
+    const QueryItems display = m_now ? m_now->displayItems() : QueryItems{};
     app()->tideServer()->whenReady(
         this,
-        [this, name, day](const QUrl &server) {
-            app()->push(QStringLiteral("MarluneGraphView"),
-                        graphAddress(server, name, day).toString(QUrl::FullyEncoded));
+        [this, view, path, days, name, day, display](const QUrl &server) {
+            const QUrl address = tideQuery(server, path, name, Formatter::serverDay(day),
+                                           Formatter::serverDay(day.addDays(days - 1)), display);
+            app()->push(view, address.toString(QUrl::FullyEncoded));
         },
         [this](const QString &reason) {
             qCInfo(lcDetail) << "no graph without a tide server:" << reason;
@@ -153,10 +219,10 @@ void MarluneDetailView1Controller::loadTideGraph()
 }
 
 QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,
-                                                const QDate &day)
+                                                const QDate &day, const QueryItems &display)
 {
     return tideQuery(server, kGraphPath, station, Formatter::serverDay(day),
-                     Formatter::serverDay(day.addDays(1)));
+                     Formatter::serverDay(day.addDays(1)), display);
 }
 
 void MarluneDetailView1Controller::setLoading(bool loading)

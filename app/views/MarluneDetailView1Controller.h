@@ -1,8 +1,11 @@
 #pragma once
 
 #include "comps/TideStation.h"
+#include "services/getmarlune/TideQuery.h"
 #include "views/DateChoice.h"
+#include "views/DetailExport.h"
 #include "views/MoonSection.h"
+#include "views/StationNow.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -31,6 +34,11 @@ class MarluneDetailView1Controller : public ViewController
     Q_PROPERTY(ObservableList *dataItems READ dataItems CONSTANT)
     Q_PROPERTY(MoonSection *moon READ moon CONSTANT)
     Q_PROPERTY(DateChoice *dateChoice READ dateChoice CONSTANT)
+    /** The now line, the station's facts and the datum shown; made once the app is known. */
+    Q_PROPERTY(StationNow *now READ now NOTIFY servicesChanged)
+    Q_PROPERTY(DetailExport *exporter READ exporter NOTIFY servicesChanged)
+    /** The row of the next event, -1 when it is not among the rows. */
+    Q_PROPERTY(int nextRow READ nextRow NOTIFY nextRowChanged)
 
 public:
     explicit MarluneDetailView1Controller(QObject *parent = nullptr);
@@ -44,6 +52,9 @@ public:
     [[nodiscard]] ObservableList *dataItems() const { return m_dataItems; }
     [[nodiscard]] MoonSection *moon() const { return m_moon; }
     [[nodiscard]] DateChoice *dateChoice() const { return m_dateChoice; }
+    [[nodiscard]] StationNow *now() const { return m_now; }
+    [[nodiscard]] DetailExport *exporter() const { return m_exporter; }
+    [[nodiscard]] int nextRow() const { return m_nextRow; }
     /** The application's tide prediction client. */
     [[nodiscard]] Getmarlune *service() const;
     [[nodiscard]] TideStation *selectedStation() const;
@@ -52,6 +63,10 @@ public:
     Q_INVOKABLE void loadPredictions();
     /** The view became the top view. */
     Q_INVOKABLE void activate();
+    /** Another view came on top: the now line rests. */
+    Q_INVOKABLE void deactivate();
+    /** "Week" (7) and "Month" (31): the printable table from the chosen day. */
+    Q_INVOKABLE void showTable(int days);
     /** The user flipped rbFavorite. */
     Q_INVOKABLE void rbFavorite_changeHandler(bool on);
     /** butGraph. */
@@ -63,18 +78,24 @@ public:
 
     /** The graph page of @p station for @p day and the next on the tide server @p server. */
     [[nodiscard]] static QUrl graphAddress(const QUrl &server, const QString &station,
-                                           const QDate &day);
+                                           const QDate &day, const QueryItems &display = {});
 
 signals:
     void argumentChanged();
     void titleChanged();
     void loadingChanged();
     void favoriteChanged();
+    void nextRowChanged();
+    void servicesChanged();
 
 private:
     void loadTideGraph();
     void setLoading(bool loading);
     void setFavorite(bool on);
+    void makeServices();
+    void markNextRow();
+    /** Pushes @p view with the address of @p path for @p days from the chosen day. */
+    void openPage(const QString &view, const QString &path, int days);
 
     QPointer<QObject> m_argument;
     QString m_title;
@@ -84,6 +105,11 @@ private:
     ObservableList *m_dataItems;
     MoonSection *m_moon;
     DateChoice *m_dateChoice;
+    StationNow *m_now = nullptr;
+    DetailExport *m_exporter = nullptr;
+    int m_nextRow = -1;
+    /** The display options of the rows shown, to load again when they change. */
+    QueryItems m_loadedDisplay;
     /** Only the answer to this call fills the rows. */
     QPointer<GetmarluneCall> m_latest;
 };

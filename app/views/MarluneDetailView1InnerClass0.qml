@@ -8,6 +8,8 @@ ListRow {
 
     required property int index
     required property QtObject record
+    /** The next event from now: marked beside its icon. */
+    property bool next: false
 
     striped: index % 2 === 1
     // Day and time, then the value or the event: side by side where the row is wide
@@ -24,6 +26,21 @@ ListRow {
                                         .filter(t => t !== "").join(" ")
 
     contentItem: Item {
+        Rectangle {
+            objectName: "nextMark"
+            visible: row.next
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+            width: 10
+            color: Theme.chrome
+        }
+        Label {
+            visible: row.next
+            anchors { right: parent.right; rightMargin: 16; top: parent.top; topMargin: 4 }
+            text: qsTr("next")
+            font.pixelSize: Theme.textSmall
+            font.bold: true
+            color: Theme.chrome
+        }
         Image {
             id: imgIcon
             objectName: "imgIcon"

@@ -41,6 +41,10 @@ BaseView {
         url: ctl.address
         backgroundColor: Theme.panel
         onUrlChanged: ctl.setViewPort()
+        // The page is only looked at: the keyboard stays with the view, or the page
+        // would swallow Escape.
+        activeFocusOnPress: false
+        onActiveFocusChanged: if (activeFocus) view.forceActiveFocus()
         onLoadingChanged: (info) => {
             if (info.status === WebEngineView.LoadSucceededStatus)
                 ctl.wv_LoadComplete()

@@ -15,6 +15,14 @@ BaseView {
 
     onActivated: ctl.activate()
 
+    actionContent: Component {
+        ActionBarButton {
+            objectName: "butSettings"
+            text: qsTr("Settings")
+            onClicked: ctl.showSettings()
+        }
+    }
+
     ViewSkin {
         id: viewSkin
         anchors.fill: parent
@@ -45,7 +53,93 @@ BaseView {
                 horizontalAlignment: Text.AlignHCenter
             }
 
+            Row {
+                width: parent.width
+                spacing: Theme.spacing
+                TextField {
+                    id: txtSearch
+                    objectName: "txtSearch"
+                    width: parent.width - butNearby.width - parent.spacing
+                    height: 64
+                    placeholderText: qsTr("Find a station by name, in any state")
+                    Accessible.name: placeholderText
+                    font.pixelSize: Theme.textBody
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    onTextChanged: ctl.search(text)
+                    background: Rectangle {
+                        radius: 12
+                        color: Theme.panel
+                        border.color: txtSearch.activeFocus ? Theme.chrome : Theme.panelBorder
+                        border.width: 2
+                    }
+                }
+                ActionBarButton {
+                    id: butNearby
+                    objectName: "butNearby"
+                    height: 64
+                    text: ctl.resultsShown ? qsTr("Menu") : qsTr("Nearby")
+                    font.pixelSize: Theme.textBody
+                    onClicked: {
+                        if (ctl.resultsShown) {
+                            txtSearch.text = ""
+                            ctl.closeResults()
+                        } else {
+                            ctl.showNearby()
+                        }
+                    }
+                }
+            }
+
+            Label {
+                objectName: "lblResults"
+                visible: ctl.resultsShown
+                width: parent.width
+                text: txtSearch.text.trim() === ""
+                      ? qsTr("The %1 nearest stations, in any state").arg(resultsList.count)
+                      : qsTr("%1 stations, nearest first").arg(resultsList.count)
+                font.pixelSize: Theme.textSmall
+                font.bold: true
+                color: Theme.muted
+            }
+
+            // Stations found by name, or the nearest: in place of the menu while shown.
             Rectangle {
+                width: parent.width
+                height: view.height - y - 120
+                visible: ctl.resultsShown
+                radius: 14
+                color: Theme.panel
+                border.color: Theme.panelBorder
+                border.width: 2
+                clip: true
+
+                ListView {
+                    id: resultsList
+                    objectName: "resultsList"
+                    anchors { fill: parent; margins: 2 }
+                    currentIndex: -1
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: ctl.searchResults
+                    delegate: StationResultRow {
+                        onClicked: {
+                            resultsList.currentIndex = -1
+                            ctl.resultsList_changeHandler(index)
+                        }
+                    }
+                    ScrollBar.vertical: ScrollBar {}
+                }
+                Label {
+                    anchors.centerIn: parent
+                    visible: resultsList.count === 0
+                    text: qsTr("No station by that name")
+                    font.pixelSize: Theme.textRow
+                    font.italic: true
+                    color: Theme.faint
+                }
+            }
+
+            Rectangle {
+                visible: !ctl.resultsShown
                 width: parent.width
                 height: menuLst.contentHeight + 4
                 radius: 14

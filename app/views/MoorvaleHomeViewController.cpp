@@ -101,6 +101,60 @@ void MoorvaleHomeViewController::menuLst_changeHandler(int index)
     app()->push(QString::fromLatin1(e.view), argument);
 }
 
+void MoorvaleHomeViewController::loadSearch()
+{
+    const double lat = app()->lat(), lon = app()->lon();
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    if (m_searchLoaded && same(lat, m_searchLat) && same(lon, m_searchLon))
+        return;
+    try {
+        m_search->setStations(DBHelper(app()->storageDir()).loadTideStations(), lat, lon);
+        m_searchLoaded = true;
+        m_searchLat = lat;
+        m_searchLon = lon;
+    } catch (const DatabaseError &error) {
+        qCWarning(lcHome) << "no stations to search:" << error.what();
+    }
+}
+
+void MoorvaleHomeViewController::search(const QString &text)
+{
+    loadSearch();
+    m_search->search(text);
+    setResultsShown(!text.trimmed().isEmpty());
+}
+
+void MoorvaleHomeViewController::showNearby()
+{
+    loadSearch();
+    m_search->showNearest(50);
+    setResultsShown(true);
+}
+
+void MoorvaleHomeViewController::closeResults()
+{
+    setResultsShown(false);
+}
+
+void MoorvaleHomeViewController::resultsList_changeHandler(int row)
+{
+    if (TideStation *station = m_search->get(row))
+        app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue<QObject *>(station));
+}
+
+void MoorvaleHomeViewController::showSettings()
+{
+    app()->push(QStringLiteral("SettingsView"));
+}
+
+void MoorvaleHomeViewController::setResultsShown(bool shown)
+{
+    if (m_resultsShown == shown)
+        return;
+    m_resultsShown = shown;
+    emit resultsShownChanged();
+}
+
 void MoorvaleHomeViewController::activate()
 {
     try {

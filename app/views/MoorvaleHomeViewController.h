@@ -2,6 +2,7 @@
 
 #include "comps/UserPrefs.h"
 #include "platform/ReachabilityMonitor.h"
+#include "views/StationSearch.h"
 #include "views/ViewController.h"
 
 #include <QGeoPositionInfoSource>
@@ -24,6 +25,10 @@ class MoorvaleHomeViewController : public ViewController
     Q_PROPERTY(ObservableList *menuItems READ menuItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    /** Stations found by name across all states, or the nearest, nearest first. */
+    Q_PROPERTY(StationSearch *searchResults READ searchResults CONSTANT)
+    /** Whether the found stations show in place of the menu. */
+    Q_PROPERTY(bool resultsShown READ resultsShown NOTIFY resultsShownChanged)
 
 public:
     explicit MoorvaleHomeViewController(QObject *parent = nullptr);
@@ -34,6 +39,19 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     /** The text of lblStatus. */
     [[nodiscard]] QString statusText() const { return m_statusText; }
+    [[nodiscard]] StationSearch *searchResults() const { return m_search; }
+    [[nodiscard]] bool resultsShown() const { return m_resultsShown; }
+
+    /** A keystroke in the search field: the stations whose name holds @p text. */
+    Q_INVOKABLE void search(const QString &text);
+    /** "Nearby": the fifty nearest stations of any state. */
+    Q_INVOKABLE void showNearby();
+    /** Back to the menu. */
+    Q_INVOKABLE void closeResults();
+    /** A found station tapped: its detail view. */
+    Q_INVOKABLE void resultsList_changeHandler(int row);
+    /** The action bar's settings button. */
+    Q_INVOKABLE void showSettings();
 
     /** Fills the four menu entries; once, when the menu list exists. */
     Q_INVOKABLE void loadMenu();
@@ -64,6 +82,7 @@ public:
 signals:
     void loadingChanged();
     void statusTextChanged();
+    void resultsShownChanged();
 
 private:
     void loadBanner();
@@ -73,6 +92,9 @@ private:
     void useStoredPositionMeanwhile();
     void startProbe();
     void setLoading(bool loading);
+    /** Reads the catalogue for the search once, and again when the user has moved. */
+    void loadSearch();
+    void setResultsShown(bool shown);
     void setStatusText(const QString &text);
     void onPosition(const QGeoPositionInfo &info);
     void onPositionError(QGeoPositionInfoSource::Error error);
@@ -86,4 +108,9 @@ private:
     bool m_usedStoredPosition = false;
     QTimer m_firstFixDeadline;
     QPointer<ReachabilityMonitor> monitor;
+    StationSearch *m_search = new StationSearch(this);
+    bool m_resultsShown = false;
+    /** Where the search's distances were measured from; NaN before the first load. */
+    double m_searchLat = qQNaN(), m_searchLon = qQNaN();
+    bool m_searchLoaded = false;
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtWebChannel
 import QtWebEngine
 import Marlune
@@ -11,6 +12,14 @@ BaseView {
     title: "Tide Map"
     controller: ctl
     navigationContent: Component { BackButton {} }
+    actionContent: Component {
+        ActionBarButton {
+            objectName: "btFit"
+            text: qsTr("All")
+            iconName: "fit.png"
+            onClicked: ctl.fitToStations()
+        }
+    }
 
     TideListMapViewController {
         id: ctl
@@ -35,7 +44,12 @@ BaseView {
         opacity: ctl.myMap.visible ? 1 : 0
         webChannel: channel
         backgroundColor: Theme.sea
-        url: "qrc:/map/map.html"
+        // The chart's colours are the app's: the page takes them from its address.
+        url: "qrc:/map/map.html?land=" + encodeURIComponent(Theme.land) + "&sea="
+             + encodeURIComponent(Theme.sea) + "&shore=" + encodeURIComponent(Theme.shore)
+
+        // A long press belongs to the map (it sets the position), not to a menu.
+        onContextMenuRequested: function (request) { request.accepted = true }
 
         // Links of the page (the attribution's) open in the system browser.
         onNavigationRequested: function (request) {
@@ -48,6 +62,49 @@ BaseView {
         onNewWindowRequested: function (request) {
             if (/^(https?|mailto):/.test(request.requestedUrl.toString()))
                 Qt.openUrlExternally(request.requestedUrl)
+        }
+    }
+
+    // A tap that reached several stations: the user picks one.
+    Popup {
+        id: chooser
+        objectName: "pileChooser"
+        visible: ctl.pile.length > 1
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 520)
+        height: Math.min(parent.height - 40, pileList.contentHeight + topPadding + bottomPadding)
+        modal: true
+        padding: 6
+        onClosed: ctl.dismissPile()
+
+        ListView {
+            id: pileList
+            anchors.fill: parent
+            clip: true
+            model: ctl.pile
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                objectName: "pileRow" + index
+                width: ListView.view.width
+                height: 56
+                onClicked: ctl.choose(index)
+                contentItem: Row {
+                    spacing: 12
+                    Image {
+                        source: "qrc:/assets/" + modelData.icon
+                        sourceSize: Qt.size(36, 36)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Label {
+                        text: modelData.name
+                        font.pixelSize: 18
+                        elide: Text.ElideRight
+                        width: pileList.width - 72
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
         }
     }
 }

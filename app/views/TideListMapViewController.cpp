@@ -5,8 +5,12 @@
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMercator.h"
+#include "services/TideServer.h"
+#include "views/TideListViewController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -35,10 +39,19 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
 {
     connect(this, &ViewController::appChanged, this, [this] {
         m_map->setBasemap(new TiledLayer(app()->mapTiles(), app()->mapAttribution()));
+        app()->tideServer()->whenReady(
+            this,
+            [this](const QUrl &url) {
+                m_map->setBundledBasemap(basemapTemplate(url),
+                                         QStringLiteral("Shoreline: GSHHG, Wessel &amp; Smith"));
+            },
+            [](const QString &) {});
     });
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,
             &TideListMapViewController::textSymbolClickHandler);
+    connect(myGraphicsLayer(), &GraphicsLayer::graphicsTapped, this,
+            &TideListMapViewController::pileTapped);
 }
 
 void TideListMapViewController::setArgument(const QVariant &argument)
@@ -97,17 +110,94 @@ void TideListMapViewController::createTextSymbolGraphic(const QString &lat, cons
     layer->add({point, TextSymbol{label, labelStyle()}, attributes, !isUser});
 }
 
-void TideListMapViewController::textSymbolClickHandler(int index)
+QObject *TideListMapViewController::stationOf(int index) const
 {
     const QVariant id = myGraphicsLayer()->graphics().value(index).attributes.value(kStationID);
     if (!id.isValid() || !m_stationItems)
-        return;
+        return nullptr;
+    // Names may repeat: the first in the list's order is the one.
     for (QObject *record : m_stationItems->shown()) {
-        if (record->property("StationDescription").toString() == id.toString()) {
-            app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(record));
-            return;
-        }
+        if (record->property("StationDescription").toString() == id.toString())
+            return record;
     }
+    return nullptr;
+}
+
+void TideListMapViewController::open(QObject *record)
+{
+    app()->push(QStringLiteral("MarluneDetailView1"), QVariant::fromValue(record));
+}
+
+void TideListMapViewController::textSymbolClickHandler(int index)
+{
+    if (QObject *record = stationOf(index))
+        open(record);
+}
+
+void TideListMapViewController::pileTapped(const QList<int> &indices)
+{
+    QList<QObject *> stations;
+    for (int index : indices) {
+        QObject *record = stationOf(index);
+        if (record && !stations.contains(record))
+            stations.append(record);
+    }
+    if (stations.size() == 1)
+        open(stations.first());
+    if (stations.size() < 2 || !m_stationItems)
+        return;
+    const QList<QObject *> &shown = m_stationItems->shown();
+    std::sort(stations.begin(), stations.end(),
+              [&](QObject *a, QObject *b) { return shown.indexOf(a) < shown.indexOf(b); });
+    m_pile = {stations.begin(), stations.end()};
+    emit pileChanged();
+}
+
+QVariantList TideListMapViewController::pile() const
+{
+    QVariantList rows;
+    for (const QPointer<QObject> &record : m_pile) {
+        if (!record)
+            continue;
+        rows.append(QVariantMap{
+            {QStringLiteral("name"), record->property("StationDescription")},
+            {QStringLiteral("icon"),
+             TideListViewController::menuIcon(record->property("StationType").toString())}});
+    }
+    return rows;
+}
+
+void TideListMapViewController::choose(int row)
+{
+    QPointer<QObject> record = m_pile.value(row);
+    dismissPile();
+    if (record)
+        open(record);
+}
+
+void TideListMapViewController::dismissPile()
+{
+    if (m_pile.isEmpty())
+        return;
+    m_pile.clear();
+    emit pileChanged();
+}
+
+void TideListMapViewController::fitToStations()
+{
+    std::optional<QRectF> extent;
+    for (const Graphic &g : myGraphicsLayer()->graphics()) {
+        if (!g.attributes.contains(kStationID))
+            continue;
+        const QRectF point(g.point, g.point);
+        extent = extent ? QRectF(QPointF(std::min(extent->left(), point.left()),
+                                         std::min(extent->top(), point.top())),
+                                 QPointF(std::max(extent->right(), point.right()),
+                                         std::max(extent->bottom(), point.bottom())))
+                        : point;
+    }
+    if (extent)
+        m_map->fitTo(*extent);
 }
 
 TextStyle TideListMapViewController::labelStyle()
@@ -122,6 +212,15 @@ TextStyle TideListMapViewController::labelStyle()
     style.placement = QStringLiteral("middle");
     style.yoffset = 37;
     return style;
+}
+
+QString TideListMapViewController::basemapTemplate(const QUrl &tideServer)
+{
+    QString base = tideServer.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    // Built as text: QUrl would escape the braces of the template.
+    return base + QStringLiteral("/tiles/{z}/{x}/{y}.pbf");
 }
 
 QRectF TideListMapViewController::initialExtent()

@@ -21,6 +21,7 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(QVariant argument READ argument WRITE setArgument NOTIFY argumentChanged)
     Q_PROPERTY(WebMap *myMap READ myMap CONSTANT)
     Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
+    Q_PROPERTY(QVariantList pile READ pile NOTIFY pileChanged)
 
 public:
     explicit TideListMapViewController(QObject *parent = nullptr);
@@ -46,11 +47,27 @@ public:
                                  const QString &stationKey, bool isUser = false);
     /** A tap on a station's marker or label at @p index in the graphics layer. */
     void textSymbolClickHandler(int index);
+    /**
+     * A tap that reached the graphics at @p indices: one station opens; several make
+     * the pile that the chooser offers.
+     */
+    void pileTapped(const QList<int> &indices);
+
+    /** The stations of the last tap that reached several: {name, icon} each, in list order. */
+    [[nodiscard]] QVariantList pile() const;
+    /** Opens the pile's station at @p row and closes the chooser. */
+    Q_INVOKABLE void choose(int row);
+    /** Closes the chooser without opening a station. */
+    Q_INVOKABLE void dismissPile();
+    /** Shows every station on the map, as close as the window allows. */
+    Q_INVOKABLE void fitToStations();
 
     /** The look of every label. */
     [[nodiscard]] static TextStyle labelStyle();
     /** The contiguous United States, in Web Mercator metres. */
     [[nodiscard]] static QRectF initialExtent();
+    /** The tide server's vector tiles, as a URL template. */
+    [[nodiscard]] static QString basemapTemplate(const QUrl &tideServer);
 
     static constexpr int kLevel = 8;
     static constexpr int kLabelLength = 10;
@@ -58,11 +75,15 @@ public:
 signals:
     void argumentChanged();
     void stationItemsChanged();
+    void pileChanged();
 
 private:
     void onMapLoaded();
+    void open(QObject *record);
+    [[nodiscard]] QObject *stationOf(int index) const;
 
     QVariant m_argument;
     WebMap *m_map;
     QPointer<ObservableList> m_stationItems;
+    QList<QPointer<QObject>> m_pile;
 };

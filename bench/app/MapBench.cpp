@@ -1,9 +1,12 @@
 // The station map for the largest state, Washington (about 1,150 stations, 2,300
-// graphics), in the running app offscreen with tiles from a loopback server:
-// - open: from a tap on the station list's map button to every graphic drawn;
+// graphics), in the running app offscreen with online tiles from a loopback server
+// over the bundled basemap from the real tide server:
+// - open: from a tap on the station list's map button to every graphic drawn, and
+//   to the basemap drawn as well (argument --no-basemap: without it, for comparison);
 // - redraw: one redraw of the graphics canvas after a pan or a zoom step, which is
 //   what a move costs when it ends (during a drag the drawn canvas just moves along).
 #include "Engine.h"
+#include "banner/TidedProcess.h"
 #include "comps/TideState.h"
 #include "map/TileServer.h"
 #include "platform/GraphicsLayer.h"
@@ -61,11 +64,18 @@ int main(int argc, char *argv[])
     prepareWebEngine();
     QGuiApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    // --no-basemap: the tide server's tiles cannot be reached, as before the basemap.
+    const bool basemap = !(argc > 2 && QByteArray(argv[2]) == "--no-basemap");
 
     TileServer tiles;
-    if (!tiles.start())
+    const TidedProcess tided;
+    if (!tiles.start() || tided.url(QStringLiteral("/")).isEmpty())
         return 1;
-    TestApp t([&](Settings &s) { s.mapTiles = tiles.urlTemplate(); });
+    TestApp t([&](Settings &s) {
+        s.mapTiles = tiles.urlTemplate();
+        s.tideServer =
+            basemap ? tided.url(QStringLiteral("/")).authority() : QStringLiteral("127.0.0.1:9");
+    });
     if (!t.waitForDepth(1))
         return 1;
     t.app().setPosition(47.606, -122.342); // Seattle
@@ -78,7 +88,7 @@ int main(int argc, char *argv[])
         return 1;
     const int stations = list->stationItems()->count();
 
-    Figures open, loaded, redrawPan, redrawZoom, redrawOnly;
+    Figures open, withBasemap, loaded, redrawPan, redrawZoom, redrawOnly;
     int graphics = 0;
     for (int round = 0; round < rounds; ++round) {
         QQuickItem *button = t.find(QStringLiteral("butMap"));
@@ -101,6 +111,11 @@ int main(int argc, char *argv[])
         if (!drawn)
             return 1;
         open.ms << clock.nsecsElapsed() / 1e6;
+        if (basemap) {
+            if (!waitUntil([&] { return map->myMap()->bundledShowsView(); }))
+                return 1;
+            withBasemap.ms << clock.nsecsElapsed() / 1e6;
+        }
         loaded.ms << pageLoaded;
         graphics = map->myGraphicsLayer()->count();
 
@@ -123,8 +138,11 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    std::printf("Washington: %d stations, %d graphics, %d rounds\n", stations, graphics, rounds);
+    std::printf("Washington: %d stations, %d graphics, %d rounds, %s\n", stations, graphics, rounds,
+                basemap ? "with the basemap" : "without a basemap");
     open.print("map button to every graphic drawn");
+    if (basemap)
+        withBasemap.print("map button to basemap and graphics drawn");
     loaded.print("  of which: map button to page loaded");
     redrawPan.print("canvas redraw after a pan");
     redrawZoom.print("canvas redraw after a zoom step");

@@ -8,8 +8,9 @@ namespace marlune::tide {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--threads N] "
-    "[--public-url URL] [--client-connections N] [--header-timeout S] [--idle-timeout S]";
+    "usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE] "
+    "[--threads N] [--public-url URL] [--client-connections N] [--header-timeout S] "
+    "[--idle-timeout S]";
 
 std::optional<int> number(std::string_view s, int lo, int hi)
 {
@@ -110,7 +111,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args, O
         const auto integer = std::find_if(std::begin(integerOptions), std::end(integerOptions),
                                           [a](const IntegerOption &opt) { return opt.flag == a; });
         const bool known = integer != std::end(integerOptions) || a == "--listen" ||
-                           a == "--harmonics" || a == "--public-url";
+                           a == "--harmonics" || a == "--datums" || a == "--tiles" ||
+                           a == "--public-url";
         if (!known) {
             error = "unknown argument " + std::string(a) + "; " + std::string(usage);
             return std::nullopt;
@@ -130,6 +132,10 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args, O
             }
         } else if (a == "--harmonics") {
             o.harmonics = std::string(value);
+        } else if (a == "--datums") {
+            o.datums = std::string(value);
+        } else if (a == "--tiles") {
+            o.tiles = std::string(value);
         } else if (!parsePublicUrl(value, o)) {
             error = "--public-url wants http(s)://HOST[:PORT][/PATH], got " + std::string(value);
             return std::nullopt;

@@ -13,6 +13,8 @@ struct Options
     std::string host = "127.0.0.1";
     int port = 8642;
     std::string harmonics;
+    std::string datums; // empty: the default file, which may be missing
+    std::string tiles;  // the basemap's MBTiles file
     int threads = 16;
     /** Scheme, host and optional path prefix for absolute links; empty: links relative. */
     std::string publicUrl;
@@ -28,8 +30,9 @@ environmentOptions(Options defaults, const std::function<const char *(const char
                    std::string &error);
 
 /**
- * Parses `[--listen HOST:PORT] [--harmonics FILE] [--threads N] [--public-url URL]
- * [--client-connections N] [--header-timeout S] [--idle-timeout S]` over `defaults`;
+ * Parses `[--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE]
+ * [--threads N] [--public-url URL] [--client-connections N] [--header-timeout S]
+ * [--idle-timeout S]` over `defaults`;
  * sets `error` on failure.
  */
 [[nodiscard]] std::optional<Options> parseOptions(const std::vector<std::string_view> &args,

@@ -2,15 +2,19 @@
 // prints "listening on HOST:PORT" and serves until SIGTERM or SIGINT.
 #include "app/HttpFront.h"
 #include "app/Options.h"
+#include "harmonics/Datums.h"
 #include "harmonics/Harmonics.h"
 #include "harmonics/TcdCheck.h"
 #include "http/Service.h"
+#include "tiles/MbTiles.h"
 #include "time/StationClock.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 
 using namespace marlune::tide;
@@ -28,6 +32,7 @@ int main(int argc, char **argv)
     std::string error;
     Options defaults;
     defaults.harmonics = MARLUNE_HARMONICS_FILE;
+    defaults.tiles = MARLUNE_BASEMAP_FILE;
     defaults.clientConnections = MARLUNE_TIDED_CLIENT_CONNECTIONS;
     auto options = environmentOptions(
         defaults, [](const char *name) { return std::getenv(name); }, error);
@@ -42,6 +47,10 @@ int main(int argc, char **argv)
     try {
         warmTimeZones();
         harmonics = loadHarmonics(options->harmonics);
+        if (!options->datums.empty())
+            loadDatums(options->datums, harmonics);
+        else if (std::filesystem::exists(MARLUNE_DATUMS_FILE))
+            loadDatums(MARLUNE_DATUMS_FILE, harmonics);
     } catch (const HarmonicsFileError &e) {
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 2;
@@ -49,7 +58,14 @@ int main(int argc, char **argv)
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 1;
     }
-    const Service service(harmonics, {}, options->publicUrl);
+    // Predictions do not need the basemap: without it the server still starts.
+    std::unique_ptr<MbTiles> tiles;
+    try {
+        tiles = std::make_unique<MbTiles>(options->tiles);
+    } catch (const std::exception &e) {
+        std::cerr << "marlune-tided: " << e.what() << "; serving predictions without a basemap\n";
+    }
+    const Service service(harmonics, {}, options->publicUrl, tiles.get());
 
     // Signals go to this thread only, waiting in sigwait, so that stopping is an ordinary call.
     sigset_t stopSignals;

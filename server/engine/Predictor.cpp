@@ -39,15 +39,6 @@ sys_seconds toTime(double t)
     return sys_seconds{seconds{std::llround(t)}};
 }
 
-double convert(double value, Units from, Units to)
-{
-    if (from == Units::Feet && to == Units::Meters)
-        return value * metersPerFoot;
-    if (from == Units::Meters && to == Units::Feet)
-        return value / metersPerFoot;
-    return value;
-}
-
 /** A flood's peak is a maximum of a positive speed; a minimum there is the flood slackening. */
 TideEventKind currentExtremum(bool maximum, double value)
 {
@@ -131,7 +122,7 @@ TideEvent shift(const Station &sub, const Station &ref, const TideEvent &e, bool
     const auto &o = sub.offsets;
     const auto corrected = [&](int minutes, double multiply, double addition) {
         return TideEvent{e.kind, e.time + std::chrono::minutes{minutes},
-                         convert(e.value, ref.units, sub.units) * multiply + addition};
+                         convertHeight(e.value, ref.units, sub.units) * multiply + addition};
     };
     switch (e.kind) {
     case TideEventKind::HighTide:
@@ -155,9 +146,10 @@ TideEvent shift(const Station &sub, const Station &ref, const TideEvent &e, bool
     const int mean = (o.highTimeMinutes + o.lowTimeMinutes) / 2;
     const int minutes =
         toFlood ? o.floodBeginsMinutes.value_or(mean) : o.ebbBeginsMinutes.value_or(mean);
-    const double speed = convert(e.value, ref.units, sub.units) * (e.value > 0   ? o.highMultiply
-                                                                   : e.value < 0 ? o.lowMultiply
-                                                                                 : 0);
+    const double speed =
+        convertHeight(e.value, ref.units, sub.units) * (e.value > 0   ? o.highMultiply
+                                                        : e.value < 0 ? o.lowMultiply
+                                                                      : 0);
     return {e.kind, e.time + std::chrono::minutes{minutes}, speed};
 }
 
@@ -232,6 +224,15 @@ std::vector<CurvePoint> predictCurve(const Harmonics &h, const Station &station,
         out.push_back({toTime(t), v});
     }
     return out;
+}
+
+double convertHeight(double value, Units from, Units to)
+{
+    if (from == Units::Feet && to == Units::Meters)
+        return value * metersPerFoot;
+    if (from == Units::Meters && to == Units::Feet)
+        return value / metersPerFoot;
+    return value;
 }
 
 const char *unitLabel(Units u)

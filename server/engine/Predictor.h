@@ -46,6 +46,9 @@ struct CurvePoint
                                                    std::chrono::sys_seconds to,
                                                    std::chrono::seconds step);
 
+/** A height from feet to meters or back; anything else unchanged. */
+[[nodiscard]] double convertHeight(double value, Units from, Units to);
+
 /** The unit written after values: "ft", "m" or "knots". */
 [[nodiscard]] const char *unitLabel(Units u);
 

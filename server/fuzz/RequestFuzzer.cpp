@@ -25,8 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    static constexpr std::array<const char *, 4> routes{"", "/getmarlune.php?",
-                                                        "/gettidegraph.php?", "/banner?"};
+    static constexpr std::array<const char *, 8> routes{"",
+                                                        "/getmarlune.php?",
+                                                        "/gettidegraph.php?",
+                                                        "/banner?",
+                                                        "/api/v1/now?",
+                                                        "/gettidetable.php?",
+                                                        "/export.csv?",
+                                                        "/export.ics?"};
     const std::string rest(reinterpret_cast<const char *>(data + 1), size - 1);
     const Request r{"GET", routes[data[0] % routes.size()] + rest, {{"Host", "127.0.0.1"}}};
     const Response res = service().handle(r);

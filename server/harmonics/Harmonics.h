@@ -57,6 +57,13 @@ struct SubordinateOffsets
     std::optional<int> ebbBeginsMinutes;   // slack before ebb
 };
 
+/** A tidal datum's height above MLLW, in the station's own height unit. */
+struct DatumLevel
+{
+    std::string name; // "MSL", "MHHW", ...
+    double aboveMllw = 0;
+};
+
 struct Station
 {
     std::string name;
@@ -67,9 +74,12 @@ struct Station
     std::string datum;
     std::string country;
     Units units = Units::Feet;
+    std::string stationId; // the agency's number, e.g. "9414290"
+    std::string source;    // where the constants come from
     // Currents: the directions the flood and the ebb set towards, degrees true
     std::optional<double> floodDirection;
     std::optional<double> ebbDirection;
+    std::vector<DatumLevel> datums; // from the datums file; MLLW itself is never listed
     // Reference stations
     double datumOffset = 0;
     int meridianMinutes = 0; // east of UTC

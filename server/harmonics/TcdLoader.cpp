@@ -108,6 +108,8 @@ Station readStation(const TIDE_RECORD &r, NV_U_INT32 constituents, Units units)
     s.datum = s.isCurrent() ? "" : latin1ToUtf8(get_datum(r.datum));
     s.country = latin1ToUtf8(get_country(r.country));
     s.units = units;
+    s.stationId = latin1ToUtf8(r.station_id);
+    s.source = latin1ToUtf8(r.source);
     if (s.isCurrent()) {
         s.floodDirection = direction(r.max_direction);
         s.ebbDirection = direction(r.min_direction);

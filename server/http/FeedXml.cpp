@@ -38,7 +38,7 @@ std::string feedXml(const Forecast &f, std::string_view origin)
     // Texts from outside (the station's name, in the link too) are escaped once each.
     const std::string link =
         escapeMarkup(std::string(origin) + "/gettidegraph.php?st=" + percentEncode(s.name) +
-                     "&startdate=" + first + "&enddate=" + last);
+                     "&startdate=" + first + "&enddate=" + last + f.display.query(s));
     const std::string name = escapeMarkup(s.name);
     const std::string where = point(s);
     // What a value means: the datum of a height, the directions of a current.
@@ -65,7 +65,7 @@ std::string feedXml(const Forecast &f, std::string_view origin)
         // Labels, values and clock texts are ours (zone abbreviations are letters, digits and
         // signs): nothing in them needs escaping.
         const StationClock::Stamps stamp = f.clock.stamps(shownInstant(e.time));
-        const std::string time = eventTime(f.clock, e.time);
+        const std::string time = eventTime(f.clock, e.time, f.display.clock);
         const std::string &highlow = e.highlow;
         const std::string &pred = e.pred;
         const std::string_view comma = e.pred.empty() ? "" : ", ";

@@ -1,12 +1,14 @@
 #include "http/Forecast.h"
 
+#include "harmonics/Datums.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace marlune::tide {
 
-Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
+Forecast makeForecast(const Harmonics &h, const PredictionQuery &q, Sky sky)
 {
     const Station &s = *q.station;
     StationClock clock(s.timeZone);
@@ -20,9 +22,12 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q)
                from,
                to,
                predictEvents(h, s, from, to),
-               {}};
+               {},
+               q.display};
+    for (auto &e : f.tides)
+        e.value = q.display.shown(s, e.value);
     // A position of 0,0 means the file gives none: then there is no sky to report.
-    if (s.latitude != 0 || s.longitude != 0)
+    if (sky == Sky::Included && (s.latitude != 0 || s.longitude != 0))
         f.sky = astro::riseSetEvents(s.latitude, s.longitude, from, to);
     return f;
 }
@@ -68,6 +73,8 @@ std::string heightDatum(const Forecast &f)
     const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
     if (f.station->isCurrent())
         return {};
+    if (f.display.datum != "MLLW") // heights moved onto another datum
+        return std::string(datumFullName(f.display.datum));
     if (known(f.station->datum))
         return f.station->datum;
     return f.reference && known(f.reference->datum) ? f.reference->datum : "";
@@ -84,16 +91,21 @@ std::string streamDirections(const Forecast &f)
     return buf;
 }
 
-std::string formatValue(double value, Units units)
+std::string formatNumber(double value, Units units)
 {
     const bool knots = isCurrent(units);
     const double scale = knots ? 10 : 100;
     double rounded = std::round(value * scale) / scale;
     if (rounded == 0)
         rounded = 0; // no "-0.00"
-    char buf[48];
-    std::snprintf(buf, sizeof buf, knots ? "%.1f %s" : "%.2f %s", rounded, unitLabel(units));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, knots ? "%.1f" : "%.2f", rounded);
     return buf;
+}
+
+std::string formatValue(double value, Units units)
+{
+    return formatNumber(value, units) + " " + unitLabel(units);
 }
 
 std::vector<FeedEvent> feedEvents(const Forecast &f)
@@ -101,9 +113,9 @@ std::vector<FeedEvent> feedEvents(const Forecast &f)
     std::vector<FeedEvent> out;
     out.reserve(f.tides.size() + f.sky.size());
     for (const auto &e : f.tides)
-        out.push_back({e.time, eventLabel(e.kind), formatValue(e.value, f.station->units)});
+        out.push_back({e.time, eventLabel(e.kind), formatValue(e.value, f.units()), e.value});
     for (const auto &e : f.sky)
-        out.push_back({e.time, eventLabel(e.kind), ""});
+        out.push_back({e.time, eventLabel(e.kind), "", std::nullopt});
     std::stable_sort(out.begin(), out.end(),
                      [](const FeedEvent &a, const FeedEvent &b) { return a.time < b.time; });
     return out;

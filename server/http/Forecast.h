@@ -5,6 +5,7 @@
 #include "http/Query.h"
 #include "time/StationClock.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace marlune::tide {
 struct FeedEvent
 {
     std::chrono::sys_seconds time;
-    std::string highlow; // "High Tide", "Sunrise", "Max Flood", ...
-    std::string pred;    // "5.32 ft", "-1.8 knots"; empty for the sun and moon
+    std::string highlow;         // "High Tide", "Sunrise", "Max Flood", ...
+    std::string pred;            // "5.32 ft", "-1.8 knots"; empty for the sun and moon
+    std::optional<double> value; // as shown; none for the sun and moon
 };
 
 /** Everything predicted for one query, in the station's local days. */
@@ -26,24 +28,37 @@ struct Forecast
     StationClock clock;
     std::chrono::sys_seconds from; // start of the first local day
     std::chrono::sys_seconds to;   // end of the last local day
-    std::vector<TideEvent> tides;
+    std::vector<TideEvent> tides;  // values as shown: on the asked datum, in the shown unit
     std::vector<astro::RiseSetEvent> sky;
+    Display display;
+
+    [[nodiscard]] Units units() const { return display.unitsAt(*station); }
 };
 
-[[nodiscard]] Forecast makeForecast(const Harmonics &h, const PredictionQuery &q);
+enum class Sky
+{
+    Included,
+    Left
+};
+
+[[nodiscard]] Forecast makeForecast(const Harmonics &h, const PredictionQuery &q,
+                                    Sky sky = Sky::Included);
 
 /** Tides and sky merged in time order. */
 [[nodiscard]] std::vector<FeedEvent> feedEvents(const Forecast &f);
 
 [[nodiscard]] const char *eventLabel(TideEventKind k);
 [[nodiscard]] const char *eventLabel(astro::RiseSetKind k);
-/** The datum heights are above ("Mean Lower Low Water"); a subordinate without its own gives
- *  its reference's. Empty for currents and where the file names none. */
+/** The datum heights are above ("Mean Lower Low Water"): the one asked for, or the file's, where
+ *  a subordinate without its own gives its reference's. Empty for currents and where the file
+ *  names none. */
 [[nodiscard]] std::string heightDatum(const Forecast &f);
 /** "flood 54° true, ebb 234° true" for a current, from the reference where the station has
  *  none of its own; empty when unknown. */
 [[nodiscard]] std::string streamDirections(const Forecast &f);
 
+/** "5.32", "-0.60" for heights, "2.3" for knots. */
+[[nodiscard]] std::string formatNumber(double value, Units units);
 /** "5.32 ft", "-0.60 ft", "2.3 knots". */
 [[nodiscard]] std::string formatValue(double value, Units units);
 

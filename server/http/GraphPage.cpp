@@ -1,6 +1,7 @@
 #include "http/GraphPage.h"
 
 #include "http/GraphScale.h"
+#include "http/StationFacts.h"
 #include "http/Text.h"
 
 #include <algorithm>
@@ -55,9 +56,14 @@ struct Frame
     Ticks ticks;
 };
 
-/** Local hour "3 AM", "noon", "9 PM" at a tick. */
-std::string hourLabel(int hour)
+/** Local hour "3 AM", "noon", "9 PM" at a tick; "03:00", "21:00" on the 24-hour clock. */
+std::string hourLabel(int hour, HourClock clock)
 {
+    if (clock == HourClock::TwentyFour) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02d:00", hour);
+        return buf;
+    }
     if (hour == 0)
         return "midnight";
     if (hour == 12)
@@ -103,7 +109,7 @@ void nightBands(std::string &out, const Forecast &f, const Frame &fr)
 
 void valueGrid(std::string &plane, std::string &marks, const Forecast &f, const Frame &fr)
 {
-    const char *unit = unitLabel(f.station->units);
+    const char *unit = unitLabel(f.units());
     for (const double v : fr.ticks.values) {
         const double y = fr.y(v);
         const bool zero = v == 0;
@@ -158,7 +164,7 @@ void timeGrid(std::string &plane, std::string &marks, const Forecast &f, const F
         if (every < 24 && hour % every == 0 && x > 2 && x < 98)
             add(marks,
                 R"(<text x="%.2f%%" y="100%%" dy="24" class="%s" text-anchor="middle">%s</text>)",
-                x, hourClass(hour), hourLabel(hour).c_str());
+                x, hourClass(hour), hourLabel(hour, f.display.clock).c_str());
     }
 }
 
@@ -196,14 +202,14 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
             x, y, slack ? "4" : "6", slack ? muted : ink);
         if (!labels || slack)
             continue;
-        const std::string time = eventTime(f.clock, e.time);
+        const std::string time = eventTime(f.clock, e.time, f.display.clock);
         const std::string shortTime = time.substr(0, time.rfind(' '));
         // Above a high or a flood: value over time; below a low or an ebb: time over value.
         const bool valueFirst = up;
         const std::string first =
-            valueFirst ? formatValue(e.value, f.station->units) : escapeMarkup(shortTime);
+            valueFirst ? formatValue(e.value, f.units()) : escapeMarkup(shortTime);
         const std::string second =
-            valueFirst ? escapeMarkup(shortTime) : formatValue(e.value, f.station->units);
+            valueFirst ? escapeMarkup(shortTime) : formatValue(e.value, f.units());
         add(out,
             R"(<text x="%.2f%%" y="%.2f%%" dx="%.0f" dy="%s" class="ev" text-anchor="%s"><tspan class="%s">%s</tspan><tspan x="%.2f%%" dx="%.0f" dy="19" class="%s">%s</tspan></text>)",
             x, y, shift, up ? "-34" : "28", anchor, valueFirst ? "evv" : "evt", first.c_str(), x,
@@ -217,7 +223,7 @@ void sunTimes(std::string &out, const Forecast &f, const Frame &fr)
         const bool rise = e.kind == astro::RiseSetKind::Sunrise;
         if (!rise && e.kind != astro::RiseSetKind::Sunset)
             continue;
-        const std::string time = eventTime(f.clock, e.time);
+        const std::string time = eventTime(f.clock, e.time, f.display.clock);
         const double x = fr.x(secs(e.time));
         const char *anchor = x < edgeZone ? "start" : x > 100 - edgeZone ? "end" : "middle";
         add(out,
@@ -253,7 +259,7 @@ std::string header(const Forecast &f)
     if (const std::string datum = heightDatum(f); !datum.empty())
         facts += "Heights above " + escapeMarkup(datum) + " &middot; ";
     facts += s.isCurrent() ? "speed in knots, flood positive"
-                           : std::string("in ") + (s.units == Units::Meters ? "meters" : "feet");
+                           : std::string("in ") + (f.units() == Units::Meters ? "meters" : "feet");
     if (const std::string directions = streamDirections(f); !directions.empty())
         facts += " (" + escapeMarkup(directions) + ")";
     facts += " &middot; times " + escapeMarkup(f.clock.name()) + " (" +
@@ -285,17 +291,19 @@ Frame frameFor(const Forecast &f, const std::vector<CurvePoint> &points)
     return {Scale{secs(f.from), secs(f.to), 0, 100}, Scale{t.lo, t.hi, 100, 0}, std::move(t)};
 }
 
-// The page fills its view: the header and footer take what they need and the plot the
-// rest, inside margins for its labels. Sizes are CSS pixels, readable at arm's length.
+// The page fills its view: the header takes what it needs and the plot the rest, at
+// least most of the view's height, inside margins for its labels; the footer and the
+// station's facts follow below. Sizes are CSS pixels, readable at arm's length.
 constexpr const char *style = R"(<style>
 html,body{margin:0;height:100%;background:#faf6ec;color:#3a2f14}
 body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;box-sizing:border-box;
- padding:12px 16px 8px;display:flex;flex-direction:column;overflow:hidden}
+ padding:12px 16px 8px;display:flex;flex-direction:column;overflow-y:auto}
+body::-webkit-scrollbar{display:none}
 header h1{font-size:26px;margin:0 0 4px;color:#3a2f14}
 header p{margin:0;font-size:17px;color:#6b5a33}
 header p.ref{margin-top:2px;font-style:italic}
 .card{margin-top:10px;background:#fffdf7;border:1px solid #ddcfae;border-radius:10px;
- box-shadow:0 1px 3px rgba(80,60,10,.12);flex:1 1 auto;min-height:260px;position:relative}
+ box-shadow:0 1px 3px rgba(80,60,10,.12);flex:1 0 auto;min-height:max(300px,62vh);position:relative}
 .plot{position:absolute;left:104px;right:18px;top:42px;bottom:44px}
 .plot svg{position:absolute;left:0;top:0;width:100%;height:100%;overflow:visible}
 .plot path,.plot line,.plot rect.frame{vector-effect:non-scaling-stroke}
@@ -306,11 +314,13 @@ header p.ref{margin-top:2px;font-style:italic}
 .sun{font-size:15px;fill:#4b5b6a}
 .now{font-size:15px;font-weight:bold;fill:#fff}
 footer{margin-top:8px;font-size:15px;color:#6b5a33}
+dl.facts{margin:8px 0 0;display:flex;flex-wrap:wrap;gap:2px 16px;font-size:15px;color:#6b5a33}
+dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
 .key{display:inline-block;width:16px;height:12px;vertical-align:-1px;margin:0 4px 0 12px}
 @media (max-width:1100px){.h3{display:none}}
 @media (max-width:640px){.h6{display:none}}
 @media (max-height:520px){header p,footer{display:none}header h1{font-size:20px}
- .card{min-height:150px;margin-top:4px}.plot{top:34px;bottom:36px}}
+ .card{margin-top:4px}.plot{top:34px;bottom:36px}}
 </style>)";
 
 } // namespace
@@ -319,7 +329,9 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
 {
     const double span = secs(f.to) - secs(f.from);
     const auto step = seconds{std::max<long long>(300, static_cast<long long>(span / 1200))};
-    const auto points = predictCurve(h, *f.station, f.from, f.to, step);
+    auto points = predictCurve(h, *f.station, f.from, f.to, step);
+    for (auto &p : points)
+        p.value = f.display.shown(*f.station, p.value);
     const Frame fr = frameFor(f, points);
     const bool labels = span <= 4 * 86400.0 + 7200;
 
@@ -357,8 +369,8 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         " &middot; Predictions from harmonic constants; not for navigation.<br>"
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
         "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
-        "and OpenStreetMap contributors (ODbL).</footer>\n"
-        "</body></html>\n";
+        "and OpenStreetMap contributors (ODbL).</footer>\n" +
+        factsList(h, *f.station) + "</body></html>\n";
     return out;
 }
 

@@ -1,16 +1,18 @@
 #include "http/Query.h"
 
+#include "harmonics/Datums.h"
 #include "http/Text.h"
 
+#include <algorithm>
 #include <charconv>
-#include <map>
 #include <optional>
+#include <span>
 
 namespace marlune::tide {
 
 namespace {
 
-using Params = std::map<std::string, std::string, std::less<>>;
+using Params = QueryParams;
 
 std::variant<Params, QueryError> splitQuery(std::string_view q)
 {
@@ -60,21 +62,142 @@ std::optional<std::chrono::year_month_day> parseDate(std::string_view s)
     return ymd;
 }
 
+/** Exactly YYYY-MM-DDTHH:MM:SSZ, a UTC instant. */
+std::optional<std::chrono::sys_seconds> parseInstant(std::string_view s)
+{
+    if (s.size() != 20 || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != 'Z')
+        return std::nullopt;
+    const auto day = parseDate(s.substr(0, 10));
+    int hms[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const char *b = s.data() + 11 + 3 * k;
+        if (b[0] < '0' || b[0] > '9' || b[1] < '0' || b[1] > '9')
+            return std::nullopt;
+        hms[k] = (b[0] - '0') * 10 + (b[1] - '0');
+    }
+    if (!day || hms[0] > 23 || hms[1] > 59 || hms[2] > 59)
+        return std::nullopt;
+    using namespace std::chrono;
+    return sys_days{*day} + hours{hms[0]} + minutes{hms[1]} + seconds{hms[2]};
+}
+
+/** An optional parameter that must be one of `words`: the word, or none when absent. */
+std::variant<std::optional<std::string_view>, QueryError>
+oneOf(const Params &p, std::string_view name, std::span<const std::string_view> words)
+{
+    const auto it = p.find(name);
+    if (it == p.end())
+        return std::nullopt;
+    const auto word = std::find(words.begin(), words.end(), it->second);
+    if (word != words.end())
+        return *word;
+    std::string allowed;
+    for (const auto w : words)
+        allowed += (allowed.empty() ? "" : ", ") + std::string(w);
+    return QueryError{400, "unknown " + std::string(name) + " '" + it->second + "'; use one of " +
+                               allowed};
+}
+
+std::variant<Display, QueryError> parseDisplay(const Params &p)
+{
+    static constexpr std::string_view unitWords[] = {"english", "metric"};
+    static constexpr std::string_view clockWords[] = {"12", "24"};
+    Display d;
+    const auto units = oneOf(p, "units", unitWords);
+    if (const auto *e = std::get_if<QueryError>(&units))
+        return *e;
+    if (const auto u = std::get<0>(units))
+        d.heightUnits = *u == "metric" ? Units::Meters : Units::Feet;
+    const auto datum = oneOf(p, "datum", knownDatums);
+    if (const auto *e = std::get_if<QueryError>(&datum))
+        return *e;
+    if (const auto name = std::get<0>(datum))
+        d.datum = std::string(*name);
+    const auto clock = oneOf(p, "clock", clockWords);
+    if (const auto *e = std::get_if<QueryError>(&clock))
+        return *e;
+    if (const auto c = std::get<0>(clock))
+        d.clock = *c == "24" ? HourClock::TwentyFour : HourClock::Twelve;
+    return d;
+}
+
+/** Currents carry no heights: any datum name leaves them as they are. */
+std::optional<QueryError> placeOnDatum(Display &d, const Station &s)
+{
+    if (s.isCurrent())
+        return std::nullopt;
+    const auto level = datumAboveMllw(s, d.datum);
+    if (!level)
+        return QueryError{400, "datum " + d.datum + " is not known at " + s.name};
+    d.datumAboveMllw = *level;
+    return std::nullopt;
+}
+
+std::variant<PredictionQuery, QueryError> stationAndDisplay(const Params &p, const Harmonics &h,
+                                                            PredictionQuery q)
+{
+    auto display = parseDisplay(p);
+    if (auto *e = std::get_if<QueryError>(&display))
+        return *e;
+    q.display = std::get<Display>(std::move(display));
+    q.station = h.find(p.find("st")->second);
+    if (!q.station)
+        return QueryError{404, "unknown station"};
+    if (auto e = placeOnDatum(q.display, *q.station))
+        return *e;
+    return q;
+}
+
+std::optional<QueryError> required(const Params &p, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        const auto it = p.find(name);
+        if (it == p.end() || it->second.empty())
+            return QueryError{400, std::string("missing parameter ") + name};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
+std::variant<QueryParams, QueryError> parseQueryParams(std::string_view rawQuery)
+{
+    return splitQuery(rawQuery);
+}
+
+std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view rawQuery,
+                                                            const Harmonics &h)
+{
+    auto split = splitQuery(rawQuery);
+    if (auto *e = std::get_if<QueryError>(&split))
+        return *e;
+    const Params &p = std::get<Params>(split);
+    if (auto e = required(p, {"st"}))
+        return *e;
+    PredictionQuery q;
+    if (const auto at = p.find("at"); at != p.end()) {
+        q.at = parseInstant(at->second);
+        if (!q.at)
+            return QueryError{400, "at must be a UTC instant written YYYY-MM-DDTHH:MM:SSZ"};
+        const int year = static_cast<int>(
+            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(*q.at)}.year());
+        if (year < h.firstYear || year > h.lastYear())
+            return QueryError{400, "at must lie in the years " + std::to_string(h.firstYear) + "-" +
+                                       std::to_string(h.lastYear())};
+    }
+    return stationAndDisplay(p, h, q);
+}
+
 std::variant<PredictionQuery, QueryError> parsePredictionQuery(std::string_view rawQuery,
-                                                               const Harmonics &h)
+                                                               const Harmonics &h, int maxDays)
 {
     auto split = splitQuery(rawQuery);
     if (auto *e = std::get_if<QueryError>(&split))
         return *e;
     const Params &p = std::get<Params>(split);
 
-    for (const char *name : {"st", "startdate", "enddate"}) {
-        const auto it = p.find(name);
-        if (it == p.end() || it->second.empty())
-            return QueryError{400, std::string("missing parameter ") + name};
-    }
+    if (auto e = required(p, {"st", "startdate", "enddate"}))
+        return *e;
     const auto first = parseDate(p.find("startdate")->second);
     if (!first)
         return QueryError{400, "startdate must be a date written YYYY-MM-DD"};
@@ -84,17 +207,16 @@ std::variant<PredictionQuery, QueryError> parsePredictionQuery(std::string_view 
     const auto firstDay = std::chrono::sys_days{*first}, lastDay = std::chrono::sys_days{*last};
     if (lastDay < firstDay)
         return QueryError{400, "enddate is before startdate"};
-    if ((lastDay - firstDay).count() + 1 > maxSpanDays)
-        return QueryError{400, "the span is longer than " + std::to_string(maxSpanDays) + " days"};
+    if ((lastDay - firstDay).count() + 1 > maxDays)
+        return QueryError{400, "the span is longer than " + std::to_string(maxDays) + " days"};
     if (static_cast<int>(first->year()) < h.firstYear ||
         static_cast<int>(last->year()) > h.lastYear())
         return QueryError{400, "dates must lie in the years " + std::to_string(h.firstYear) + "-" +
                                    std::to_string(h.lastYear())};
-
-    const Station *station = h.find(p.find("st")->second);
-    if (!station)
-        return QueryError{404, "unknown station"};
-    return PredictionQuery{station, *first, *last};
+    PredictionQuery q;
+    q.first = *first;
+    q.last = *last;
+    return stationAndDisplay(p, h, q);
 }
 
 } // namespace marlune::tide

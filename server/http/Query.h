@@ -1,8 +1,11 @@
 #pragma once
 
 #include "harmonics/Harmonics.h"
+#include "http/Display.h"
 
 #include <chrono>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +18,8 @@ struct PredictionQuery
     const Station *station = nullptr;
     std::chrono::year_month_day first;
     std::chrono::year_month_day last;
+    Display display;
+    std::optional<std::chrono::sys_seconds> at; // the moment asked about, for answers about one
 };
 
 struct QueryError
@@ -27,9 +32,26 @@ struct QueryError
 constexpr std::size_t maxQueryLength = 2048;
 /** Longest span of days one request may ask for. */
 constexpr int maxSpanDays = 31;
+/** Longest span of days an export may ask for. */
+constexpr int maxExportDays = 366;
 
-/** Reads st, startdate and enddate from a raw (still percent-encoded) query string. */
+/** Decoded query parameters; the first of repeated names wins. */
+using QueryParams = std::map<std::string, std::string, std::less<>>;
+
+[[nodiscard]] std::variant<QueryParams, QueryError> parseQueryParams(std::string_view rawQuery);
+
+/**
+ * Reads st, startdate and enddate, and the optional units (english, metric), datum (MLLW, MSL,
+ * MHHW, MHW, MLW, MTL) and clock (12, 24), from a raw (still percent-encoded) query string.
+ */
 [[nodiscard]] std::variant<PredictionQuery, QueryError>
-parsePredictionQuery(std::string_view rawQuery, const Harmonics &h);
+parsePredictionQuery(std::string_view rawQuery, const Harmonics &h, int maxDays = maxSpanDays);
+
+/**
+ * The station named by `st` alone, with the display options and an optional moment `at`
+ * (YYYY-MM-DDTHH:MM:SSZ): for answers about a moment.
+ */
+[[nodiscard]] std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view rawQuery,
+                                                                          const Harmonics &h);
 
 } // namespace marlune::tide

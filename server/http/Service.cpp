@@ -1,9 +1,16 @@
 #include "http/Service.h"
 
 #include "http/BannerPage.h"
+#include "http/ExportCsv.h"
+#include "http/ExportIcs.h"
 #include "http/FeedXml.h"
 #include "http/GraphPage.h"
+#include "http/NowJson.h"
 #include "http/Query.h"
+#include "http/TablePage.h"
+#include "http/Tiles.h"
+
+#include <cctype>
 
 namespace marlune::tide {
 
@@ -32,18 +39,35 @@ Response page(std::string contentType, std::string body, std::string_view cache)
     return r;
 }
 
+/** A file to save rather than show: "San-Francisco-San-Francisco-Bay-California.ics". */
+std::string attachment(const Station &s, std::string_view extension)
+{
+    std::string name;
+    for (const char c : s.name) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '-')
+            name += '-';
+    }
+    while (!name.empty() && name.back() == '-')
+        name.pop_back();
+    return "attachment; filename=\"" + (name.empty() ? "tides" : name) + "." +
+           std::string(extension) + "\"";
+}
+
 // Predictions never change for a given query; the graph's "now" line moves.
 constexpr std::string_view feedCache = "public, max-age=86400";
 constexpr std::string_view graphCache = "public, max-age=600";
 constexpr std::string_view staticCache = "public, max-age=86400";
+constexpr std::string_view nowCache = "public, max-age=30";
 
 } // namespace
 
-Service::Service(const Harmonics &h, Now now, std::string publicUrl)
+Service::Service(const Harmonics &h, Now now, std::string publicUrl, const MbTiles *tiles)
     : h_(h), now_(now ? std::move(now) : Now{[] {
           return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
       }}),
-      publicUrl_(std::move(publicUrl))
+      publicUrl_(std::move(publicUrl)), tiles_(tiles)
 {}
 
 Response Service::handle(const Request &r) const
@@ -68,6 +92,16 @@ Response Service::handle(const Request &r) const
         return predictions(query);
     if (path == "/gettidegraph.php")
         return graph(query);
+    if (path == "/api/v1/now")
+        return now(query);
+    if (path == "/gettidetable.php")
+        return table(query);
+    if (path == "/export.csv")
+        return exportCsvFile(query);
+    if (path == "/export.ics")
+        return exportIcsFile(query);
+    if (path.starts_with("/tiles/"))
+        return tileResponse(path, tiles_);
     return error(404, "not found");
 }
 
@@ -87,6 +121,56 @@ Response Service::graph(std::string_view query) const
         return error(e->status, e->message);
     const Forecast f = makeForecast(h_, std::get<PredictionQuery>(parsed));
     return page("text/html; charset=utf-8", graphPage(h_, f, now_()), graphCache);
+}
+
+Response Service::now(std::string_view query) const
+{
+    const auto parsed = parseStationQuery(query, h_);
+    if (const auto *e = std::get_if<QueryError>(&parsed))
+        return error(e->status, e->message);
+    const auto &q = std::get<PredictionQuery>(parsed);
+    return page("application/json; charset=utf-8", nowJson(h_, q, q.at.value_or(now_())), nowCache);
+}
+
+Response Service::table(std::string_view query) const
+{
+    const auto params = parseQueryParams(query);
+    if (const auto *e = std::get_if<QueryError>(&params))
+        return error(e->status, e->message);
+    const auto &p = std::get<QueryParams>(params);
+    const auto paper = p.find("paper");
+    if (paper != p.end() && paper->second != "letter" && paper->second != "a4")
+        return error(400, "unknown paper '" + paper->second + "'; use one of letter, a4");
+    const auto parsed = parsePredictionQuery(query, h_);
+    if (const auto *e = std::get_if<QueryError>(&parsed))
+        return error(e->status, e->message);
+    const Forecast f = makeForecast(h_, std::get<PredictionQuery>(parsed));
+    return page(
+        "text/html; charset=utf-8",
+        tablePage(h_, f, paper != p.end() && paper->second == "a4" ? Paper::A4 : Paper::Letter),
+        feedCache);
+}
+
+Response Service::exportCsvFile(std::string_view query) const
+{
+    const auto parsed = parsePredictionQuery(query, h_, maxExportDays);
+    if (const auto *e = std::get_if<QueryError>(&parsed))
+        return error(e->status, e->message);
+    const Forecast f = makeForecast(h_, std::get<PredictionQuery>(parsed));
+    Response r = page("text/csv; charset=utf-8; header=present", exportCsv(f), feedCache);
+    r.headers.emplace_back("Content-Disposition", attachment(*f.station, "csv"));
+    return r;
+}
+
+Response Service::exportIcsFile(std::string_view query) const
+{
+    const auto parsed = parsePredictionQuery(query, h_, maxExportDays);
+    if (const auto *e = std::get_if<QueryError>(&parsed))
+        return error(e->status, e->message);
+    const Forecast f = makeForecast(h_, std::get<PredictionQuery>(parsed), Sky::Left);
+    Response r = page("text/calendar; charset=utf-8", exportIcs(f, now_()), feedCache);
+    r.headers.emplace_back("Content-Disposition", attachment(*f.station, "ics"));
+    return r;
 }
 
 } // namespace marlune::tide

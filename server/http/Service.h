@@ -2,6 +2,7 @@
 
 #include "harmonics/Harmonics.h"
 #include "http/Http.h"
+#include "tiles/MbTiles.h"
 
 #include <chrono>
 #include <functional>
@@ -17,19 +18,26 @@ public:
     /**
      * `now` places the graph's present-moment line; the system clock by default. Links start
      * with `publicUrl` ("https://tides.example.org"); without it they are relative to the
-     * request, so no request header ever shapes an answer.
+     * request, so no request header ever shapes an answer. `tiles` is the basemap; without
+     * it /tiles answers 404.
      */
-    explicit Service(const Harmonics &h, Now now = {}, std::string publicUrl = {});
+    explicit Service(const Harmonics &h, Now now = {}, std::string publicUrl = {},
+                     const MbTiles *tiles = nullptr);
 
     [[nodiscard]] Response handle(const Request &r) const;
 
 private:
     [[nodiscard]] Response predictions(std::string_view query) const;
     [[nodiscard]] Response graph(std::string_view query) const;
+    [[nodiscard]] Response now(std::string_view query) const;
+    [[nodiscard]] Response table(std::string_view query) const;
+    [[nodiscard]] Response exportCsvFile(std::string_view query) const;
+    [[nodiscard]] Response exportIcsFile(std::string_view query) const;
 
     const Harmonics &h_;
     Now now_;
     std::string publicUrl_;
+    const MbTiles *tiles_;
 };
 
 } // namespace marlune::tide

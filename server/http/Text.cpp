@@ -149,9 +149,9 @@ std::chrono::sys_seconds shownInstant(std::chrono::sys_seconds t)
     return std::chrono::floor<std::chrono::minutes>(t + std::chrono::seconds{30});
 }
 
-std::string eventTime(const StationClock &clock, std::chrono::sys_seconds t)
+std::string eventTime(const StationClock &clock, std::chrono::sys_seconds t, HourClock hours)
 {
-    return clock.timeOfDay(shownInstant(t));
+    return clock.timeOfDay(shownInstant(t), hours == HourClock::TwentyFour);
 }
 
 } // namespace marlune::tide

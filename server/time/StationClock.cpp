@@ -87,15 +87,34 @@ std::string isoDate(const WallClock &w)
     return out;
 }
 
-std::string clockTime(const WallClock &w)
+/** "2:53 PM EST", or "14:53 EST" on the 24-hour clock. */
+std::string clockTime(const WallClock &w, bool twentyFour = false)
 {
     const long hour = w.time.hours().count();
     std::string out;
-    digits(out, (hour + 11) % 12 + 1, 1);
+    digits(out, twentyFour ? hour : (hour + 11) % 12 + 1, twentyFour ? 2 : 1);
     out += ':';
     digits(out, w.time.minutes().count(), 2);
-    out += hour < 12 ? " AM " : " PM ";
+    out += twentyFour ? " " : hour < 12 ? " AM " : " PM ";
     out += w.abbreviation;
+    return out;
+}
+
+/** "2026-12-23T14:53:00-08:00". */
+std::string isoDateTime(const WallClock &w)
+{
+    const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
+    std::string out = isoDate(w);
+    out += 'T';
+    digits(out, w.time.hours().count(), 2);
+    out += ':';
+    digits(out, w.time.minutes().count(), 2);
+    out += ':';
+    digits(out, w.time.seconds().count(), 2);
+    out += w.offsetSeconds < 0 ? '-' : '+';
+    digits(out, offsetMinutes / 60, 2);
+    out += ':';
+    digits(out, offsetMinutes % 60, 2);
     return out;
 }
 
@@ -133,9 +152,14 @@ std::string StationClock::date(std::chrono::sys_seconds t) const
     return isoDate(wallClock(zone_, t));
 }
 
-std::string StationClock::timeOfDay(std::chrono::sys_seconds t) const
+std::string StationClock::timeOfDay(std::chrono::sys_seconds t, bool twentyFour) const
 {
-    return clockTime(wallClock(zone_, t));
+    return clockTime(wallClock(zone_, t), twentyFour);
+}
+
+std::string StationClock::iso8601(std::chrono::sys_seconds t) const
+{
+    return isoDateTime(wallClock(zone_, t));
 }
 
 std::string StationClock::rfc822(std::chrono::sys_seconds t) const

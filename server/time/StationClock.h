@@ -21,8 +21,10 @@ public:
     [[nodiscard]] std::chrono::sys_seconds startOfDay(std::chrono::year_month_day day) const;
     /** "YYYY-MM-DD" of the local day. */
     [[nodiscard]] std::string date(std::chrono::sys_seconds t) const;
-    /** "2:53 AM EST". */
-    [[nodiscard]] std::string timeOfDay(std::chrono::sys_seconds t) const;
+    /** "2:53 AM EST", or "02:53 EST" on the 24-hour clock. */
+    [[nodiscard]] std::string timeOfDay(std::chrono::sys_seconds t, bool twentyFour = false) const;
+    /** ISO 8601 with the local offset: "2026-12-23T14:53:00-08:00". */
+    [[nodiscard]] std::string iso8601(std::chrono::sys_seconds t) const;
     /** RFC 822 date-time with numeric offset, for RSS pubDate. */
     [[nodiscard]] std::string rfc822(std::chrono::sys_seconds t) const;
     /** date(), timeOfDay() and rfc822() of one instant, with one look into the zone. */

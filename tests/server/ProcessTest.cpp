@@ -55,6 +55,69 @@ TEST(Process, MissingHarmonicsFileEndsWithOneLineAndAnError)
     close(c.err);
 }
 
+/** Starts the server with extra arguments; returns its port, or 0 when it did not start. */
+int startOnFreePort(Child &c, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"--listen", "127.0.0.1:0", "--threads", "2"});
+    c = spawn(std::move(args));
+    const std::string line = readLine(c.out, std::chrono::seconds(20));
+    const std::string prefix = "listening on 127.0.0.1:";
+    return line.rfind(prefix, 0) == 0 ? std::stoi(line.substr(prefix.size())) : 0;
+}
+
+void stop(Child &c)
+{
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(waitExit(c.pid, std::chrono::seconds(10)), 0);
+    close(c.out);
+    close(c.err);
+}
+
+TEST(Process, MissingBasemapIsNamedAndPredictionsAreStillServed)
+{
+    Child c;
+    const int port = startOnFreePort(c, {"--tiles", "/nonexistent/basemap.mbtiles"});
+    ASSERT_GT(port, 0);
+    const std::string complaint = readLine(c.err, std::chrono::seconds(5));
+    EXPECT_NE(complaint.find("/nonexistent/basemap.mbtiles"), std::string::npos) << complaint;
+    EXPECT_NE(complaint.find("no such file"), std::string::npos) << complaint;
+
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10);
+    const auto feed = client.Get("/getmarlune.php?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C"
+                                 "%20California&startdate=2026-12-23&enddate=2026-12-24");
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->status, 200);
+    const auto tile = client.Get("/tiles/12/648/1414.pbf");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->status, 404);
+    stop(c);
+}
+
+TEST(Process, TilesCrossTheWireAsStoredBytes)
+{
+    Child c;
+    const int port = startOnFreePort(c, {"--tiles", MARLUNE_BASEMAP_FILE});
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10);
+    client.set_decompress(false);
+    const auto tile = client.Get("/tiles/12/648/1414.pbf", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->status, 200);
+    EXPECT_EQ(tile->get_header_value("Content-Type"), "application/vnd.mapbox-vector-tile");
+    EXPECT_EQ(tile->get_header_value("Content-Encoding"), "gzip");
+    ASSERT_GT(tile->body.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(tile->body[0]), 0x1f); // gzip, whole and unaltered
+    EXPECT_EQ(static_cast<unsigned char>(tile->body[1]), 0x8b);
+    EXPECT_EQ(tile->get_header_value("Content-Length"), std::to_string(tile->body.size()));
+    const auto ocean = client.Get("/tiles/10/256/436.pbf");
+    ASSERT_TRUE(ocean);
+    EXPECT_EQ(ocean->status, 204);
+    EXPECT_TRUE(ocean->body.empty());
+    stop(c);
+}
+
 } // namespace
 
 namespace {

@@ -141,6 +141,8 @@ struct CommandLine
     int port;
     std::string harmonics;
     int threads;
+    std::string datums = {};
+    std::string tiles = {};
 };
 
 class Options_ : public ::testing::TestWithParam<CommandLine>
@@ -161,6 +163,8 @@ TEST_P(Options_, ParseAsDocumented)
     EXPECT_EQ(o->port, p.port);
     EXPECT_EQ(o->harmonics, p.harmonics);
     EXPECT_EQ(o->threads, p.threads);
+    EXPECT_EQ(o->datums, p.datums);
+    EXPECT_EQ(o->tiles, p.tiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                     9000,
                     "/x.tcd",
                     3},
+        CommandLine{{"--datums", "/d.tsv"}, true, "127.0.0.1", 8642, "/default.tcd", 16, "/d.tsv"},
+        CommandLine{{"--datums"}, false, "", 0, "", 0},
+        CommandLine{{"--tiles", "/b.mbtiles"},
+                    true,
+                    "127.0.0.1",
+                    8642,
+                    "/default.tcd",
+                    16,
+                    {},
+                    "/b.mbtiles"},
+        CommandLine{{"--tiles"}, false, "", 0, "", 0},
         CommandLine{{"--listen", "127.0.0.1"}, false, "", 0, "", 0},
         CommandLine{{"--listen", "127.0.0.1:70000"}, false, "", 0, "", 0},
         CommandLine{{"--threads", "0"}, false, "", 0, "", 0},

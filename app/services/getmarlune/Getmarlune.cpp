@@ -82,7 +82,7 @@ Getmarlune::Getmarlune(QNetworkAccessManager *network, TideServer *server, QObje
 {}
 
 GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
-                                    const QString &enddate)
+                                    const QString &enddate, const QueryItems &display)
 {
     auto *call = new GetmarluneCall(this);
     call->m_deadline.setSingleShot(true);
@@ -93,8 +93,9 @@ GetmarluneCall *Getmarlune::getData(const QString &st, const QString &startdate,
     const qint64 maxBytes = m_maxBytes;
     m_server->whenReady(
         call,
-        [this, call, st, startdate, enddate, maxBytes](const QUrl &server) {
-            QNetworkRequest request(tideQuery(server, QLatin1String(path), st, startdate, enddate));
+        [this, call, st, startdate, enddate, display, maxBytes](const QUrl &server) {
+            QNetworkRequest request(
+                tideQuery(server, QLatin1String(path), st, startdate, enddate, display));
             request.setRawHeader("Accept", "application/xml, text/xml");
             call->send(m_network->get(request), maxBytes);
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/getmarlune/TideQuery.h"
 #include "valueObjects/Item.h"
 
 #include <QByteArray>
@@ -58,8 +59,12 @@ public:
     /** Sends through @p network to the server that @p server names; neither is owned. */
     Getmarlune(QNetworkAccessManager *network, TideServer *server, QObject *parent = nullptr);
 
-    /** Sends the query once the tide server's address is known; returns at once. */
-    GetmarluneCall *getData(const QString &st, const QString &startdate, const QString &enddate);
+    /**
+     * Sends the query once the tide server's address is known; returns at once. @p display
+     * adds the units, datum and clock asked for.
+     */
+    GetmarluneCall *getData(const QString &st, const QString &startdate, const QString &enddate,
+                            const QueryItems &display = {});
 
     /** Time from getData() to the end of the answer, waiting for the server included. */
     void setTimeout(int ms) { m_timeoutMs = ms; }

@@ -131,7 +131,8 @@ def main():
             key(TAB)
             return wait_for("a focused control", lambda: next(
                 (n for n in descendants(app) if n.getState().contains(pyatspi.STATE_FOCUSED)
-                 and n.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PUSH_BUTTON)),
+                 and n.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PUSH_BUTTON,
+                                     pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)),
                 None), timeout=5)
 
         wait_for('"Tide Stations" focused by Tab',

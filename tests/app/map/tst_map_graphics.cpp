@@ -276,6 +276,126 @@ private slots:
         QCOMPARE(pushes.size(), 0);
     }
 
+    void tapReachingSeveralGraphics_data()
+    {
+        // Graphics: the user's pair 0-1, then A 2-3, B 4-5, C 6-7 (the list's order).
+        QTest::addColumn<QVariantList>("indices");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("one station's marker and label")
+            << QVariantList{3, 2} << "A" << QStringList{};
+        QTest::newRow("two stations, in the list's order")
+            << QVariantList{4, 2} << "" << QStringList{"A", "B"};
+        QTest::newRow("three, labels and markers mixed")
+            << QVariantList{7, 5, 3, 6} << "" << QStringList{"A", "B", "C"};
+        QTest::newRow("the user's pair does not count")
+            << QVariantList{0, 1, 6} << "C" << QStringList{};
+        QTest::newRow("only the user's pair") << QVariantList{0, 1} << "" << QStringList{};
+        QTest::newRow("nothing there") << QVariantList{-1, 8, 99} << "" << QStringList{};
+    }
+    void tapReachingSeveralGraphics()
+    {
+        QFETCH(QVariantList, indices);
+        QFETCH(QString, opens);
+        QFETCH(QStringList, offered);
+        ObservableList *list = makeStations(
+            {{"A", "25.0", "-80.0", 1}, {"B", "25.001", "-80.0", 2}, {"C", "25.002", "-80.0", 3}},
+            this);
+        auto ctl = loadedMap(list);
+        QCOMPARE(ctl->myGraphicsLayer()->count(), 8);
+        QSignalSpy pushes(m_app.get(), &Marlune::pushRequested);
+        ctl->myGraphicsLayer()->tapAll(indices);
+
+        QStringList names;
+        for (const QVariant &row : ctl->pile()) {
+            names << row.toMap().value("name").toString();
+            QCOMPARE(row.toMap().value("icon").toString(), QStringLiteral("tideicon.png"));
+        }
+        QCOMPARE(names, offered);
+        QCOMPARE(pushes.size(), opens.isEmpty() ? 0 : 1);
+        if (!opens.isEmpty())
+            QCOMPARE(pushes.first().at(1).value<QObject *>()->property("StationDescription"),
+                     QVariant(opens));
+    }
+
+    void chooserOpensTheChosenStationOrNothing()
+    {
+        ObservableList *list = makeStations(
+            {{"Hell Gate", "40.7783", "-73.9383", 1}, {"Wards Island", "40.78", "-73.93", 2}},
+            this);
+        qobject_cast<TideStation *>(list->get(0))->StationType = QStringLiteral("Curr");
+        auto ctl = loadedMap(list);
+        QSignalSpy pushes(m_app.get(), &Marlune::pushRequested);
+        const QVariantList both{2, 4};
+
+        ctl->myGraphicsLayer()->tapAll(both);
+        QCOMPARE(ctl->pile().at(0).toMap().value("icon").toString(),
+                 QStringLiteral("currenticon.png"));
+        ctl->choose(5); // no such row: the chooser closes, nothing opens
+        QVERIFY(ctl->pile().isEmpty());
+        ctl->myGraphicsLayer()->tapAll(both);
+        ctl->dismissPile();
+        QVERIFY(ctl->pile().isEmpty());
+        QCOMPARE(pushes.size(), 0);
+
+        ctl->myGraphicsLayer()->tapAll(both);
+        ctl->choose(1);
+        QCOMPARE(pushes.size(), 1);
+        QCOMPARE(pushes.first().at(1).value<QObject *>(), list->get(1));
+        QVERIFY(ctl->pile().isEmpty());
+    }
+
+    void fitCoversTheStationsOnly()
+    {
+        // The user is in Miami; the stations span Sandy Hook to Montauk and The Battery.
+        ObservableList *list = makeStations({{"The Battery", "40.7006", "-74.0142", 1},
+                                             {"Montauk", "41.0483", "-71.96", 2},
+                                             {"Sandy Hook", "40.4669", "-74.0094", 3},
+                                             {"Nowhere", "NaN", "NaN", 4}},
+                                            this);
+        auto ctl = loadedMap(list);
+        WebMap *map = ctl->myMap();
+        QVERIFY(!map->pageView().contains("fit"));
+        ctl->fitToStations();
+        const QVariantList fit = map->pageView().value("fit").toList();
+        QCOMPARE(fit.size(), 4);
+        const QPointF sw = WebMercator::fromGeographic(40.4669, -74.0142);
+        const QPointF ne = WebMercator::fromGeographic(41.0483, -71.96);
+        QCOMPARE(fit.at(0).toDouble(), sw.x());
+        QCOMPARE(fit.at(1).toDouble(), sw.y());
+        QCOMPARE(fit.at(2).toDouble(), ne.x());
+        QCOMPARE(fit.at(3).toDouble(), ne.y());
+        // Centring again forgets the fit.
+        map->centerAt(sw);
+        QVERIFY(!map->pageView().contains("fit"));
+    }
+
+    void fitWithNoStationLeavesTheView()
+    {
+        auto ctl = loadedMap(makeStations({}, this));
+        QSignalSpy moves(ctl->myMap(), &WebMap::viewChanged);
+        ctl->fitToStations();
+        QCOMPARE(moves.size(), 0);
+    }
+
+    void basemapComesFromTheTideServer_data()
+    {
+        QTest::addColumn<QUrl>("server");
+        QTest::addColumn<QString>("tiles");
+        QTest::newRow("bare") << QUrl("http://127.0.0.1:8642")
+                              << "http://127.0.0.1:8642/tiles/{z}/{x}/{y}.pbf";
+        QTest::newRow("trailing slash")
+            << QUrl("http://127.0.0.1:8642/") << "http://127.0.0.1:8642/tiles/{z}/{x}/{y}.pbf";
+        QTest::newRow("under a path") << QUrl("https://tides.example/marlune/")
+                                      << "https://tides.example/marlune/tiles/{z}/{x}/{y}.pbf";
+    }
+    void basemapComesFromTheTideServer()
+    {
+        QFETCH(QUrl, server);
+        QFETCH(QString, tiles);
+        QCOMPARE(TideListMapViewController::basemapTemplate(server), tiles);
+    }
+
     void noPositionNoUserGraphicsNoCentring_data()
     {
         QTest::addColumn<double>("lat");

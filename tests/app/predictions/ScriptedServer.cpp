@@ -95,3 +95,12 @@ void ScriptedServer::serve(QTcpSocket *socket)
         }
     });
 }
+
+QList<ScriptedRequest> ScriptedServer::requests(const QByteArray &path) const
+{
+    QList<ScriptedRequest> out;
+    for (const ScriptedRequest &r : m_requests)
+        if (r.path == path)
+            out.append(r);
+    return out;
+}

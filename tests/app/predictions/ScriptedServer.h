@@ -46,6 +46,8 @@ public:
     /** "127.0.0.1:PORT", as the tide-server setting takes it. */
     [[nodiscard]] QString host() const;
     [[nodiscard]] const QList<ScriptedRequest> &requests() const { return m_requests; }
+    /** The requests for @p path alone: the detail view also asks for the moment answer. */
+    [[nodiscard]] QList<ScriptedRequest> requests(const QByteArray &path) const;
 
     /** An answer of @p body with status 200. */
     [[nodiscard]] static ScriptedAnswer xml(QByteArray body, int delayMs = 0);

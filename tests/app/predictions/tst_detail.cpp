@@ -18,6 +18,7 @@
 
 namespace {
 
+const QByteArray kFeedPath = "/getmarlune.php";
 const QString kStation = QStringLiteral("Bennet's Dock, Pawleys Island Creek, South Carolina");
 
 const QList<FeedEvent> kTwoDays{
@@ -191,10 +192,10 @@ private slots:
         QVERIFY(ctl);
         QTRY_COMPARE(ctl->dataItems()->count(), kTwoDays.size());
 
-        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests(kFeedPath).size(), 1);
         const QMap<QString, QString> query{
             {"st", kStation}, {"startdate", "2024-03-01"}, {"enddate", "2024-03-02"}};
-        QCOMPARE(f.server.requests().first().query, query);
+        QCOMPARE(f.server.requests(kFeedPath).first().query, query);
 
         QCOMPARE(ctl->title(), kStation);
         QCOMPARE(textOf(f.t, "title"), kStation);
@@ -224,9 +225,10 @@ private slots:
             answering(feedXml(kStation, {{"2025-01-01", "0:12 AM EST", "4.1 ft", "High Tide"}})));
         QVERIFY(openDetail(f.t, f.station));
         QTRY_COMPARE(detail(f.t)->dataItems()->count(), 1);
-        QCOMPARE(f.server.requests().first().query.value("startdate"),
+        QCOMPARE(f.server.requests(kFeedPath).first().query.value("startdate"),
                  QStringLiteral("2024-12-31"));
-        QCOMPARE(f.server.requests().first().query.value("enddate"), QStringLiteral("2025-01-01"));
+        QCOMPARE(f.server.requests(kFeedPath).first().query.value("enddate"),
+                 QStringLiteral("2025-01-01"));
         QCOMPARE(rowTexts(detail(f.t)->dataItems(), "date"), QStringList{"01/01"});
         const QUrl graph = MarluneDetailView1Controller::graphAddress(QUrl("http://h:1"), kStation,
                                                                       QDate(2024, 12, 31));
@@ -264,7 +266,7 @@ private slots:
         QTRY_VERIFY(f.t.find("grpDate"));
         turnSpinner(f.t, QDate(2000, 1, 21));
         f.t.tap(f.t.find("btChooseDate"));
-        QTRY_COMPARE(f.server.requests().size(), 2);
+        QTRY_COMPARE(f.server.requests(kFeedPath).size(), 2);
         QTRY_VERIFY(!ctl->loading());
         QCOMPARE(ctl->dataItems()->count(), 0);
         QCOMPARE(textOf(f.t, "lblDate"), QStringLiteral("Fri, 01/21/2000"));
@@ -296,7 +298,7 @@ private slots:
         QTRY_VERIFY(!f.t.find("grpDate"));
 
         QTest::qWait(100);
-        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests(kFeedPath).size(), 1);
         QCOMPARE(textOf(f.t, "lblDate"), QStringLiteral("Fri, 03/01/2024"));
         QCOMPARE(ctl->dataItems()->count(), kTwoDays.size());
 
@@ -377,7 +379,7 @@ private slots:
         });
         QVERIFY(openDetail(f.t, f.station));
         MarluneDetailView1Controller *ctl = detail(f.t);
-        QTRY_COMPARE(f.server.requests().size(), 1);
+        QTRY_COMPARE(f.server.requests(kFeedPath).size(), 1);
         f.t.tap(f.t.find("butDate"));
         QTRY_VERIFY(f.t.find("grpDate"));
         turnSpinner(f.t, QDate(2024, 3, 5));
@@ -446,7 +448,7 @@ private slots:
         QTRY_VERIFY(f.t.find("grpDate"));
         turnSpinner(f.t, QDate(2000, 1, 6));
         f.t.tap(f.t.find("btChooseDate"));
-        QTRY_COMPARE(f.server.requests().size(), 2);
+        QTRY_COMPARE(f.server.requests(kFeedPath).size(), 2);
         QTRY_VERIFY(!ctl->loading());
         QCOMPARE(ctl->dataItems()->count(), 0);
         QCOMPARE(textOf(f.t, "lblDate"), QStringLiteral("Fri, 03/01/2024"));

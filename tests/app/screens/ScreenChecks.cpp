@@ -78,7 +78,9 @@ bool insideFlickable(const QQuickItem *item)
 
 bool isText(const QQuickItem *item)
 {
-    return item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty();
+    // A field's prompt belongs to the field, not a text of its own.
+    return item->inherits("QQuickText") && !item->inherits("QQuickPlaceholderText") &&
+           !item->property("text").toString().trimmed().isEmpty();
 }
 
 /** Controls a user works: buttons, switches, rows, fields, spin boxes. */
@@ -283,7 +285,7 @@ QStringList graphPageFaults(QQuickItem *webView)
   if (document.documentElement.scrollWidth > W + 1)
     f.push('page ' + document.documentElement.scrollWidth + ' wide in a view ' + W + ' wide');
   if (c.width < W - 40) f.push('graph ' + c.width + ' wide in a view ' + W + ' wide');
-  if (c.bottom < H * 0.8) f.push('graph ends at ' + c.bottom + ' of ' + H);
+  if (c.height < H * 0.55) f.push('graph ' + c.height + ' high in a view ' + H + ' high');
   const crosses = (a, b, line) => a < line - 0.5 && b > line + 0.5;
   for (const t of document.querySelectorAll('text')) {
     const r = t.getBoundingClientRect();

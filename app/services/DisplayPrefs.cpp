@@ -1,0 +1,91 @@
+#include "services/DisplayPrefs.h"
+
+#include "comps/DBHelper.h"
+#include "comps/DatabaseError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString stored(DBHelper &db, const char *key, const QStringList &known)
+{
+    const auto pref = db.getUserPref(QString::fromLatin1(key));
+    return pref && known.contains(pref->value) ? pref->value : known.front();
+}
+
+} // namespace
+
+DisplayPrefs::DisplayPrefs(QString storageDir, QObject *parent)
+    : QObject(parent), m_storageDir(std::move(storageDir)), m_units(unitChoices().front()),
+      m_datum(datumChoices().front()), m_clock(clockChoices().front())
+{
+    // Reading would create the store; until the home view has written it, the defaults hold.
+    if (!QFileInfo::exists(QDir(m_storageDir).filePath(QLatin1String(DBHelper::prefsFile))))
+        return;
+    try {
+        DBHelper db(m_storageDir);
+        m_units = stored(db, unitsKey, unitChoices());
+        m_datum = stored(db, datumKey, datumChoices());
+        m_clock = stored(db, clockKey, clockChoices());
+    } catch (const DatabaseError &) {
+        // An unreadable store leaves the defaults; the next change writes it again.
+    }
+}
+
+QStringList DisplayPrefs::unitChoices()
+{
+    return {QStringLiteral("english"), QStringLiteral("metric")};
+}
+
+QStringList DisplayPrefs::datumChoices()
+{
+    return {QStringLiteral("MLLW"), QStringLiteral("MSL"), QStringLiteral("MHHW"),
+            QStringLiteral("MHW"),  QStringLiteral("MLW"), QStringLiteral("MTL")};
+}
+
+QStringList DisplayPrefs::clockChoices()
+{
+    return {QStringLiteral("12"), QStringLiteral("24")};
+}
+
+void DisplayPrefs::store(QString &field, const char *key, const QString &value,
+                         const QStringList &known)
+{
+    if (value == field || !known.contains(value))
+        return;
+    field = value;
+    try {
+        DBHelper(m_storageDir).setUserPref(QString::fromLatin1(key), value);
+    } catch (const DatabaseError &) {
+        // The choice holds for this run even when it cannot be stored.
+    }
+    emit changed();
+}
+
+void DisplayPrefs::setUnits(const QString &units)
+{
+    store(m_units, unitsKey, units, unitChoices());
+}
+
+void DisplayPrefs::setDatum(const QString &datum)
+{
+    store(m_datum, datumKey, datum, datumChoices());
+}
+
+void DisplayPrefs::setClock(const QString &clock)
+{
+    store(m_clock, clockKey, clock, clockChoices());
+}
+
+QueryItems DisplayPrefs::queryItems(const QString &datum) const
+{
+    QueryItems items;
+    if (m_units != unitChoices().front())
+        items.append({QStringLiteral("units"), m_units});
+    if (!datum.isEmpty() && datum != datumChoices().front())
+        items.append({QStringLiteral("datum"), datum});
+    if (m_clock != clockChoices().front())
+        items.append({QStringLiteral("clock"), m_clock});
+    return items;
+}

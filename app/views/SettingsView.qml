@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Marlune
+
+// Units, datum and clock, for every view that shows heights and times.
+BaseView {
+    id: view
+
+    title: qsTr("Settings")
+    controller: ctl
+
+    SettingsViewController {
+        id: ctl
+        app: Marlune
+    }
+
+    onActivated: ctl.activate()
+
+    navigationContent: Component { BackButton {} }
+
+    Rectangle {
+        anchors { top: parent.top; horizontalCenter: parent.horizontalCenter; margins: Theme.margin }
+        width: Math.min(parent.width - 2 * Theme.margin, 820)
+        height: settings.implicitHeight + 2 * Theme.margin
+        radius: 16
+        color: Theme.panel
+        border.color: Theme.panelBorder
+        border.width: 2
+
+        ColumnLayout {
+            id: settings
+            anchors { fill: parent; margins: Theme.margin }
+            spacing: 26
+
+            ChoiceRow {
+                objectName: "units"
+                Layout.fillWidth: true
+                caption: qsTr("Heights in")
+                values: ctl.prefs.unitChoices
+                labels: [qsTr("Feet"), qsTr("Metres")]
+                selected: ctl.prefs.units
+                onChosen: value => ctl.prefs.units = value
+            }
+            ChoiceRow {
+                objectName: "datum"
+                Layout.fillWidth: true
+                caption: qsTr("Heights above")
+                values: ctl.prefs.datumChoices
+                selected: ctl.prefs.datum
+                note: qsTr("MLLW mean lower low water, MSL mean sea level, MHHW mean higher high water, "
+                           + "MHW mean high water, MLW mean low water, MTL mean tide level. "
+                           + "Where a station lacks the datum, its heights stay above MLLW.")
+                onChosen: value => ctl.prefs.datum = value
+            }
+            ChoiceRow {
+                objectName: "clock"
+                Layout.fillWidth: true
+                caption: qsTr("Clock")
+                values: ctl.prefs.clockChoices
+                labels: [qsTr("12-hour (2:53 PM)"), qsTr("24-hour (14:53)")]
+                selected: ctl.prefs.clock
+                onChosen: value => ctl.prefs.clock = value
+            }
+        }
+    }
+}

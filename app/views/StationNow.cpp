@@ -1,0 +1,140 @@
+#include "views/StationNow.h"
+
+#include "services/DisplayPrefs.h"
+#include "services/TideServer.h"
+#include "services/getmarlune/TideQuery.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+Q_LOGGING_CATEGORY(lcNow, "marlune.now", QtWarningMsg)
+
+namespace {
+
+StationNow::Clock &clockInUse()
+{
+    static StationNow::Clock clock;
+    return clock;
+}
+
+const QString kNowPath = QStringLiteral("/api/v1/now");
+
+} // namespace
+
+StationNow::StationNow(QNetworkAccessManager *network, TideServer *server, DisplayPrefs *prefs,
+                       QObject *parent)
+    : QObject(parent), m_network(network), m_server(server), m_prefs(prefs)
+{
+    m_minute.setInterval(60 * 1000);
+    connect(&m_minute, &QTimer::timeout, this, &StationNow::refresh);
+    connect(m_prefs, &DisplayPrefs::changed, this, [this] {
+        m_datumLacking = false;
+        if (!m_station.isEmpty())
+            refresh();
+    });
+}
+
+void StationNow::setClock(Clock clock)
+{
+    clockInUse() = std::move(clock);
+}
+
+QDateTime StationNow::now()
+{
+    return clockInUse() ? clockInUse()() : QDateTime::currentDateTime();
+}
+
+void StationNow::start(const QString &station)
+{
+    if (station != m_station)
+        m_datumLacking = false;
+    m_station = station;
+    refresh();
+    m_minute.start();
+}
+
+void StationNow::stop()
+{
+    m_minute.stop();
+}
+
+QString StationNow::datum() const
+{
+    return m_datumLacking ? QStringLiteral("MLLW") : m_prefs->datum();
+}
+
+QString StationNow::datumNote() const
+{
+    return m_datumLacking ? tr("%1 is not known here: heights above MLLW").arg(m_prefs->datum())
+                          : QString();
+}
+
+QueryItems StationNow::displayItems() const
+{
+    return m_prefs->queryItems(datum());
+}
+
+QVariantList StationNow::facts() const
+{
+    QVariantList out;
+    if (m_report)
+        for (const auto &f : m_report->facts)
+            out.append(
+                QVariantMap{{QStringLiteral("label"), f.label}, {QStringLiteral("text"), f.text}});
+    return out;
+}
+
+std::optional<NowReport::Event> StationNow::nextEvent() const
+{
+    if (!m_report)
+        return std::nullopt;
+    const QDateTime at = now();
+    for (const auto &e : m_report->next)
+        if (e.at > at.addSecs(-59))
+            return e;
+    return std::nullopt;
+}
+
+void StationNow::refresh()
+{
+    if (m_station.isEmpty())
+        return;
+    const QString datum = this->datum();
+    m_server->whenReady(
+        this,
+        [this, datum](const QUrl &server) {
+            auto items = m_prefs->queryItems(datum);
+            items.prepend({QStringLiteral("st"), m_station});
+            items.append({QStringLiteral("at"),
+                          now().toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"))});
+            const QUrl url = tideQuery(server, kNowPath, items);
+            if (m_reply)
+                m_reply->abort();
+            QNetworkReply *reply = m_network->get(QNetworkRequest(url));
+            m_reply = reply;
+            connect(reply, &QNetworkReply::finished, this,
+                    [this, reply, datum] { answered(reply, datum); });
+        },
+        [](const QString &reason) { qCInfo(lcNow) << "no now line without a server:" << reason; });
+}
+
+void StationNow::answered(QNetworkReply *reply, const QString &datum)
+{
+    reply->deleteLater();
+    if (reply != m_reply)
+        return;
+    const QByteArray body = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 400 && datum != u"MLLW" && body.contains("datum")) {
+        m_datumLacking = true;
+        emit changed();
+        refresh();
+        return;
+    }
+    m_report = status == 200 ? NowReport::parse(body) : std::nullopt;
+    if (!m_report)
+        qCInfo(lcNow) << "no moment answer:" << status << body.left(200);
+    m_text = m_report ? nowLine(*m_report, now()) : QString();
+    emit changed();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "services/getmarlune/TideQuery.h"
+#include "views/NowReport.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+class DisplayPrefs;
+class QNetworkAccessManager;
+#include <QNetworkReply>
+class TideServer;
+
+/**
+ * One station now: the tide server's moment answer, asked again each minute while shown,
+ * as the detail view's now line, the next event, and the station's facts. The datum asked
+ * for falls back to MLLW where the station lacks it.
+ */
+class StationNow : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the detail view's C++ side")
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
+    /** The datum heights are shown on: the chosen one, or MLLW where the station lacks it. */
+    Q_PROPERTY(QString datum READ datum NOTIFY changed)
+    Q_PROPERTY(QString datumNote READ datumNote NOTIFY changed)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    StationNow(QNetworkAccessManager *network, TideServer *server, DisplayPrefs *prefs,
+               QObject *parent = nullptr);
+
+    /** The clock every station's now line reads; the system clock when empty (tests fix it). */
+    static void setClock(Clock clock);
+    [[nodiscard]] static QDateTime now();
+
+    /** Starts asking for @p station, now and each minute after. */
+    void start(const QString &station);
+    /** Stops the minute refresh (the view is left). */
+    void stop();
+    /** Asks the server again, as each minute does. */
+    Q_INVOKABLE void refresh();
+
+    [[nodiscard]] QString text() const { return m_text; }
+    [[nodiscard]] QVariantList facts() const;
+    [[nodiscard]] QString datum() const;
+    [[nodiscard]] QString datumNote() const;
+    /** The next event after now, if known. */
+    [[nodiscard]] std::optional<NowReport::Event> nextEvent() const;
+    /** The display options for the tide server's answers about this station. */
+    [[nodiscard]] QueryItems displayItems() const;
+
+signals:
+    void changed();
+
+private:
+    void answered(QNetworkReply *reply, const QString &datum);
+
+    QNetworkAccessManager *m_network;
+    TideServer *m_server;
+    DisplayPrefs *m_prefs;
+    QString m_station;
+    QTimer m_minute;
+    QPointer<QNetworkReply> m_reply;
+    std::optional<NowReport> m_report;
+    QString m_text;
+    bool m_datumLacking = false;
+};

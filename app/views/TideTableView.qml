@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import QtWebEngine
+import Marlune
+
+// The server's printable table for a week or a month, printed to PDF where the user says.
+BaseView {
+    id: view
+
+    title: qsTr("Tide Table")
+    controller: ctl
+
+    TideTableViewController {
+        id: ctl
+        app: Marlune
+        argument: view.argument
+        wv: wv
+    }
+
+    function hideWebView() { ctl.hideWebView() }
+
+    navigationContent: Component {
+        ActionBarButton {
+            objectName: "backBtn"
+            text: qsTr("Back")
+            iconName: "back.png"
+            onClicked: ctl.backBTN_clickHandler()
+        }
+    }
+
+    actionContent: Component {
+        Row {
+            spacing: 8
+            TextField {
+                objectName: "pdfPath"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 420
+                text: ctl.pdfPath
+                font.pixelSize: Theme.textSmall
+                onEditingFinished: ctl.pdfPath = text
+            }
+            ActionBarButton {
+                objectName: "butPaper"
+                text: ctl.a4 ? "A4" : qsTr("Letter")
+                onClicked: ctl.a4 = !ctl.a4
+            }
+            ActionBarButton {
+                objectName: "butPrint"
+                text: qsTr("Save PDF")
+                onClicked: wv.printToPdf(ctl.pdfPath, ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
+                                         WebEngineView.Portrait)
+            }
+        }
+    }
+
+    WebEngineView {
+        id: wv
+        objectName: "wv"
+        parent: Marlune.webLayer
+        x: ctl.viewPort.x
+        y: ctl.viewPort.y
+        width: ctl.viewPort.width
+        height: ctl.viewPort.height
+        visible: ctl.onScreen
+        url: ctl.pageAddress
+        backgroundColor: "white"
+        onUrlChanged: ctl.setViewPort()
+        onLoadingChanged: (info) => {
+            if (info.status === WebEngineView.LoadSucceededStatus)
+                ctl.wv_LoadComplete()
+            else if (info.status === WebEngineView.LoadFailedStatus)
+                ctl.onWebViewError()
+        }
+        onPdfPrintingFinished: (filePath, success) => ctl.pdfPrinted(filePath, success)
+    }
+
+    Component.onCompleted: ctl.init()
+
+    Label {
+        objectName: "lblStatus"
+        parent: Marlune.webLayer
+        z: 1002
+        visible: ctl.status !== "" && ctl.onScreen
+        anchors { bottom: parent.bottom; horizontalCenter: parent.horizontalCenter; bottomMargin: 70 }
+        text: ctl.status
+        padding: 10
+        font.pixelSize: Theme.textBody
+        color: Theme.light
+        background: Rectangle { radius: 8; color: Theme.scrim }
+    }
+
+    LoadingOverlay {
+        objectName: "loadingGrp"
+        visible: ctl.loading
+        z: 1001
+        parent: Marlune.webLayer
+    }
+}

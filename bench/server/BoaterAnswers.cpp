@@ -1,0 +1,56 @@
+// Timings of the moment answer, the exports and the printable table, in process.
+#include "http/Service.h"
+#include "http/Text.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace marlune::tide;
+using namespace std::chrono;
+
+namespace {
+
+const Harmonics &harmonics()
+{
+    static const Harmonics h = loadHarmonics(MARLUNE_HARMONICS_FILE);
+    return h;
+}
+
+const std::string sanFrancisco = percentEncode("San Francisco, San Francisco Bay, California");
+const std::string alameda = percentEncode("Alameda Creek, San Francisco Bay, California");
+const std::string hellGate = percentEncode("Hell Gate (off Mill Rock), New York Current");
+
+void answer(benchmark::State &state, std::string target)
+{
+    const Service service(harmonics(),
+                          [] { return sys_seconds{sys_days{2026y / December / 23}} + hours{20}; });
+    const Request r{"GET", std::move(target), {}};
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const Response a = service.handle(r);
+        bytes = a.body.size();
+        benchmark::DoNotOptimize(a.body.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+const std::string year = "&startdate=2026-01-01&enddate=2026-12-31";
+const std::string month = "&startdate=2026-12-01&enddate=2026-12-31";
+
+BENCHMARK_CAPTURE(answer, now_tide, "/api/v1/now?st=" + sanFrancisco)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, now_subordinate, "/api/v1/now?st=" + alameda)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, now_current, "/api/v1/now?st=" + hellGate)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(answer, ics_year_tide, "/export.ics?st=" + sanFrancisco + year)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(answer, ics_year_current, "/export.ics?st=" + hellGate + year)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(answer, csv_year_tide, "/export.csv?st=" + sanFrancisco + year)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(answer, table_month_tide, "/gettidetable.php?st=" + sanFrancisco + month)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,100 @@
+#include "harmonics/Datums.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <stdexcept>
+
+namespace marlune::tide {
+
+namespace {
+
+std::string_view field(std::string_view &line)
+{
+    const auto tab = line.find('\t');
+    const std::string_view f = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
+    return f;
+}
+
+std::optional<double> number(std::string_view s)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+bool isKnown(std::string_view datum)
+{
+    return std::find(std::begin(knownDatums), std::end(knownDatums), datum) !=
+           std::end(knownDatums);
+}
+
+} // namespace
+
+int loadDatums(const std::string &path, Harmonics &h)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read datums file " + path);
+    int taken = 0, lineNumber = 0;
+    std::string text;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        std::string_view line = text;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        const std::string_view name = field(line), datum = field(line), value = field(line);
+        const auto level = number(value);
+        if (name.empty() || datum.empty() || !line.empty() || !level)
+            throw std::runtime_error(path + ":" + std::to_string(lineNumber) +
+                                     ": expected NAME<TAB>DATUM<TAB>VALUE");
+        const auto it = h.byName.find(std::string(name));
+        if (it == h.byName.end() || !isKnown(datum) || datum == "MLLW")
+            continue;
+        auto &levels = h.stations[static_cast<std::size_t>(it->second)].datums;
+        const auto same = std::find_if(levels.begin(), levels.end(),
+                                       [&](const DatumLevel &d) { return d.name == datum; });
+        if (same != levels.end())
+            same->aboveMllw = *level; // the last line for a datum wins
+        else
+            levels.push_back({std::string(datum), *level});
+        ++taken;
+    }
+    return taken;
+}
+
+std::string_view datumFullName(std::string_view datum)
+{
+    static constexpr std::string_view full[] = {"Mean Lower Low Water",   "Mean Sea Level",
+                                                "Mean Higher High Water", "Mean High Water",
+                                                "Mean Low Water",         "Mean Tide Level"};
+    static_assert(std::size(full) == std::size(knownDatums));
+    for (std::size_t i = 0; i < std::size(full); ++i)
+        if (knownDatums[i] == datum)
+            return full[i];
+    return datum;
+}
+
+bool onMllw(const Station &s)
+{
+    return s.datum == datumFullName("MLLW");
+}
+
+std::optional<double> datumAboveMllw(const Station &s, std::string_view datum)
+{
+    if (datum == "MLLW")
+        return 0.0;
+    for (const auto &d : s.datums)
+        if (d.name == datum)
+            return d.aboveMllw;
+    if (datum == "MSL" && s.type == StationType::Reference && onMllw(s))
+        return s.datumOffset;
+    return std::nullopt;
+}
+
+} // namespace marlune::tide

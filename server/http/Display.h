@@ -1,0 +1,27 @@
+#pragma once
+
+#include "harmonics/Harmonics.h"
+#include "http/Text.h"
+
+#include <optional>
+#include <string>
+
+namespace marlune::tide {
+
+/** How values and times are written for one request; the defaults are the feed's own. */
+struct Display
+{
+    std::optional<Units> heightUnits; // feet or meters; none: the station's own unit
+    std::string datum = "MLLW";
+    double datumAboveMllw = 0; // in the station's unit
+    HourClock clock = HourClock::Twelve;
+
+    /** The unit values are written in at this station. */
+    [[nodiscard]] Units unitsAt(const Station &s) const;
+    /** A value in the station's unit on MLLW, as shown: on the datum, in the shown unit. */
+    [[nodiscard]] double shown(const Station &s, double value) const;
+    /** The options that change anything at the station, "&units=metric&clock=24", for links. */
+    [[nodiscard]] std::string query(const Station &s) const;
+};
+
+} // namespace marlune::tide

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "harmonics/Harmonics.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace marlune::tide {
+
+/** What a station is, as label and text pairs ready to show: id, position, kind, offsets... */
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h,
+                                                                            const Station &s);
+
+/** The facts as an HTML description list `<dl class="facts">`, escaped. */
+[[nodiscard]] std::string factsList(const Harmonics &h, const Station &s);
+
+/** The datums heights can be given on at the station, MLLW first. */
+[[nodiscard]] std::vector<std::string> stationDatums(const Station &s);
+
+} // namespace marlune::tide

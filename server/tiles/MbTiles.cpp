@@ -1,0 +1,130 @@
+#include "tiles/MbTiles.h"
+
+#include <filesystem>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace marlune::tide {
+
+struct MbTiles::Reader
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *select = nullptr;
+
+    ~Reader()
+    {
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
+};
+
+namespace {
+
+[[noreturn]] void fail(const std::string &path, const std::string &why)
+{
+    throw std::runtime_error("cannot read basemap tiles " + path + ": " + why);
+}
+
+/** The zoom range the file holds; its metadata may be missing or wrong. */
+std::pair<int, int> zoomRange(sqlite3 *db)
+{
+    sqlite3_stmt *s = nullptr;
+    std::pair<int, int> range{0, -1};
+    if (sqlite3_prepare_v2(db, "SELECT min(zoom_level), max(zoom_level) FROM tiles", -1, &s,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+        range = {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)};
+    sqlite3_finalize(s);
+    return range;
+}
+
+} // namespace
+
+MbTiles::MbTiles(const std::string &path) : path_(path)
+{
+    if (!std::filesystem::is_regular_file(path_))
+        fail(path_, "no such file");
+    auto reader = openReader();
+    std::tie(minZoom_, maxZoom_) = zoomRange(reader->db);
+    if (maxZoom_ < minZoom_)
+        fail(path_, "it holds no tiles");
+    readFilledTile(*reader);
+    idle_.push_back(std::move(reader));
+}
+
+MbTiles::~MbTiles() = default;
+
+std::unique_ptr<MbTiles::Reader> MbTiles::openReader() const
+{
+    auto r = std::make_unique<Reader>();
+    if (sqlite3_open_v2(path_.c_str(), &r->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        fail(path_, r->db ? sqlite3_errmsg(r->db) : "out of memory");
+    if (sqlite3_prepare_v2(r->db,
+                           "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND "
+                           "tile_column = ?2 AND tile_row = ?3",
+                           -1, &r->select, nullptr) != SQLITE_OK)
+        fail(path_, sqlite3_errmsg(r->db));
+    return r;
+}
+
+void MbTiles::readFilledTile(Reader &r)
+{
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(
+            r.db,
+            "SELECT (SELECT tile_data FROM filled_tile), (SELECT value FROM metadata "
+            "WHERE name = 'marlune:filled_from')",
+            -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_BLOB &&
+        sqlite3_column_type(s, 1) != SQLITE_NULL) {
+        filled_.assign(static_cast<const char *>(sqlite3_column_blob(s, 0)),
+                       sqlite3_column_bytes(s, 0));
+        filledFrom_ = sqlite3_column_int(s, 1);
+    }
+    sqlite3_finalize(s);
+}
+
+std::optional<std::string> MbTiles::stored(Reader &r, TileId id) const
+{
+    // MBTiles numbers rows from the south (TMS).
+    const int row = (1 << id.z) - 1 - id.y;
+    sqlite3_bind_int(r.select, 1, id.z);
+    sqlite3_bind_int(r.select, 2, id.x);
+    sqlite3_bind_int(r.select, 3, row);
+    std::optional<std::string> data;
+    if (sqlite3_step(r.select) == SQLITE_ROW) {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(r.select, 0));
+        data.emplace(bytes ? std::string(bytes, sqlite3_column_bytes(r.select, 0)) : "");
+    }
+    sqlite3_reset(r.select);
+    return data;
+}
+
+std::optional<std::string> MbTiles::tile(TileId id) const
+{
+    std::unique_ptr<Reader> r;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            r = std::move(idle_.back());
+            idle_.pop_back();
+        }
+    }
+    if (!r)
+        r = openReader();
+
+    auto data = stored(*r, id);
+    // Left out: the nearest stored ancestor says whether it is wholly land.
+    for (TileId up = id; !data && up.z > filledFrom_ && filledFrom_ >= 0;) {
+        up = {up.z - 1, up.x / 2, up.y / 2};
+        if (const auto ancestor = stored(*r, up))
+            data = *ancestor == filled_ ? ancestor : std::optional<std::string>(std::string());
+    }
+
+    const std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(r));
+    return data;
+}
+
+} // namespace marlune::tide

@@ -1,0 +1,453 @@
+// Settings, now line, printable table, export, search and nearby, against the real server.
+#include "Marlune.h"
+#include "comps/TideStation.h"
+#include "platform/ObservableList.h"
+#include "predictions/ViewHelpers.h"
+#include "services/DisplayPrefs.h"
+#include "services/TideServer.h"
+#include "support/TestApp.h"
+#include "support/TestMain.h"
+#include "views/DateChoice.h"
+#include "views/StationNow.h"
+#include "views/StationSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <cmath>
+
+namespace {
+
+const QString kSanFrancisco = QStringLiteral("San Francisco, San Francisco Bay, California");
+const QString kHellGate = QStringLiteral("Hell Gate (off Mill Rock), New York Current");
+
+std::function<void(Settings &)> localServer()
+{
+    return [](Settings &s) {
+        s.tideServer = QStringLiteral("local");
+        s.tideServerProgram = QStringLiteral(MARLUNE_TIDED_PATH);
+    };
+}
+
+/** A GET of our own to the app's tide server. */
+QByteArray fetch(Marlune &app, const QString &pathAndQuery)
+{
+    QNetworkReply *reply =
+        app.network()->get(QNetworkRequest(QUrl(app.tideServerUrl().toString() + pathAndQuery)));
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000))
+        return {};
+    reply->deleteLater();
+    return reply->readAll();
+}
+
+struct Event
+{
+    QDateTime at;
+    QString time, pred, highlow, date;
+};
+
+QList<Event> feedEvents(Marlune &app, const QString &station, const QString &first,
+                        const QString &last, const QString &extra = {})
+{
+    const QByteArray xml = fetch(
+        app, QStringLiteral("/getmarlune.php?st=%1&startdate=%2&enddate=%3%4")
+                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(station)), first, last, extra));
+    QXmlStreamReader x(xml);
+    QList<Event> out;
+    x.readNextStartElement();
+    while (x.readNextStartElement()) {
+        Event e;
+        while (x.readNextStartElement()) {
+            const QString name = x.name().toString(), text = x.readElementText();
+            if (name == u"pubDate") {
+                e.at = QDateTime::fromString(text, Qt::RFC2822Date);
+                e.at = e.at.addSecs(-e.at.time().second());
+            } else if (name == u"time") {
+                e.time = text;
+            } else if (name == u"pred") {
+                e.pred = text;
+            } else if (name == u"highlow") {
+                e.highlow = text;
+            } else if (name == u"date") {
+                e.date = text;
+            }
+        }
+        out.append(e);
+    }
+    return out;
+}
+
+/** "3 h 51 min" by hand, for the expected lines. */
+QString span(qint64 minutes)
+{
+    if (minutes < 60)
+        return QStringLiteral("%1 min").arg(minutes);
+    return minutes % 60 ? QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60)
+                        : QStringLiteral("%1 h").arg(minutes / 60);
+}
+
+/** Great-circle miles by the haversine formula: a second way to the distances. */
+double haversineMiles(double lat1, double lon1, double lat2, double lon2)
+{
+    const double r = 3958.8, d = M_PI / 180;
+    const double a =
+        std::pow(std::sin((lat2 - lat1) * d / 2), 2) +
+        std::cos(lat1 * d) * std::cos(lat2 * d) * std::pow(std::sin((lon2 - lon1) * d / 2), 2);
+    return 2 * r * std::asin(std::sqrt(a));
+}
+
+QString detailText(const TestApp &t, const char *name)
+{
+    return textOf(t, QString::fromLatin1(name));
+}
+
+/** The detail view's now line as its controller holds it. */
+QString nowText(const TestApp &t)
+{
+    const auto *now = t.controller()->property("now").value<StationNow *>();
+    return now ? now->text() : QString();
+}
+
+} // namespace
+
+class TestBoater : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        StationNow::setClock({});
+        DateChoice::setClock({});
+    }
+
+    void nowLineAtAFixedClock_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("countsTo"); // the kinds the line counts down to
+        QTest::addColumn<QString>("png");
+        QTest::newRow("tide") << kSanFrancisco
+                              << QDateTime::fromString("2026-12-23T12:00:00-08:00", Qt::ISODate)
+                              << R"(^-?\d+\.\d ft and (rising|falling)$)"
+                              << "High Tide|Low Tide"
+                              << "detail-now-tide";
+        QTest::newRow("current") << kHellGate
+                                 << QDateTime::fromString("2026-06-01T10:45:20-04:00", Qt::ISODate)
+                                 << R"(^(Flood|Ebb) \d+\.\d knots at (50|230)°$)"
+                                 << "Slack"
+                                 << "detail-now-current";
+    }
+
+    void nowLineAtAFixedClock()
+    {
+        QFETCH(QString, station);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, level);
+        QFETCH(QString, countsTo);
+        QFETCH(QString, png);
+        StationNow::setClock([now] { return now; });
+        DateChoice::setClock([now] { return now.toLocalTime().date(); });
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+
+        std::unique_ptr<TideStation> s(makeStation(station));
+        QVERIFY(openDetail(t, s.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!nowText(t).isEmpty(), 20000);
+        const QString line = nowText(t);
+        QTRY_COMPARE(detailText(t, "lblNow"), line);
+
+        // The next event the line names is the feed's own, counted from the fixed clock.
+        const QString day = now.date().toString(Qt::ISODate);
+        const auto events =
+            feedEvents(t.app(), station, day, now.date().addDays(2).toString(Qt::ISODate));
+        const QStringList kinds = countsTo.split(u'|');
+        const auto next = std::find_if(events.begin(), events.end(), [&](const Event &e) {
+            return kinds.contains(e.highlow) && e.at > now.addSecs(-now.time().second());
+        });
+        QVERIFY(next != events.end());
+        const qint64 minutes = now.addSecs(-now.time().second()).secsTo(next->at) / 60;
+        QString kind = next->highlow;
+        kind.remove(QStringLiteral(" Tide"));
+        const QString expectedTail =
+            QStringLiteral(" · %1 %2 in %3")
+                .arg(kind, next->time.left(next->time.lastIndexOf(u' ')), span(minutes));
+        QVERIFY2(line.endsWith(expectedTail), qPrintable(line + " / " + expectedTail));
+        QVERIFY2(QRegularExpression(level).match(line.chopped(expectedTail.size())).hasMatch(),
+                 qPrintable(line));
+
+        // The table marks the next event's row, whatever its kind.
+        const auto first = std::find_if(events.begin(), events.end(), [&](const Event &e) {
+            return e.pred != "" && e.highlow != "Sunrise" && e.at > now.addSecs(-59);
+        });
+        QObject *ctl = t.controller();
+        const int marked = ctl->property("nextRow").toInt();
+        QVERIFY(marked >= 0);
+        ObservableList *rows = ctl->property("dataItems").value<ObservableList *>();
+        QCOMPARE(rows->get(marked)->property("time").toString(), first->time);
+        QCOMPARE(rows->get(marked)->property("highlow").toString(), first->highlow);
+        QVERIFY(!t.grab(png).isEmpty());
+
+        // The station's facts, a tap away.
+        t.tap(t.find(QStringLiteral("butInfo")));
+        QTRY_VERIFY(t.find(QStringLiteral("grpFacts")));
+        const QVariantList facts = t.controller()->property("now").value<StationNow *>()->facts();
+        QStringList labels;
+        for (const QVariant &f : facts)
+            labels << f.toMap().value("label").toString();
+        QVERIFY2(labels.contains("Position") && labels.contains("Type"),
+                 qPrintable(labels.join(',')));
+        if (station == kSanFrancisco) // NOAA's number for the San Francisco gauge
+            QVERIFY(facts.contains(QVariantMap{{"label", "Station ID"}, {"text", "9414290"}}));
+        QVERIFY(!t.grab(png + "-facts").isEmpty());
+    }
+
+    void nowLineFollowsTheMinute()
+    {
+        QDateTime now = QDateTime::fromString("2026-12-23T12:00:00-08:00", Qt::ISODate);
+        StationNow::setClock([&now] { return now; });
+        DateChoice::setClock([&now] { return now.toLocalTime().date(); });
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
+        QVERIFY(openDetail(t, s.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!nowText(t).isEmpty(), 30000);
+        const QString before = nowText(t);
+        now = now.addSecs(60);
+        QMetaObject::invokeMethod(t.controller()->property("now").value<StationNow *>(),
+                                  "refresh"); // as the minute timer does
+        QTRY_VERIFY(nowText(t) != before);
+        const QRegularExpression minutes(R"(in (?:(\d+) h )?(\d+) min$)");
+        const auto a = minutes.match(before), b = minutes.match(nowText(t));
+        QVERIFY(a.hasMatch() && b.hasMatch());
+        QCOMPARE(b.captured(1).toInt() * 60 + b.captured(2).toInt(),
+                 a.captured(1).toInt() * 60 + a.captured(2).toInt() - 1);
+    }
+
+    void settingsChangeEveryView()
+    {
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        QQuickItem *gear = t.find(QStringLiteral("butSettings"));
+        QVERIFY(gear);
+        t.tap(gear);
+        QVERIFY(t.waitForDepth(2));
+        for (const char *choice : {"choice_metric", "choice_MHHW", "choice_24"}) {
+            QQuickItem *button = t.find(QString::fromLatin1(choice));
+            QVERIFY2(button, choice);
+            t.tap(button);
+        }
+        QTRY_COMPARE(t.app().displayPrefs()->clock(), QStringLiteral("24"));
+        QVERIFY(!t.grab("settings").isEmpty());
+
+        // Stored beside the home view's four keys, which stay as they were.
+        const QList<QStringList> stored = storedPrefs(t.storageDir());
+        QCOMPARE(stored.mid(0, 4), (QList<QStringList>{{"SearchRadius", "200"},
+                                                       {"AutoLocate", "true"},
+                                                       {"UserLat", "25.79"},
+                                                       {"UserLon", "-80.22"}}));
+        QCOMPARE(stored.mid(4),
+                 (QList<QStringList>{{"Units", "metric"}, {"Datum", "MHHW"}, {"Clock", "24"}}));
+
+        // San Francisco has MHHW; Mayport does not, and keeps its heights on MLLW.
+        t.app().pop();
+        QVERIFY(t.waitForDepth(1));
+        const QDate today = QDate::currentDate();
+        for (const auto &[station, served] :
+             {std::pair{kSanFrancisco, QStringLiteral("&units=metric&datum=MHHW&clock=24")},
+              std::pair{QStringLiteral("Mayport, St. Johns River, Florida"),
+                        QStringLiteral("&units=metric&clock=24")}}) {
+            std::unique_ptr<TideStation> s(makeStation(station));
+            QVERIFY(openDetail(t, s.get()));
+            const auto expected = feedEvents(t.app(), station, today.toString(Qt::ISODate),
+                                             today.addDays(1).toString(Qt::ISODate), served);
+            QVERIFY(expected.size() > 4);
+            QVERIFY(QRegularExpression(R"(^\d\d:\d\d [A-Z]+$)").match(expected[0].time).hasMatch());
+            ObservableList *rows = t.controller()->property("dataItems").value<ObservableList *>();
+            QTRY_COMPARE_WITH_TIMEOUT(rows->count(), expected.size(), 20000);
+            for (int i = 0; i < rows->count(); ++i) {
+                QCOMPARE(rows->get(i)->property("time").toString(), expected[i].time);
+                if (expected[i].highlow.endsWith(" Tide")) {
+                    QCOMPARE(rows->get(i)->property("pred").toString(), expected[i].pred);
+                }
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(nowText(t).contains(" m and "), 20000);
+            const bool lacking = !served.contains("datum");
+            QCOMPARE(
+                t.controller()->property("now").value<StationNow *>()->datumNote().contains("MHHW"),
+                lacking);
+
+            // The graph opens with the same choices, on the datum the station has.
+            t.tap(t.find(QStringLiteral("butGraph")));
+            QVERIFY(t.waitForDepth(3));
+            const QString graph = t.currentView()->property("argument").toString();
+            QVERIFY2(graph.endsWith(served), qPrintable(graph));
+            t.app().pop();
+            QVERIFY(t.waitForDepth(2));
+            t.app().pop();
+            QVERIFY(t.waitForDepth(1));
+        }
+
+        // A second app on the same storage starts with the stored choices.
+        DisplayPrefs again(t.storageDir());
+        QCOMPARE(again.units(), QStringLiteral("metric"));
+        QCOMPARE(again.datum(), QStringLiteral("MHHW"));
+    }
+
+    void monthTablePrintsToPdf()
+    {
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
+        QVERIFY(openDetail(t, s.get()));
+        QQuickItem *month = t.find(QStringLiteral("butMonth"));
+        QVERIFY(month);
+        t.tap(month);
+        QVERIFY(t.waitForDepth(3));
+        QTRY_VERIFY_WITH_TIMEOUT(!t.controller()->property("loading").toBool(), 20000);
+        const QString pdf = QDir(t.storageDir()).filePath("month.pdf");
+        t.controller()->setProperty("pdfPath", pdf);
+        t.tap(t.find(QStringLiteral("butPrint")));
+        QTRY_VERIFY_WITH_TIMEOUT(t.controller()->property("status").toString().startsWith("Saved"),
+                                 30000);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        const QString png = QStringLiteral(MARLUNE_SCREENSHOT_DIR "/month-table-page1");
+        QCOMPARE(QProcess::execute("pdftoppm", {"-png", "-r", "70", "-f", "1", "-l", "1",
+                                                "-singlefile", pdf, png}),
+                 0);
+        QVERIFY(QFile::exists(png + ".png"));
+    }
+
+    void exportFilesAreWrittenAndReadBack_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("ics") << "ics";
+    }
+
+    void exportFilesAreWrittenAndReadBack()
+    {
+        QFETCH(QString, format);
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        t.app().displayPrefs()->setUnits(QStringLiteral("metric")); // exports follow the settings
+        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
+        QVERIFY(openDetail(t, s.get()));
+        QObject *exporter = t.controller()->property("exporter").value<QObject *>();
+        QVERIFY(exporter);
+        QMetaObject::invokeMethod(exporter, "prepare");
+        exporter->setProperty("format", format);
+        exporter->setProperty("days", 7);
+        const QString path = QDir(t.storageDir()).filePath("week." + format);
+        exporter->setProperty("path", path);
+        QMetaObject::invokeMethod(exporter, "save");
+        QTRY_VERIFY_WITH_TIMEOUT(exporter->property("status").toString().startsWith("Saved"),
+                                 20000);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QDate first = QDate::currentDate();
+        const auto events = feedEvents(t.app(), kSanFrancisco, first.toString(Qt::ISODate),
+                                       first.addDays(6).toString(Qt::ISODate), "&units=metric");
+        if (format == u"csv") {
+            const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            QCOMPARE(lines.front(), QStringLiteral("station,time,event,value,unit,datum"));
+            QCOMPARE(lines.size() - 1, events.size());
+            for (int i = 0; i < events.size(); ++i) {
+                // The station's name is quoted for its commas; the rest follows it.
+                const QString rest = lines[i + 1].mid(kSanFrancisco.size() + 3);
+                const QStringList f = rest.split(u',');
+                QCOMPARE(QDateTime::fromString(f[0], Qt::ISODate), events[i].at);
+                QCOMPARE(f[1], events[i].highlow);
+                QCOMPARE(f[2].isEmpty() ? QString() : f[2] + " " + f[3], events[i].pred);
+            }
+        } else {
+            QVERIFY(text.startsWith("BEGIN:VCALENDAR\r\n"));
+            QString unfolded = text;
+            unfolded.replace(QStringLiteral("\r\n "), QString());
+            const int tides = int(std::count_if(events.begin(), events.end(), [](const Event &e) {
+                return e.highlow.endsWith(" Tide");
+            }));
+            QCOMPARE(unfolded.count("BEGIN:VEVENT"), tides);
+            QCOMPARE(unfolded.count("LOCATION:San Francisco\\, San Francisco Bay\\, California"),
+                     tides);
+        }
+    }
+
+    void searchFindsAnyStateNearestFirst()
+    {
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        QQuickItem *field = t.find(QStringLiteral("txtSearch"));
+        QVERIFY(field);
+        field->setProperty("text", "point");
+        auto *results = t.controller()->property("searchResults").value<StationSearch *>();
+        QTRY_VERIFY(results->count() > 50);
+        QSet<QString> states;
+        int previous = -1;
+        for (int i = 0; i < results->count(); ++i) {
+            TideStation *s = results->get(i);
+            QVERIFY(s->StationDescription.contains("point", Qt::CaseInsensitive));
+            QVERIFY(s->Distance >= previous);
+            previous = s->Distance;
+            states << s->State;
+        }
+        QVERIFY2(states.size() > 10, "across states");
+        QVERIFY(!t.grab("search").isEmpty());
+
+        field->setProperty("text", "HELL GATE");
+        QTRY_VERIFY(results->count() > 0);
+        QCOMPARE(results->get(0)->State, QStringLiteral("New York"));
+        QVERIFY(tapRow(t, "resultsList", 0));
+        QVERIFY(t.waitForDepth(2));
+        QVERIFY(t.controller()->property("title").toString().contains("Hell Gate"));
+    }
+
+    void nearbyListsTheFiftyNearest()
+    {
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        QQuickItem *nearby = t.find(QStringLiteral("butNearby"));
+        QVERIFY(nearby);
+        t.tap(nearby);
+        auto *results = t.controller()->property("searchResults").value<StationSearch *>();
+        QTRY_COMPARE(results->count(), 50);
+        QVERIFY(!t.grab("nearby").isEmpty());
+
+        // Every listed station is nearer, by a second formula, than every station left out.
+        const double lat = t.app().lat(), lon = t.app().lon();
+        double farthestListed = 0;
+        QSet<QString> listed;
+        for (int i = 0; i < 50; ++i) {
+            TideStation *s = results->get(i);
+            listed << s->StationDescription;
+            farthestListed = std::max(
+                farthestListed, haversineMiles(lat, lon, s->Lat.toDouble(), s->Lon.toDouble()));
+        }
+        results->search({});
+        for (int i = 0; i < results->count(); ++i) {
+            TideStation *s = results->get(i);
+            if (listed.contains(s->StationDescription))
+                continue;
+            // Vincenty and the sphere differ by well under one per cent.
+            QVERIFY2(haversineMiles(lat, lon, s->Lat.toDouble(), s->Lon.toDouble()) >
+                         farthestListed * 0.99,
+                     qPrintable(s->StationDescription));
+        }
+    }
+};
+
+MARLUNE_TEST_MAIN(TestBoater)
+#include "tst_boater.moc"

@@ -1,0 +1,281 @@
+// The moment answer and the printable table, held against the feed's own events.
+#include "HarmonicsFixture.h"
+#include "http/Service.h"
+#include "http/Text.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace marlune::tide {
+namespace {
+
+using namespace std::chrono;
+
+struct FeedItem
+{
+    QDateTime at; // to the minute the feed shows
+    QString time, pred, highlow, date;
+};
+
+std::vector<FeedItem> feed(const Service &s, const std::string &station, const std::string &first,
+                           const std::string &last)
+{
+    const Response r = s.handle({"GET",
+                                 "/getmarlune.php?st=" + percentEncode(station) +
+                                     "&startdate=" + first + "&enddate=" + last,
+                                 {}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    QXmlStreamReader x(QByteArray::fromStdString(r.body));
+    std::vector<FeedItem> out;
+    x.readNextStartElement();
+    while (x.readNextStartElement()) {
+        FeedItem it;
+        while (x.readNextStartElement()) {
+            const QString name = x.name().toString(), text = x.readElementText();
+            if (name == "pubDate") {
+                it.at = QDateTime::fromString(text, Qt::RFC2822Date);
+                it.at.setTime(QTime(it.at.time().hour(), it.at.time().minute()));
+            } else if (name == "time") {
+                it.time = text;
+            } else if (name == "pred") {
+                it.pred = text;
+            } else if (name == "highlow") {
+                it.highlow = text;
+            } else if (name == "date") {
+                it.date = text;
+            }
+        }
+        out.push_back(it);
+    }
+    return out;
+}
+
+bool isExtreme(const QString &k)
+{
+    return k == "High Tide" || k == "Low Tide" || k == "Max Flood" || k == "Max Ebb";
+}
+
+struct Moment
+{
+    std::string station;
+    sys_seconds now;
+    QStringList kinds; // the next events expected, one of each kind
+    const char *first; // a feed span that holds now and the events after it
+    const char *last;
+};
+
+class Now : public ::testing::TestWithParam<Moment>
+{
+};
+
+TEST_P(Now, NamesTheFeedsNextEventOfEachKind)
+{
+    const auto &p = GetParam();
+    const auto fixedNow = p.now;
+    const Service s(test::harmonics(), [fixedNow] { return fixedNow; });
+    const Response r = s.handle({"GET", "/api/v1/now?st=" + percentEncode(p.station), {}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.contentType, "application/json; charset=utf-8");
+    QJsonParseError error;
+    const QJsonObject o =
+        QJsonDocument::fromJson(QByteArray::fromStdString(r.body), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.body;
+    EXPECT_EQ(o["station"].toString().toStdString(), p.station);
+
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(p.now.time_since_epoch().count(), Qt::UTC);
+    EXPECT_EQ(QDateTime::fromString(o["localTime"].toString(), Qt::ISODate), now);
+
+    const auto items = feed(s, p.station, p.first, p.last);
+    const FeedItem *previous = nullptr, *following = nullptr;
+    for (const auto &it : items) {
+        if (!isExtreme(it.highlow))
+            continue;
+        if (it.at <= now)
+            previous = &it;
+        else if (!following)
+            following = &it;
+    }
+    ASSERT_TRUE(previous && following);
+
+    const QJsonArray next = o["next"].toArray();
+    QStringList kinds;
+    for (const auto &v : next) {
+        const QJsonObject e = v.toObject();
+        kinds << e["event"].toString();
+        const auto expected = std::find_if(items.begin(), items.end(), [&](const FeedItem &it) {
+            return it.highlow == e["event"].toString() && it.at > now;
+        });
+        ASSERT_NE(expected, items.end()) << e["event"].toString().toStdString();
+        EXPECT_EQ(e["time"].toString(), expected->time);
+        EXPECT_EQ(QDateTime::fromString(e["localTime"].toString(), Qt::ISODate), expected->at);
+        const QDateTime nowMinute = now.addSecs(-(now.time().second()));
+        EXPECT_EQ(e["minutes"].toInt(), nowMinute.secsTo(expected->at) / 60);
+        EXPECT_EQ(e["valueText"].toString(), expected->pred);
+    }
+    kinds.sort();
+    QStringList want = p.kinds;
+    want.sort();
+    EXPECT_EQ(kinds, want);
+
+    // The level now lies between the last extreme and the next one.
+    const double v = o["value"].toDouble();
+    const double a = previous->pred.section(' ', 0, 0).toDouble();
+    const double b = following->pred.section(' ', 0, 0).toDouble();
+    EXPECT_GE(v, std::min(a, b) - 0.01);
+    EXPECT_LE(v, std::max(a, b) + 0.01);
+    const bool towardHigh = following->highlow == "High Tide" || following->highlow == "Max Flood";
+    if (o["kind"].toString() == "tide") {
+        EXPECT_EQ(o["trend"].toString(), towardHigh ? "rising" : "falling");
+    } else {
+        EXPECT_EQ(o["direction"].toString(), v >= 0 ? "flood" : "ebb");
+        EXPECT_DOUBLE_EQ(o["speed"].toDouble(), std::abs(v));
+        // NOAA's published set at Hell Gate: flood 050 degrees, ebb 230.
+        EXPECT_EQ(o["degrees"].toInt(), v >= 0 ? 50 : 230);
+    }
+}
+
+constexpr sys_seconds at(sys_days d, int h, int m)
+{
+    return sys_seconds{d} + hours{h} + minutes{m};
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Now,
+                         ::testing::Values(Moment{test::sanFrancisco,
+                                                  at(2026y / December / 23, 20, 0),
+                                                  {"High Tide", "Low Tide"},
+                                                  "2026-12-23",
+                                                  "2026-12-25"},
+                                           // The morning summer time begins: 02:00 PST is skipped.
+                                           Moment{test::sanFrancisco,
+                                                  at(2026y / March / 8, 10, 30),
+                                                  {"High Tide", "Low Tide"},
+                                                  "2026-03-07",
+                                                  "2026-03-10"},
+                                           Moment{"Alameda Creek, San Francisco Bay, California",
+                                                  at(2026y / June / 1, 12, 7),
+                                                  {"High Tide", "Low Tide"},
+                                                  "2026-05-31",
+                                                  "2026-06-03"},
+                                           Moment{"Hell Gate (off Mill Rock), New York Current",
+                                                  at(2026y / June / 1, 14, 45),
+                                                  {"Slack", "Max Flood", "Max Ebb"},
+                                                  "2026-06-01",
+                                                  "2026-06-03"},
+                                           Moment{"Hell Gate (off Mill Rock), New York Current",
+                                                  at(2026y / June / 1, 17, 59),
+                                                  {"Slack", "Max Flood", "Max Ebb"},
+                                                  "2026-06-01",
+                                                  "2026-06-03"}));
+
+TEST(Answers, NowRefusesWhatTheFeedRefuses)
+{
+    const Service s(test::harmonics());
+    EXPECT_EQ(s.handle({"GET", "/api/v1/now", {}}).status, 400);
+    EXPECT_EQ(s.handle({"GET", "/api/v1/now?st=Atlantis", {}}).status, 404);
+    const Response r = s.handle(
+        {"GET", "/api/v1/now?st=" + percentEncode(test::sanFrancisco) + "&units=cubits", {}});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_NE(r.body.find("cubits"), std::string::npos);
+}
+
+TEST(Answers, NowAtAMomentIsTheAnswerOfAClockStoppedThere)
+{
+    const sys_seconds moment = at(2026y / March / 8, 10, 30) + seconds{15};
+    const Service stopped(test::harmonics(), [moment] { return moment; });
+    const Service running(test::harmonics());
+    const std::string st = "/api/v1/now?st=" + percentEncode(test::sanFrancisco);
+    EXPECT_EQ(running.handle({"GET", st + "&at=2026-03-08T10:30:15Z", {}}).body,
+              stopped.handle({"GET", st, {}}).body);
+    for (const char *bad :
+         {"2026-03-08T10:30:15", "2026-03-08 10:30:15Z", "2026-02-30T10:30:15Z",
+          "2026-03-08T24:00:00Z", "2026-03-08T10:60:00Z", "1600-01-01T00:00:00Z"}) {
+        const Response r = running.handle({"GET", st + "&at=" + percentEncode(bad), {}});
+        EXPECT_EQ(r.status, 400) << bad;
+        EXPECT_NE(r.body.find("at must"), std::string::npos) << bad;
+    }
+}
+
+std::string tableTarget(const std::string &station, const char *first, const char *last)
+{
+    return "/gettidetable.php?st=" + percentEncode(station) + "&startdate=" + first +
+           "&enddate=" + last;
+}
+
+TEST(Table, HasOneRowPerDayAndNothingThatRuns)
+{
+    const Service s(test::harmonics());
+    const Response r =
+        s.handle({"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-31"), {}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
+    const QString page = QString::fromStdString(r.body);
+    EXPECT_EQ(page.count("<tr><td class=\"day\">"), 31);
+    EXPECT_TRUE(page.contains("<td class=\"day\">Thu 01 Jan 2026</td>"));
+    EXPECT_TRUE(page.contains("<td class=\"day\">Sat 31 Jan 2026</td>"));
+    EXPECT_TRUE(page.contains("@page{size:letter"));
+    EXPECT_TRUE(page.contains("@media print"));
+    for (const char *forbidden : {"<script", "src=", "javascript:", "@import", "url("})
+        EXPECT_FALSE(page.contains(forbidden)) << forbidden;
+    EXPECT_FALSE(page.contains(QRegularExpression(R"(\son[a-z]+\s*=)")));
+
+    EXPECT_EQ(
+        s.handle({"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-02-01"), {}}).status,
+        400);
+    const Response a4 = s.handle(
+        {"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-02") + "&paper=a4", {}});
+    EXPECT_NE(a4.body.find("@page{size:A4"), std::string::npos);
+    const Response b5 = s.handle(
+        {"GET", tableTarget(test::sanFrancisco, "2026-01-01", "2026-01-02") + "&paper=b5", {}});
+    EXPECT_EQ(b5.status, 400);
+    EXPECT_NE(b5.body.find("b5"), std::string::npos);
+}
+
+TEST(Table, RowsHoldTheFeedsEventsOfTheirDay)
+{
+    const Service s(test::harmonics());
+    for (const std::string &station :
+         {std::string(test::sanFrancisco),
+          std::string("Hell Gate (off Mill Rock), New York Current")}) {
+        const std::string body =
+            s.handle({"GET", tableTarget(station, "2026-03-07", "2026-03-09"), {}}).body;
+        const QString page = QString::fromStdString(body);
+        const QRegularExpression row(R"(<tr><td class="day">\w{3} (\d\d) Mar 2026</td>(.*?)</tr>)");
+        QMap<QString, QStringList> rows; // the cells after the day
+        for (auto m = row.globalMatch(page); m.hasNext();) {
+            const auto match = m.next();
+            QString cells = match.captured(2);
+            cells.remove("</td>");
+            rows["2026-03-" + match.captured(1)] = cells.split("<td>", Qt::SkipEmptyParts);
+        }
+        ASSERT_EQ(rows.size(), 3) << body;
+        // The column each kind belongs in, as the table's head names them.
+        const QStringList columns =
+            station == test::sanFrancisco
+                ? QStringList{"High Tide", "Low Tide", "Sun", "Moon"}
+                : QStringList{"Slack", "Max Flood", "Max Ebb", "Sun", "Moon"};
+        for (const auto &it : feed(s, station, "2026-03-07", "2026-03-09")) {
+            QString kind = it.highlow;
+            kind.replace("Min ", "Max "); // a weakest stream goes beside the strongest
+            const auto column = columns.indexOf(kind.startsWith("Sun")    ? "Sun"
+                                                : kind.startsWith("Moon") ? "Moon"
+                                                                          : kind);
+            ASSERT_GE(column, 0);
+            ASSERT_EQ(rows[it.date].size(), columns.size());
+            const QString cell = rows[it.date][column];
+            EXPECT_TRUE(cell.contains(it.time.section(' ', 0, 1)))
+                << it.highlow.toStdString() << " " << it.time.toStdString() << " on "
+                << it.date.toStdString() << ": " << cell.toStdString();
+            if (!it.pred.isEmpty() && it.highlow != "Slack") {
+                EXPECT_TRUE(cell.contains(it.pred)) << it.pred.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace marlune::tide

@@ -1,0 +1,301 @@
+// The basemap tiles as the server answers them: addresses, headers, and what the built
+// tile set holds where the coast is known.
+#include "HarmonicsFixture.h"
+#include "VectorTile.h"
+#include "http/Service.h"
+#include "tiles/MbTiles.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <sqlite3.h>
+
+namespace marlune::tide {
+namespace {
+
+using test::TilePoint;
+
+const MbTiles &basemap()
+{
+    static const MbTiles tiles(MARLUNE_BASEMAP_FILE);
+    return tiles;
+}
+
+const Service &service()
+{
+    static const Service s(test::harmonics(), {}, {}, &basemap());
+    return s;
+}
+
+Response get(const std::string &target)
+{
+    return service().handle({"GET", target, {}});
+}
+
+std::string header(const Response &r, std::string_view name)
+{
+    for (const auto &[k, v] : r.headers)
+        if (k == name)
+            return v;
+    return {};
+}
+
+/** Where a place falls inside tile z/x/y, in tile units (the slippy-map formulas). */
+TilePoint inTile(double lat, double lon, int z, int x, int y, unsigned extent)
+{
+    const double n = std::ldexp(1.0, z);
+    const double phi = lat * std::numbers::pi / 180;
+    const double tx = (lon + 180) / 360 * n;
+    const double ty = (1 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2 * n;
+    return {(tx - x) * extent, (ty - y) * extent};
+}
+
+const test::TileLayer *findLayer(const std::vector<test::TileLayer> &layers, std::string_view name)
+{
+    for (const auto &l : layers)
+        if (l.name == name)
+            return &l;
+    return nullptr;
+}
+
+// Friday Harbor, San Juan Island, at zoom 12: the town's tile, 12/648/1414.
+TEST(Tiles, FridayHarborHasLandPolygonsAndCoastlineWithTheIslandOnLand)
+{
+    const Response r = get("/tiles/12/648/1414.pbf");
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.contentType, "application/vnd.mapbox-vector-tile");
+    EXPECT_EQ(header(r, "Content-Encoding"), "gzip");
+    const auto layers = test::decodeTile(test::gunzip(r.body));
+
+    const auto *land = findLayer(layers, "land");
+    const auto *coast = findLayer(layers, "coastline");
+    ASSERT_TRUE(land);
+    ASSERT_TRUE(coast);
+    EXPECT_GT(land->features.size(), 0u);
+    for (const auto &f : land->features)
+        EXPECT_EQ(f.type, 3);
+    ASSERT_GT(coast->features.size(), 0u);
+    for (const auto &f : coast->features)
+        EXPECT_EQ(f.type, 2);
+
+    // Inland a kilometre west of the town, and mid-channel towards Shaw Island.
+    EXPECT_TRUE(test::insidePolygons(*land, inTile(48.540, -123.030, 12, 648, 1414, land->extent)));
+    EXPECT_FALSE(
+        test::insidePolygons(*land, inTile(48.560, -122.980, 12, 648, 1414, land->extent)));
+}
+
+struct Place
+{
+    const char *name;
+    int z;
+    double lat;
+    double lon;
+    bool land;
+};
+
+class LandOrWater : public ::testing::TestWithParam<Place>
+{
+};
+
+// Every zoom band and every region box: the tile holding a place knows whether it is land.
+TEST_P(LandOrWater, AsTheChartSays)
+{
+    const Place &p = GetParam();
+    const double n = std::ldexp(1.0, p.z);
+    const int x = int((p.lon + 180) / 360 * n);
+    const int y =
+        int((1 - std::asinh(std::tan(p.lat * std::numbers::pi / 180)) / std::numbers::pi) / 2 * n);
+    const Response r = get("/tiles/" + std::to_string(p.z) + "/" + std::to_string(x) + "/" +
+                           std::to_string(y) + ".pbf");
+    ASSERT_TRUE(r.status == 200 || r.status == 204) << r.status;
+    bool inside = false;
+    if (r.status == 200) {
+        const auto layers = test::decodeTile(test::gunzip(r.body));
+        if (const auto *land = findLayer(layers, "land"))
+            inside = test::insidePolygons(*land, inTile(p.lat, p.lon, p.z, x, y, land->extent));
+    }
+    EXPECT_EQ(inside, p.land) << p.name << " at zoom " << p.z;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Tiles, LandOrWater, ::testing::Values(
+    Place{"Kansas", 2, 38.5, -98.0, true},
+    Place{"North Atlantic", 2, 35.0, -45.0, false},
+    Place{"central Florida", 4, 28.0, -81.5, true},
+    Place{"Gulf of Mexico", 4, 25.0, -90.0, false},
+    Place{"Long Island", 6, 40.8, -73.1, true},
+    Place{"Long Island Sound", 6, 41.1, -72.9, false},
+    Place{"Brooklyn", 8, 40.65, -73.95, true},
+    Place{"Lower New York Bay", 8, 40.52, -74.05, false},
+    Place{"Bainbridge Island", 9, 47.63, -122.53, true},
+    Place{"Puget Sound", 9, 47.70, -122.43, false},
+    Place{"Hawaii, the Big Island", 9, 19.6, -155.5, true},
+    Place{"Alenuihaha Channel", 9, 20.4, -156.1, false},
+    Place{"Attu Island, west of the antimeridian", 9, 52.85, 173.0, true},
+    Place{"Bering Sea", 9, 55.0, 175.0, false},
+    Place{"Manhattan", 11, 40.78, -73.97, true},
+    Place{"Upper New York Bay", 11, 40.66, -74.055, false},
+    Place{"Adak Island, the Aleutians", 12, 51.75, -176.60, true},
+    Place{"off Adak", 12, 51.95, -176.55, false},
+    Place{"Anchorage", 11, 61.217, -149.89, true},
+    Place{"Knik Arm", 11, 61.25, -149.95, false},
+    Place{"Oklahoma, far inland", 12, 34.42, -97.90, true},
+    Place{"Kansas, far inland", 10, 38.5, -98.0, true},
+    Place{"Gulf of Mexico, far offshore", 12, 25.5, -90.0, false},
+    Place{"Caguas, Puerto Rico", 12, 18.23, -66.04, true},
+    Place{"Caribbean south of Puerto Rico", 12, 17.7, -66.3, false},
+    Place{"St. Thomas", 12, 18.34, -64.93, true},
+    Place{"off St. Thomas", 12, 18.30, -64.95, false},
+    Place{"Guam", 12, 13.45, 144.78, true},
+    Place{"Philippine Sea off Guam", 12, 13.45, 144.55, false}));
+// clang-format on
+
+TEST(Tiles, HeadersAllowLongCachingAndAnEtagPerTile)
+{
+    const Response a = get("/tiles/12/648/1414.pbf");
+    const Response again = get("/tiles/12/648/1414.pbf");
+    const Response b = get("/tiles/12/648/1415.pbf");
+    ASSERT_EQ(a.status, 200);
+    ASSERT_EQ(b.status, 200);
+    EXPECT_NE(header(a, "Cache-Control").find("max-age="), std::string::npos);
+    EXPECT_GE(
+        std::stol(header(a, "Cache-Control").substr(header(a, "Cache-Control").find('=') + 1)),
+        86400);
+    EXPECT_EQ(header(a, "Access-Control-Allow-Origin"), "*");
+    const std::string etag = header(a, "ETag");
+    ASSERT_GE(etag.size(), 3u);
+    EXPECT_EQ(etag.front(), '"');
+    EXPECT_EQ(etag.back(), '"');
+    EXPECT_EQ(header(again, "ETag"), etag);
+    EXPECT_NE(header(b, "ETag"), etag);
+}
+
+struct Ocean
+{
+    const char *where;
+    std::string target;
+};
+
+class OpenOcean : public ::testing::TestWithParam<Ocean>
+{
+};
+
+TEST_P(OpenOcean, IsNoContent)
+{
+    const Response r = get(GetParam().target);
+    EXPECT_EQ(r.status, 204) << GetParam().where;
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_FALSE(header(r, "Cache-Control").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, OpenOcean,
+                         ::testing::Values(Ocean{"Gulf of Mexico, 25.5N 90W",
+                                                 "/tiles/10/256/436.pbf"},
+                                           Ocean{"off Oahu, 19N 158W", "/tiles/12/250/1827.pbf"},
+                                           Ocean{"North Pacific, 35N 150W", "/tiles/5/2/12.pbf"}));
+
+class BadAddress : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(BadAddress, IsBadRequestInPlainText)
+{
+    const Response r = get(GetParam());
+    EXPECT_EQ(r.status, 400) << GetParam();
+    EXPECT_EQ(r.contentType, "text/plain; charset=utf-8");
+    EXPECT_FALSE(r.body.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, BadAddress,
+                         ::testing::Values("/tiles/13/0/0.pbf",    // beyond the deepest zoom
+                                           "/tiles/12/4096/0.pbf", // x past the last column
+                                           "/tiles/12/0/4096.pbf", // y past the last row
+                                           "/tiles/1/2/0.pbf",     // ditto at a shallow zoom
+                                           "/tiles/-1/0/0.pbf",    // negative
+                                           "/tiles/1/+1/0.pbf",    // signed
+                                           "/tiles/01/0/0.pbf",    // padded
+                                           "/tiles/99999999999/0/0.pbf", "/tiles/1/a/0.pbf",
+                                           "/tiles/1/0/0.png", "/tiles/1/0.pbf",
+                                           "/tiles/1/0/0/0.pbf", "/tiles/.pbf", "/tiles/"));
+
+/** A small tile set on disk: z8 tiles "solid" at 10/20 and "coast" at 11/20 (XYZ). */
+class LeftOutTiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path_ = (std::filesystem::temp_directory_path() / "marlune-left-out.mbtiles").string();
+        std::filesystem::remove(path_);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        // Rows are TMS: row = 2^z - 1 - y, so y 20 at zoom 8 is row 235.
+        const char *sql =
+            "CREATE TABLE metadata (name TEXT, value TEXT);"
+            "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER,"
+            " tile_data BLOB);"
+            "INSERT INTO tiles VALUES (8, 10, 235, 'solid'), (8, 11, 235, 'coast');"
+            "CREATE TABLE filled_tile (tile_data BLOB);"
+            "INSERT INTO filled_tile VALUES (CAST('solid' AS BLOB));"
+            "UPDATE tiles SET tile_data = CAST(tile_data AS BLOB);"
+            "INSERT INTO metadata VALUES ('marlune:filled_from', '8');";
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+
+    std::string path_;
+};
+
+TEST_F(LeftOutTiles, AreFoundThroughTheNearestStoredAncestor)
+{
+    const MbTiles tiles(path_);
+    const auto at = [&](int z, int x, int y) { return tiles.tile({z, x, y}); };
+    EXPECT_EQ(at(8, 10, 20), "solid");
+    EXPECT_EQ(at(9, 21, 41), "solid");    // a child of the solid tile
+    EXPECT_EQ(at(12, 175, 335), "solid"); // a great-great-grandchild
+    EXPECT_EQ(at(9, 22, 40), "");         // under the coast tile: nothing there
+    EXPECT_EQ(at(9, 0, 0), std::nullopt); // under no stored tile
+    EXPECT_EQ(at(8, 12, 20), std::nullopt);
+}
+
+TEST_F(LeftOutTiles, AreNotGuessedWithoutTheFilledTile)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE filled_tile", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const MbTiles tiles(path_);
+    EXPECT_EQ(tiles.tile({9, 21, 41}), std::nullopt);
+    EXPECT_EQ(tiles.tile({8, 10, 20}), "solid");
+}
+
+TEST(Tiles, WithoutABasemapTilesAreNotFoundAndPredictionsStillServed)
+{
+    const Service bare(test::harmonics());
+    const Response tile = bare.handle({"GET", "/tiles/12/648/1414.pbf", {}});
+    EXPECT_EQ(tile.status, 404);
+    EXPECT_NE(tile.body.find("basemap"), std::string::npos) << tile.body;
+    EXPECT_EQ(bare.handle({"GET", "/health", {}}).status, 200);
+}
+
+TEST(Tiles, AFileThatIsNoTileSetIsRefusedByName)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto text = dir / "marlune-not-tiles.mbtiles";
+    std::ofstream(text) << "not a database\n";
+    for (const auto &path : {(dir / "marlune-missing.mbtiles").string(), text.string()}) {
+        try {
+            const MbTiles tiles(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove(text);
+}
+
+} // namespace
+} // namespace marlune::tide
