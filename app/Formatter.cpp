@@ -1,6 +1,7 @@
 #include "Formatter.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -13,6 +14,16 @@ QString hemisphere(double degrees, char positive, char negative)
         .arg(QLatin1Char(degrees < 0 ? negative : positive));
 }
 
+QString coordinates(double lat, double lon)
+{
+    return hemisphere(lat, 'N', 'S') + QStringLiteral(", ") + hemisphere(lon, 'E', 'W');
+}
+
+QString count(int n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
 } // namespace
 
 QString Formatter::distance(int miles)
@@ -21,12 +32,25 @@ QString Formatter::distance(int miles)
                                 : QString::number(miles) + QStringLiteral(" mi");
 }
 
-QString Formatter::position(double lat, double lon)
+QString Formatter::position(int kind, double lat, double lon, bool lookingForFix)
 {
-    if (std::isnan(lat) || std::isnan(lon))
-        return QStringLiteral("Looking for your position…");
-    return QStringLiteral("Stations are listed nearest to %1, %2")
-        .arg(hemisphere(lat, 'N', 'S'), hemisphere(lon, 'E', 'W'));
+    const QString looking = lookingForFix ? QStringLiteral(" (looking for a GPS fix)") : QString();
+    const bool known = !std::isnan(lat) && !std::isnan(lon);
+    switch (known ? kind : Locator::Unknown) {
+    case Locator::Fix:
+        return QStringLiteral("Your position: ") + coordinates(lat, lon);
+    case Locator::LastKnown:
+        return QStringLiteral("Last known position: ") + coordinates(lat, lon) + looking;
+    case Locator::Default:
+        return QStringLiteral("Position unknown: distances from Miami, Florida (default)") +
+               looking;
+    case Locator::HandSet:
+        return QStringLiteral("Position set by hand: ") + coordinates(lat, lon);
+    default:
+        return lookingForFix ? QStringLiteral("Looking for your position…")
+                             : QStringLiteral("Position unknown: stations are listed by name. "
+                                              "Set a position from a station's page.");
+    }
 }
 
 QString Formatter::rowDate(const QDate &date)
@@ -58,4 +82,50 @@ QString Formatter::placeStem(const QString &station)
     while (stem.endsWith(u'-'))
         stem.chop(1);
     return stem.isEmpty() ? QStringLiteral("tides") : stem;
+}
+
+QString Formatter::feedFault(FeedFault fault)
+{
+    switch (fault) {
+    case FeedFault::NoServer:
+        return QStringLiteral("The tide server is not running. Marlune keeps trying to start it.");
+    case FeedFault::NoAnswer:
+        return QStringLiteral("The tide server did not answer.");
+    case FeedFault::UnknownStation:
+        return QStringLiteral("This station is not known to the tide server.");
+    case FeedFault::Refused:
+        return QStringLiteral("The tide server has no predictions for this day.");
+    case FeedFault::ServerError:
+        return QStringLiteral("The tide server failed while working out this station.");
+    case FeedFault::Unreadable:
+        return QStringLiteral("The tide server's answer could not be read.");
+    }
+    return QStringLiteral("The tide server did not answer.");
+}
+
+QString Formatter::catalogueFault()
+{
+    return QStringLiteral("The station list could not be read.");
+}
+
+QString Formatter::repairs(const StorageRepairs &done)
+{
+    QStringList said;
+    if (done.prefs) {
+        said << QStringLiteral("Your settings file was damaged and has been made again (%1 kept).")
+                    .arg(count(done.prefs->kept, "setting", "settings"));
+    }
+    if (const auto &c = done.catalogue) {
+        QString text = QStringLiteral("The station list was damaged and has been restored");
+        if (c->favouritesUnreadable)
+            text += QStringLiteral("; your favourites could not be read back.");
+        else if (c->lost > 0)
+            text += QStringLiteral(" (%1 kept, %2 no longer listed).")
+                        .arg(count(c->kept, "favourite", "favourites"))
+                        .arg(c->lost);
+        else
+            text += QStringLiteral(" (%1 kept).").arg(count(c->kept, "favourite", "favourites"));
+        said << text;
+    }
+    return said.join(QLatin1Char(' '));
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "comps/StorageRepair.h"
+#include "services/Locator.h"
+#include "services/getmarlune/Getmarlune.h"
+
 #include <QDate>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
 
 /**
- * Turns values into the text that the user reads: distances, positions and dates.
+ * Turns values into the text that the user reads: distances, positions, dates, and
+ * what failed or was mended.
  * The rules live here only; QML reaches them through the singleton `Formatter`.
  */
 class Formatter : public QObject
@@ -26,14 +31,25 @@ public:
 
     /** Whole statute miles as "N mi"; the no-distance value as a dash. */
     [[nodiscard]] Q_INVOKABLE static QString distance(int miles);
-    /** A position as "25.790° N, 80.220° W", three decimals; a wait text while unknown. */
-    [[nodiscard]] Q_INVOKABLE static QString position(double lat, double lon);
+    /**
+     * Where distances are measured from and why (@p kind a Locator::Kind), with the
+     * position as "25.790° N, 80.220° W", three decimals.
+     */
+    [[nodiscard]] Q_INVOKABLE static QString position(int kind, double lat, double lon,
+                                                      bool lookingForFix);
     /** "MM/DD": the date of a row. */
     [[nodiscard]] static QString rowDate(const QDate &date);
     /** "EEE, MM/DD/YYYY" with the English day name: a date label. */
     [[nodiscard]] static QString dateLabel(const QDate &date);
     /** "YYYY-MM-DD": a day as the tide server reads it. */
     [[nodiscard]] static QString serverDay(const QDate &date);
+
+    /** Why the tide server's predictions or pages are not shown. */
+    [[nodiscard]] static QString feedFault(FeedFault fault);
+    /** Why the station catalogue's lists are not shown. */
+    [[nodiscard]] static QString catalogueFault();
+    /** What the storage check repaired, for the home status; empty when nothing. */
+    [[nodiscard]] static QString repairs(const StorageRepairs &done);
     /**
      * A station's place for file names: the name up to its first comma, letters and digits
      * joined by hyphens ("San-Francisco"); "tides" when nothing is left.

@@ -59,8 +59,8 @@ ApplicationWindow {
     }
 
     // The device's back key: the view takes its web view off the screen, then goes.
-    Shortcut {
-        sequences: ["Esc", "Back"]
+    BackKey {
+        window: window
         enabled: stack.depth > 1
         onActivated: {
             stack.currentItem.hideWebView()
@@ -115,6 +115,8 @@ ApplicationWindow {
             url: strip.address
             onUrlChanged: strip.setViewPort()
             onLoadSucceeded: strip.loaded()
+            onLoadStarted: address => strip.started(address)
+            onLoadFailed: code => strip.failed(code)
             Component.onCompleted: strip.view = bannerStrip
 
             Connections {

@@ -2,6 +2,7 @@
 
 #include "platform/ScreenRects.h"
 #include "services/TideServer.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QDir>
 
@@ -11,11 +12,16 @@ Marlune *s_instance = nullptr;
 
 Marlune::Marlune(Settings settings, AppServices &services, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)), m_services(services),
-      m_bannerStrip(new BannerStrip(this))
+      m_bannerStrip(new BannerStrip(this)),
+      m_locator(new Locator(
+          m_settings.storageDir, [this](QObject *parent) { return createPositionSource(parent); },
+          [this](double lat, double lon) { setPosition(lat, lon); },
+          &MoorvaleHomeViewController::reduce, this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;
     QDir().mkpath(m_settings.storageDir);
+    m_repairs = repairStorage(m_settings.storageDir);
     connect(tideServer(), &TideServer::ready, this, &Marlune::tideServerReady);
     connect(m_bannerStrip, &BannerStrip::viewChanged, this,
             [this] { setBannerView(m_bannerStrip->view()); });

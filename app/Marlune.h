@@ -2,7 +2,9 @@
 
 #include "AppServices.h"
 #include "Settings.h"
+#include "comps/StorageRepair.h"
 #include "platform/BannerStrip.h"
+#include "services/Locator.h"
 #include "services/DisplayPrefs.h"
 
 #include <QColor>
@@ -40,6 +42,7 @@ class Marlune : public QObject
     Q_PROPERTY(QQuickItem *webLayer READ webLayer WRITE setWebLayer NOTIFY webLayerChanged)
     Q_PROPERTY(QString windowSize READ windowSize CONSTANT)
     Q_PROPERTY(QString windowMemoryFile READ windowMemoryFile CONSTANT)
+    Q_PROPERTY(Locator *locator READ locator CONSTANT)
     Q_PROPERTY(DisplayPrefs *displayPrefs READ displayPrefs CONSTANT)
 
 public:
@@ -79,6 +82,10 @@ public:
     {
         return m_services.createPositionSource(parent);
     }
+    /** Where distances are measured from, and the user's choice of it. */
+    [[nodiscard]] Locator *locator() const { return m_locator; }
+    /** What the storage check at start-up repaired; told to the user once, so taken. */
+    [[nodiscard]] StorageRepairs takeRepairs() { return std::exchange(m_repairs, {}); }
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
     [[nodiscard]] QUrl tideServerUrl() const;
 
@@ -127,4 +134,6 @@ private:
     Settings m_settings;
     AppServices &m_services;
     BannerStrip *m_bannerStrip;
+    StorageRepairs m_repairs;
+    Locator *m_locator;
 };

@@ -33,6 +33,8 @@ QtObject {
     readonly property color nightRule: "#3a3a3a"
 
     // Text sizes, in layout units
+    /** A long caption on a narrow button. */
+    readonly property int textTight: 16
     readonly property int textSmall: 18
     readonly property int textNote: 20
     readonly property int textBody: 22

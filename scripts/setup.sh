@@ -11,6 +11,7 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-shapes
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   qml6-module-qttest
   qt6-positioning-dev libqt6positioning6-plugins qml6-module-qtpositioning
   qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine

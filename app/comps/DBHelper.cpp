@@ -1,8 +1,10 @@
 #include "comps/DBHelper.h"
 
+#include "comps/DatabaseError.h"
 #include "comps/SqlConnection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -22,8 +24,28 @@ QString DBHelper::prefsPath() const
 
 void DBHelper::createPrefsDb()
 {
+    if (!QFileInfo::exists(prefsPath())) {
+        writePrefsDb({});
+        return;
+    }
     SqlConnection db(prefsPath());
     db.exec(kCreatePrefs);
+}
+
+void DBHelper::writePrefsDb(const QList<UserPrefs> &rows)
+{
+    const QString target = prefsPath();
+    const QString made = target + QStringLiteral(".new");
+    QFile::remove(made);
+    {
+        SqlConnection db(made);
+        db.exec(kCreatePrefs);
+        for (const UserPrefs &row : rows)
+            db.exec(QStringLiteral("INSERT INTO UserPrefs (key, value) VALUES (?, ?)"),
+                    {row.key, row.value});
+    }
+    if (!QFile::rename(made, target))
+        throw DatabaseError(QStringLiteral("cannot put %1 in place").arg(target).toStdString());
 }
 
 bool DBHelper::createPrefsDbIfMissing()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comps/SqlConnection.h"
+#include "comps/StorageRepair.h"
 #include "comps/UserPrefs.h"
 
 #include <QList>
@@ -75,10 +76,29 @@ public:
     bool updateTideStation(const TideStation &station,
                            const QString &fileName = QLatin1String(catalogueFile));
 
+    /**
+     * A "prefs.db" that is no database or lacks its table as we make it is moved
+     * aside as "prefs.db.damaged-YYYYMMDDTHHMMSSZ" and made again with every
+     * preference that can still be read from it. Nothing when it was sound or absent.
+     */
+    std::optional<PrefsRepair> healPrefs();
+    /**
+     * A working copy of the catalogue that is no database, lacks a column, or holds
+     * no station is moved aside and copied afresh from the shipped one, with every
+     * favourite that can still be read from it. Nothing when it was sound or absent.
+     */
+    std::optional<CatalogueRepair>
+    healCatalogue(const QString &fileName = QLatin1String(catalogueFile));
+
 private:
     [[nodiscard]] QString prefsPath() const;
     /** Creates "prefs.db" when missing; true when it had to. */
     bool createPrefsDbIfMissing();
+    /**
+     * Makes "prefs.db" holding @p rows under a temporary name and renames it into
+     * place, so that an interrupted start never leaves a file without its table.
+     */
+    void writePrefsDb(const QList<UserPrefs> &rows);
 
     QString m_storageDir;
     std::unique_ptr<SqlConnection> m_catalogue;

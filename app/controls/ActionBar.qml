@@ -23,8 +23,10 @@ Rectangle {
         anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 7; bottomMargin: 9 }
         spacing: Theme.spacing
 
+        // An empty slot takes no room: a Loader keeps its last item's width otherwise.
         Loader {
             Layout.fillHeight: true
+            visible: item !== null
             sourceComponent: bar.view ? bar.view.navigationContent : null
         }
         Loader {
@@ -34,6 +36,7 @@ Rectangle {
         }
         Loader {
             Layout.fillHeight: true
+            visible: item !== null
             sourceComponent: bar.view ? bar.view.actionContent : null
         }
     }

@@ -9,15 +9,23 @@ WebEngineView {
 
     readonly property LinkDiversion links: LinkDiversion {}
 
-    /** A page finished loading; failures show whatever the view shows for them. */
+    /** A page starts loading. */
+    signal loadStarted(url address)
+    /** A page finished loading. */
     signal loadSucceeded()
+    /** A page failed to load: @p code is its HTTP status, or a negative network error. */
+    signal loadFailed(int code)
 
     backgroundColor: "transparent"
     settings.showScrollBars: false
 
     onLoadingChanged: info => {
-        if (info.status === WebEngineView.LoadSucceededStatus)
+        if (info.status === WebEngineView.LoadStartedStatus)
+            loadStarted(info.url)
+        else if (info.status === WebEngineView.LoadSucceededStatus)
             loadSucceeded()
+        else if (info.status === WebEngineView.LoadFailedStatus)
+            loadFailed(info.errorCode)
     }
     onNavigationRequested: request => {
         if (links.divert(request.url, request.navigationType, request.isMainFrame))

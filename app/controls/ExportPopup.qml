@@ -46,12 +46,24 @@ Popup {
             selected: String(popup.exporter.days)
             onChosen: value => popup.exporter.days = Number(value)
         }
-        TextField {
-            objectName: "exportPath"
+        RowLayout {
             Layout.fillWidth: true
-            text: popup.exporter.path
-            font.pixelSize: Theme.textSmall
-            onEditingFinished: popup.exporter.path = text
+            spacing: Theme.spacing
+            TextField {
+                objectName: "exportPath"
+                Layout.fillWidth: true
+                text: popup.exporter.path
+                font.pixelSize: Theme.textSmall
+                onEditingFinished: popup.exporter.path = text
+            }
+            SaveLocationButton {
+                objectName: "btExportChoose"
+                path: popup.exporter.path
+                nameFilters: popup.exporter.format === "ics" ? [qsTr("Calendar (*.ics)")]
+                                                              : [qsTr("Spreadsheet (*.csv)")]
+                defaultSuffix: popup.exporter.format
+                onChosen: path => popup.exporter.path = path
+            }
         }
         Label {
             objectName: "lblExportStatus"

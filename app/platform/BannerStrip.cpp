@@ -2,6 +2,10 @@
 
 #include "platform/ScreenRects.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBanner, "marlune.banner", QtWarningMsg)
+
 void BannerStrip::setView(QQuickItem *view)
 {
     if (m_view == view)
@@ -16,6 +20,12 @@ void BannerStrip::load(const QUrl &address)
         emit reloadRequested();
         return;
     }
+    setAddress(address);
+}
+
+void BannerStrip::setAddress(const QUrl &address)
+{
+    m_ownShown = false;
     m_address = address;
     emit addressChanged();
 }
@@ -44,5 +54,22 @@ void BannerStrip::setViewPort()
 
 void BannerStrip::loaded()
 {
+    m_ownShown = m_address == ownPage();
     emit loadComplete();
+}
+
+void BannerStrip::started(const QUrl &address)
+{
+    if (address == ownPage() && m_ownShown && !m_wanted.isEmpty())
+        setAddress(m_wanted);
+}
+
+void BannerStrip::failed(int code)
+{
+    if (m_address == ownPage())
+        return;
+    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString() << "did not load ("
+                                      + QString::number(code) + "): showing our own";
+    m_wanted = m_address;
+    setAddress(ownPage());
 }

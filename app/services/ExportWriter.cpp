@@ -1,5 +1,7 @@
 #include "services/ExportWriter.h"
 
+#include "platform/SaveLocation.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -34,7 +36,7 @@ void ExportWriter::done()
         emit finished(false, tr("Not saved: %1").arg(why));
         return;
     }
-    QSaveFile file(m_path);
+    QSaveFile file(SaveLocation::prepared(m_path));
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
         emit finished(false, tr("Not saved: %1").arg(file.errorString()));
         return;

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcTideServer, "marlune.tideserver", QtWarningMsg)
 
@@ -14,32 +13,100 @@ TideServer::TideServer(const QString &setting, const QString &program, QObject *
 {
     if (setting.trimmed() != QLatin1String("local")) {
         m_url = fromSetting(setting.trimmed());
+        m_lastUrl = m_url;
         m_state = State::Ready;
         return;
     }
-    const QString path =
+    m_program =
         program.isEmpty()
             ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("marlune-tided"))
             : program;
-    m_process = new TideServerProcess(path, this);
-    connect(m_process, &TideServerProcess::listening, this, [this](const QUrl &url) {
-        m_url = url;
-        m_state = State::Ready;
-        qCInfo(lcTideServer) << "local tide server at" << url.toString();
-        emit ready(url);
-        settle();
-    });
-    connect(m_process, &TideServerProcess::failed, this, [this](const QString &reason) {
-        m_failure = reason;
-        m_state = State::Failed;
-        qCWarning(lcTideServer).noquote() << "local tide server unavailable:" << reason;
-        emit failed(reason);
-        settle();
-    });
-    m_process->start();
+    m_clock.start();
+    m_restart.setSingleShot(true);
+    connect(&m_restart, &QTimer::timeout, this, &TideServer::startProcess);
+    startProcess();
 }
 
-TideServer::~TideServer() = default;
+TideServer::~TideServer()
+{
+    // Quitting stops the server; its end is no reason to start it again.
+    if (m_process)
+        m_process->disconnect(this);
+}
+
+void TideServer::startProcess()
+{
+    if (m_process)
+        return;
+    m_process = new TideServerProcess(m_program, this);
+    connect(m_process, &TideServerProcess::listening, this, &TideServer::onListening);
+    connect(m_process, &TideServerProcess::failed, this, [this](const QString &reason) {
+        // The port may be taken by now: the next start takes any free one.
+        m_port = 0;
+        onDown(reason);
+    });
+    connect(m_process, &TideServerProcess::exited, this, &TideServer::onDown);
+    m_process->start(m_port);
+}
+
+void TideServer::onListening(const QUrl &url)
+{
+    m_url = url;
+    m_lastUrl = url;
+    m_port = quint16(url.port(0));
+    m_failure.clear();
+    m_backoff.up(m_clock.elapsed());
+    qCInfo(lcTideServer) << "local tide server at" << url.toString();
+    setState(State::Ready);
+    emit ready(url);
+    settle();
+}
+
+void TideServer::onDown(const QString &reason)
+{
+    m_process->deleteLater();
+    m_process = nullptr;
+    m_url.clear();
+    m_failure = reason;
+    const qint64 delay = m_backoff.down(m_clock.elapsed());
+    m_restart.start(int(delay));
+    if (!m_backoff.failing()) {
+        qCWarning(lcTideServer).noquote()
+            << "local tide server stopped:" << reason << "- starting it again in" << delay << "ms";
+        setState(State::Starting);
+        return;
+    }
+    qCWarning(lcTideServer).noquote()
+        << "local tide server unavailable:" << reason << "- trying again in" << delay << "ms";
+    const bool news = m_state != State::Failed;
+    setState(State::Failed);
+    if (news)
+        emit failed(reason);
+    settle();
+}
+
+void TideServer::retry()
+{
+    if (m_program.isEmpty() || m_state == State::Ready)
+        return;
+    m_restart.stop();
+    setState(State::Starting);
+    startProcess();
+}
+
+void TideServer::checkAlive()
+{
+    if (m_process && m_state == State::Ready)
+        m_process->checkAlive();
+}
+
+void TideServer::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
 
 void TideServer::whenReady(QObject *context, Ready ready, Failed failed)
 {

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "services/RestartBackoff.h"
+
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 
 class TideServerProcess;
 
 /**
- * Where the tide server is. The setting "local" starts the bundled server and knows
- * its address once it listens; any other setting is a host[:port] or http URL that
- * is used as it is, at once.
+ * Where the tide server is. The setting "local" starts the bundled server, knows its
+ * address once it listens, and starts it again whenever it ends (RestartBackoff),
+ * on the same port when it can; callers waiting meanwhile are answered once it is
+ * back. After three early ends in a row it is Failed: callers are answered with
+ * the reason at once, while the restarts go on. Any other setting is a host[:port]
+ * or http URL that is used as it is, at once.
  */
 class TideServer : public QObject
 {
@@ -24,6 +31,7 @@ public:
         Ready,
         Failed
     };
+    Q_ENUM(State)
     using Ready = std::function<void(const QUrl &)>;
     using Failed = std::function<void(const QString &)>;
 
@@ -36,6 +44,15 @@ public:
     [[nodiscard]] QUrl url() const { return m_url; }
     /** Why the local server is not there. */
     [[nodiscard]] QString failure() const { return m_failure; }
+    /** The address the server had when it last listened; empty if it never did. */
+    [[nodiscard]] QUrl lastUrl() const { return m_lastUrl; }
+    /** Starts a local server that is down now, without waiting for its next turn. */
+    void retry();
+    /**
+     * A caller found the server gone: a local server that has ended is seen to have
+     * ended now (state() leaves Ready), not when the event loop gets to it.
+     */
+    void checkAlive();
 
     /**
      * Calls @p ready with the address, or @p failed with the reason, from the event
@@ -51,6 +68,7 @@ public:
 signals:
     void ready(const QUrl &url);
     void failed(const QString &reason);
+    void stateChanged();
 
 private:
     struct Waiter
@@ -61,10 +79,21 @@ private:
     };
 
     void settle();
+    void startProcess();
+    void onListening(const QUrl &url);
+    void onDown(const QString &reason);
+    void setState(State state);
 
     State m_state = State::Starting;
     QUrl m_url;
+    QUrl m_lastUrl;
     QString m_failure;
+    QString m_program;
     TideServerProcess *m_process = nullptr;
+    /** Port of the next start: the last one, unless a start on it failed. */
+    quint16 m_port = 0;
+    RestartBackoff m_backoff;
+    QElapsedTimer m_clock;
+    QTimer m_restart;
     QList<Waiter> m_waiters;
 };

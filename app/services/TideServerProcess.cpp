@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <sys/prctl.h>
+#include <utility>
 
 TideServerProcess::TideServerProcess(QString program, QObject *parent)
     : QObject(parent), m_program(std::move(program))
@@ -25,11 +26,13 @@ TideServerProcess::TideServerProcess(QString program, QObject *parent)
             fail(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        fail(status == QProcess::CrashExit
-                 ? QStringLiteral("%1 crashed before listening").arg(m_program)
-                 : QStringLiteral("%1 exited with code %2 before listening")
-                       .arg(m_program)
-                       .arg(code));
+        const QString how = status == QProcess::CrashExit
+                                ? QStringLiteral("%1 crashed").arg(m_program)
+                                : QStringLiteral("%1 exited with code %2").arg(m_program).arg(code);
+        if (std::exchange(m_listening, false))
+            emit exited(how);
+        else
+            fail(how + QStringLiteral(" before listening"));
     });
 }
 
@@ -40,10 +43,18 @@ TideServerProcess::~TideServerProcess()
     stop();
 }
 
-void TideServerProcess::start()
+void TideServerProcess::start(quint16 port)
 {
     m_startTimer.start();
-    m_process.start(m_program, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    m_process.start(m_program,
+                    {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
+}
+
+void TideServerProcess::checkAlive()
+{
+    // A child that died has its end ready to read at once; a live one costs this wait.
+    if (m_process.state() != QProcess::NotRunning)
+        (void)m_process.waitForFinished(checkAliveMs);
 }
 
 void TideServerProcess::readOutput()
@@ -57,6 +68,7 @@ void TideServerProcess::readOutput()
         if (!m.hasMatch())
             continue;
         m_settled = true;
+        m_listening = true;
         m_startTimer.stop();
         QUrl address;
         address.setScheme(QStringLiteral("http"));

@@ -6,9 +6,10 @@
 #include <QUrl>
 
 /**
- * The bundled marlune-tided as a child process on a free loopback port. The
- * server's first line on standard output, "listening on HOST:PORT", gives its
- * address; everything else it prints is dropped. Stopped when this object ends.
+ * The bundled marlune-tided as a child process on a loopback port (a free one
+ * unless told which). The server's first line on standard output, "listening on
+ * HOST:PORT", gives its address; everything else it prints is dropped. Stopped when
+ * this object ends.
  */
 class TideServerProcess : public QObject
 {
@@ -21,13 +22,20 @@ public:
     explicit TideServerProcess(QString program, QObject *parent = nullptr);
     ~TideServerProcess() override;
 
-    /** Starts the server; listening() or failed() follows, once. */
-    void start();
+    /** Starts the server on @p port (0: any free one); listening() or failed() follows, once. */
+    void start(quint16 port = 0);
+    /** Longest that checkAlive() waits on a server that is still running. */
+    static constexpr int checkAliveMs = 100;
+
+    /** Reports an end that the event loop has not told yet, at once. */
+    void checkAlive();
     [[nodiscard]] QString program() const { return m_program; }
 
 signals:
     void listening(const QUrl &address);
     void failed(const QString &reason);
+    /** The server ended after it had been listening. */
+    void exited(const QString &reason);
 
 private:
     void readOutput();
@@ -38,4 +46,5 @@ private:
     QProcess m_process;
     QTimer m_startTimer;
     bool m_settled = false;
+    bool m_listening = false;
 };

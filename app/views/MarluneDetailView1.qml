@@ -135,7 +135,7 @@ BaseView {
                     Rectangle {
                         Layout.row: view.portrait ? 0 : 1
                         Layout.column: 0
-                        Layout.rowSpan: view.portrait ? 5 : 1
+                        Layout.rowSpan: view.portrait ? 6 : 1
                         Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
                         Layout.preferredWidth: dayGrid.moonSide
                         Layout.preferredHeight: dayGrid.moonSide
@@ -179,8 +179,23 @@ BaseView {
                         onClicked: ctl.dateChoice.showDateSelect()
                     }
                     ActionBarButton {
-                        objectName: "butGraph"
+                        objectName: "butMeasureFromHere"
                         Layout.row: dayGrid.rowOf(3)
+                        Layout.column: dayGrid.textColumn
+                        Layout.fillWidth: true
+                        implicitHeight: Theme.fingerSize
+                        enabled: !ctl.measuringFromHere
+                        opacity: enabled ? 1 : 0.7
+                        text: ctl.measuringFromHere ? qsTr("✓ Distances from here")
+                                                    : qsTr("Measure distances from here")
+                        iconName: "map.png"
+                        compact: dayGrid.compact
+                        font.pixelSize: Theme.textTight
+                        onClicked: ctl.measureFromHere()
+                    }
+                    ActionBarButton {
+                        objectName: "butGraph"
+                        Layout.row: dayGrid.rowOf(4)
                         Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
                         implicitHeight: 60
@@ -191,7 +206,7 @@ BaseView {
                         onClicked: ctl.showGraph()
                     }
                     GridLayout {
-                        Layout.row: dayGrid.rowOf(4)
+                        Layout.row: dayGrid.rowOf(5)
                         Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
                         // Four in a row where a portrait panel is wide, else two by two.
@@ -298,13 +313,9 @@ BaseView {
                 Component.onCompleted: ctl.loadPredictions()
             }
 
-            Label {
-                anchors.centerIn: parent
-                visible: buoysList.count === 0 && !ctl.loading
-                text: qsTr("No predictions")
-                font.pixelSize: Theme.textRow
-                font.italic: true
-                color: Theme.faint
+            LoadStatePanel {
+                objectName: "loadState"
+                state: ctl.load
             }
         }
         }

@@ -2,15 +2,18 @@
 
 #include "Formatter.h"
 #include "Marlune.h"
+#include "Util.h"
 #include "comps/DBHelper.h"
 #include "comps/DatabaseError.h"
 #include "comps/Marluneobj.h"
 #include "platform/ObservableList.h"
 #include "services/ExportWriter.h"
+#include "services/Locator.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
 #include "services/getmarlune/TideQuery.h"
 #include "views/DetailRows.h"
+#include "views/MoorvaleHomeViewController.h"
 
 #include <QLoggingCategory>
 
@@ -25,10 +28,12 @@ const QString kTablePath = QStringLiteral("/gettidetable.php");
 
 MarluneDetailView1Controller::MarluneDetailView1Controller(QObject *parent)
     : ViewController(parent), m_dataItems(new ObservableList(&Marluneobj::staticMetaObject, this)),
-      m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this))
+      m_moon(new MoonSection(this)), m_dateChoice(new DateChoice(this)),
+      m_load(new LoadState(QStringLiteral("Loading predictions…"), this))
 {
     connect(m_dateChoice, &DateChoice::chosen, this,
             &MarluneDetailView1Controller::loadPredictions);
+    connect(m_load, &LoadState::retryRequested, this, &MarluneDetailView1Controller::retry);
     connect(this, &ViewController::appChanged, this, &MarluneDetailView1Controller::makeServices);
 }
 
@@ -36,6 +41,10 @@ void MarluneDetailView1Controller::makeServices()
 {
     if (m_now || !app())
         return;
+    connect(app(), &Marlune::positionChanged, this,
+            &MarluneDetailView1Controller::measuringFromHereChanged);
+    connect(app()->locator(), &Locator::statusChanged, this,
+            &MarluneDetailView1Controller::measuringFromHereChanged);
     m_now = new StationNow(app()->network(), app()->tideServer(), app()->displayPrefs(), this);
     m_exporter = new DetailExport(
         new ExportWriter(app()->network(), this), app()->tideServer(),
@@ -85,6 +94,9 @@ void MarluneDetailView1Controller::loadPredictions()
     }
     setFavorite(station->Favorite);
     m_dataItems->removeAll();
+    m_load->setLoading();
+    // The day being loaded and its moon show at once: they need no server.
+    getMoonPhase();
     markNextRow();
     m_loadedDisplay = m_now ? m_now->displayItems() : QueryItems{};
     GetmarluneCall *call =
@@ -98,7 +110,7 @@ void MarluneDetailView1Controller::loadPredictions()
     });
     connect(call, &GetmarluneCall::fault, this, [this, call](const QString &description) {
         if (call == m_latest)
-            retrieveStationObservation_Failed(description);
+            retrieveStationObservation_Failed(call->faultKind(), description);
     });
 }
 
@@ -108,6 +120,10 @@ void MarluneDetailView1Controller::retrieveStationObservation_Finished(const QLi
         m_dataItems->addItem(makeRow(*item));
     getMoonPhase();
     m_dataItems->refresh();
+    if (items.isEmpty())
+        m_load->setEmpty(QStringLiteral("No predictions for this day"));
+    else
+        m_load->setData();
     markNextRow();
     setLoading(false);
 }
@@ -129,10 +145,22 @@ void MarluneDetailView1Controller::markNextRow()
     emit nextRowChanged();
 }
 
-void MarluneDetailView1Controller::retrieveStationObservation_Failed(const QString &description)
+void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault fault,
+                                                                     const QString &description)
 {
-    qCInfo(lcDetail) << "prediction request failed:" << description;
+    const TideStation *station = selectedStation();
+    qCWarning(lcDetail).noquote() << "predictions for"
+                                  << (station ? station->StationDescription : QString())
+                                  << "failed:" << description;
+    m_load->setFailure(Formatter::feedFault(fault));
     setLoading(false);
+}
+
+void MarluneDetailView1Controller::retry()
+{
+    // A server that is failing is started again at once, and the request waits for it.
+    app()->tideServer()->retry();
+    loadPredictions();
 }
 
 void MarluneDetailView1Controller::getMoonPhase()
@@ -205,17 +233,37 @@ void MarluneDetailView1Controller::openPage(const QString &view, const QString &
     const QString name = station->StationDescription;
     const QDate day = m_dateChoice->dateOrToday();
     const QueryItems display = m_now ? m_now->displayItems() : QueryItems{};
-    app()->tideServer()->whenReady(
-        this,
-        [this, view, path, days, name, day, display](const QUrl &server) {
-            const QUrl address = tideQuery(server, path, name, Formatter::serverDay(day),
-                                           Formatter::serverDay(day.addDays(days - 1)), display);
-            app()->push(view, address.toString(QUrl::FullyEncoded));
-        },
-        [this](const QString &reason) {
-            qCInfo(lcDetail) << "no graph without a tide server:" << reason;
+    // Only the latest tap opens a page, whenever the server is there.
+    m_pageRequest = std::make_unique<QObject>();
+    const auto open = [this, view, path, days, name, day, display](const QUrl &server) {
+        const QUrl address = tideQuery(server, path, name, Formatter::serverDay(day),
+                                       Formatter::serverDay(day.addDays(days - 1)), display);
+        app()->push(view, address.toString(QUrl::FullyEncoded));
+    };
+    TideServer *server = app()->tideServer();
+    server->whenReady(m_pageRequest.get(), open, [this, open, server](const QString &reason) {
+        qCWarning(lcDetail) << "page asked for while the tide server is down:" << reason;
+        m_pageRequest.reset();
+        // The page tells the failure and retries on the server's usual address.
+        if (!server->lastUrl().isEmpty())
+            open(server->lastUrl());
+        else
             setLoading(false);
-        });
+    });
+}
+
+bool MarluneDetailView1Controller::measuringFromHere() const
+{
+    const TideStation *station = selectedStation();
+    return station && app() && app()->locator()->handSet() &&
+           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lat)) == app()->lat() &&
+           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lon)) == app()->lon();
+}
+
+void MarluneDetailView1Controller::measureFromHere()
+{
+    if (const TideStation *station = selectedStation())
+        app()->locator()->setByHand(Util::parseDeg(station->Lat), Util::parseDeg(station->Lon));
 }
 
 QUrl MarluneDetailView1Controller::graphAddress(const QUrl &server, const QString &station,

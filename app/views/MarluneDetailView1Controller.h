@@ -3,6 +3,7 @@
 #include "comps/TideStation.h"
 #include "services/getmarlune/TideQuery.h"
 #include "views/DateChoice.h"
+#include "views/LoadState.h"
 #include "views/DetailExport.h"
 #include "views/MoonSection.h"
 #include "views/StationNow.h"
@@ -11,7 +12,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <memory>
 
+enum class FeedFault;
 class Getmarlune;
 class GetmarluneCall;
 class Item;
@@ -34,6 +37,10 @@ class MarluneDetailView1Controller : public ViewController
     Q_PROPERTY(ObservableList *dataItems READ dataItems CONSTANT)
     Q_PROPERTY(MoonSection *moon READ moon CONSTANT)
     Q_PROPERTY(DateChoice *dateChoice READ dateChoice CONSTANT)
+    /** What the row list shows: loading, the rows, "No predictions for this day", or a failure. */
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
+    /** Distances are measured from this station now. */
+    Q_PROPERTY(bool measuringFromHere READ measuringFromHere NOTIFY measuringFromHereChanged)
     /** The now line, the station's facts and the datum shown; made once the app is known. */
     Q_PROPERTY(StationNow *now READ now NOTIFY servicesChanged)
     Q_PROPERTY(DetailExport *exporter READ exporter NOTIFY servicesChanged)
@@ -52,6 +59,8 @@ public:
     [[nodiscard]] ObservableList *dataItems() const { return m_dataItems; }
     [[nodiscard]] MoonSection *moon() const { return m_moon; }
     [[nodiscard]] DateChoice *dateChoice() const { return m_dateChoice; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
+    [[nodiscard]] bool measuringFromHere() const;
     [[nodiscard]] StationNow *now() const { return m_now; }
     [[nodiscard]] DetailExport *exporter() const { return m_exporter; }
     [[nodiscard]] int nextRow() const { return m_nextRow; }
@@ -71,9 +80,11 @@ public:
     Q_INVOKABLE void rbFavorite_changeHandler(bool on);
     /** butGraph. */
     Q_INVOKABLE void showGraph();
+    /** "Measure distances from here": the station's position becomes the user's. */
+    Q_INVOKABLE void measureFromHere();
 
     void retrieveStationObservation_Finished(const QList<Item *> &items);
-    void retrieveStationObservation_Failed(const QString &description);
+    void retrieveStationObservation_Failed(FeedFault fault, const QString &description);
     void getMoonPhase();
 
     /** The graph page of @p station for @p day and the next on the tide server @p server. */
@@ -85,11 +96,13 @@ signals:
     void titleChanged();
     void loadingChanged();
     void favoriteChanged();
+    void measuringFromHereChanged();
     void nextRowChanged();
     void servicesChanged();
 
 private:
     void loadTideGraph();
+    void retry();
     void setLoading(bool loading);
     void setFavorite(bool on);
     void makeServices();
@@ -105,6 +118,9 @@ private:
     ObservableList *m_dataItems;
     MoonSection *m_moon;
     DateChoice *m_dateChoice;
+    LoadState *m_load;
+    /** The page waiting for the tide server; a newer tap replaces it. */
+    std::unique_ptr<QObject> m_pageRequest;
     StationNow *m_now = nullptr;
     DetailExport *m_exporter = nullptr;
     int m_nextRow = -1;

@@ -37,25 +37,36 @@ BaseView {
         y: ctl.viewPort.y
         width: ctl.viewPort.width
         height: ctl.viewPort.height
-        visible: ctl.onScreen
+        // A page that failed is never shown: the words below say what happened.
+        visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
         url: ctl.address
         backgroundColor: Theme.panel
         onUrlChanged: ctl.setViewPort()
-        // The page is only looked at: the keyboard stays with the view, or the page
-        // would swallow Escape.
-        activeFocusOnPress: false
-        onActiveFocusChanged: if (activeFocus) view.forceActiveFocus()
         onLoadingChanged: (info) => {
             if (info.status === WebEngineView.LoadSucceededStatus)
                 ctl.wv_LoadComplete()
             else if (info.status === WebEngineView.LoadFailedStatus)
-                ctl.onWebViewError()
+                // An HTTP status is positive; a network error's code is negative.
+                ctl.onWebViewError(info.errorCode > 0 ? info.errorCode : 0)
         }
         // Links followed inside the page stay in this view.
         onNewWindowRequested: (request) => { url = request.requestedUrl }
     }
 
     Component.onCompleted: ctl.init()
+
+    Rectangle {
+        anchors { fill: parent; margins: Theme.margin }
+        visible: ctl.load.phase === LoadState.Failure
+        radius: 16
+        color: Theme.panel
+        border.color: Theme.panelBorder
+        border.width: 2
+        LoadStatePanel {
+            objectName: "loadState"
+            state: ctl.load
+        }
+    }
 
     LoadingOverlay {
         objectName: "loadingGrp"

@@ -1,13 +1,20 @@
 #include "views/MarluneGraphViewController.h"
 
+#include "Formatter.h"
 #include "Marlune.h"
 #include "platform/ScreenRects.h"
+#include "services/TideServer.h"
 
+#include <QLoggingCategory>
 #include <QQuickWindow>
 
-MarluneGraphViewController::MarluneGraphViewController(QObject *parent) : ViewController(parent)
+Q_LOGGING_CATEGORY(lcGraph, "marlune.graph", QtWarningMsg)
+
+MarluneGraphViewController::MarluneGraphViewController(QObject *parent)
+    : ViewController(parent), m_load(new LoadState(QStringLiteral("Loading the tide graph…"), this))
 {
     connect(this, &ViewController::appChanged, this, &MarluneGraphViewController::setViewPort);
+    connect(m_load, &LoadState::retryRequested, this, &MarluneGraphViewController::retry);
 }
 
 void MarluneGraphViewController::setWv(QQuickItem *wv)
@@ -27,11 +34,33 @@ void MarluneGraphViewController::init()
         connect(window, &QWindow::widthChanged, this, &MarluneGraphViewController::setViewPort);
         connect(window, &QWindow::heightChanged, this, &MarluneGraphViewController::setViewPort);
     }
-    setLoading(true);
     setOnScreen(true);
+    app()->reloadBanner();
+    if (m_argument.isEmpty()) {
+        // No address: the bundled server never listened, so there is nothing to ask.
+        qCWarning(lcGraph) << "no tide graph: the tide server has never run";
+        m_load->setFailure(Formatter::feedFault(FeedFault::NoServer), false);
+        return;
+    }
+    setLoading(true);
     m_address = QUrl(m_argument);
     emit addressChanged();
-    app()->reloadBanner();
+}
+
+void MarluneGraphViewController::retry()
+{
+    TideServer *server = app()->tideServer();
+    server->retry();
+    m_load->setLoading();
+    setLoading(true);
+    // The same address again: a reload, once the server is there.
+    server->whenReady(
+        this,
+        [this](const QUrl &) {
+            if (m_wv)
+                QMetaObject::invokeMethod(m_wv, "reload");
+        },
+        [this](const QString &) { onWebViewError(0); });
 }
 
 QRectF MarluneGraphViewController::viewPort() const
@@ -55,10 +84,19 @@ void MarluneGraphViewController::setViewPort()
 void MarluneGraphViewController::wv_LoadComplete()
 {
     setLoading(false);
+    m_load->setData();
 }
 
-void MarluneGraphViewController::onWebViewError()
+void MarluneGraphViewController::onWebViewError(int httpStatus)
 {
+    const bool running = app()->tideServer()->state() != TideServer::State::Failed;
+    qCWarning(lcGraph).noquote() << "tide graph" << m_address.toString() << "did not load:"
+                                 << (httpStatus ? QStringLiteral("HTTP %1").arg(httpStatus)
+                                                : QStringLiteral("no answer"));
+    // What the web view shows for the failure stays hidden behind the words.
+    m_load->setFailure(Formatter::feedFault(httpStatus ? faultOfStatus(httpStatus)
+                                            : running  ? FeedFault::NoAnswer
+                                                       : FeedFault::NoServer));
     setLoading(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/LoadState.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -26,12 +27,15 @@ class MarluneGraphViewController : public ViewController
     Q_PROPERTY(QRectF viewPort READ viewPort NOTIFY viewPortChanged)
     Q_PROPERTY(bool onScreen READ onScreen NOTIFY onScreenChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /** The page, or why it is not there; a page that failed is never shown. */
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
 
 public:
     explicit MarluneGraphViewController(QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QQuickItem *wv() const { return m_wv; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
     void setWv(QQuickItem *wv);
     [[nodiscard]] QUrl address() const { return m_address; }
     /** Whether the web view is meant to be on the screen. */
@@ -49,8 +53,8 @@ public:
     Q_INVOKABLE void setViewPort();
     /** The page loaded. */
     Q_INVOKABLE void wv_LoadComplete();
-    /** The page failed. */
-    Q_INVOKABLE void onWebViewError();
+    /** The page failed: @p httpStatus is the server's status, 0 when no answer came. */
+    Q_INVOKABLE void onWebViewError(int httpStatus);
 
 signals:
     void argumentChanged();
@@ -63,10 +67,12 @@ signals:
 private:
     void setLoading(bool loading);
     void setOnScreen(bool onScreen);
+    void retry();
 
     QString m_argument;
     QPointer<QQuickItem> m_wv;
     QUrl m_address;
+    LoadState *m_load;
     bool m_loading = false;
     bool m_onScreen = false;
     bool m_started = false;

@@ -170,10 +170,31 @@ BaseView {
             Label {
                 objectName: "lblPosition"
                 width: parent.width
-                text: Formatter.position(Marlune._lat, Marlune._long)
+                text: Formatter.position(Marlune.locator.kind, Marlune._lat, Marlune._long,
+                                         Marlune.locator.lookingForFix)
+                wrapMode: Text.WordWrap
                 font.pixelSize: Theme.textSmall
                 color: Theme.muted
-                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            ActionBarButton {
+                objectName: "butUseSensor"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: Marlune.locator.handSet
+                text: qsTr("Use the GPS position again")
+                iconName: "map.png"
+                onClicked: Marlune.locator.useSensor()
+            }
+
+            Label {
+                objectName: "lblRepair"
+                width: parent.width
+                visible: text !== ""
+                text: ctl.repairText
+                wrapMode: Text.WordWrap
+                font.pixelSize: Theme.textSmall
+                color: Theme.ink
                 horizontalAlignment: Text.AlignHCenter
             }
 

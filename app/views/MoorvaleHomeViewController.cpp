@@ -1,5 +1,6 @@
 #include "views/MoorvaleHomeViewController.h"
 
+#include "Formatter.h"
 #include "Marlune.h"
 #include "MenuItem.h"
 #include "comps/DBHelper.h"
@@ -8,6 +9,7 @@
 #include "platform/BannerStrip.h"
 #include "platform/ObservableList.h"
 #include "platform/ReachabilityMonitor.h"
+#include "services/Locator.h"
 #include "services/TideServer.h"
 
 #include <QLoggingCategory>
@@ -46,35 +48,18 @@ const PrefDefault kPrefDefaults[] = {
     {"UserLon", "-80.22"},
 };
 
-constexpr int kFirstInterval = 100;
-constexpr int kLaterInterval = 600000;
 constexpr int kProbeInterval = 1000;
-// A location service that neither reports nor fails (a desktop without one) is no sensor.
-constexpr int kFirstFixDeadline = 10000;
-
-/** A stored coordinate as a number: empty or absent is 0, anything else that is no number NaN. */
-double storedNumber(const std::optional<UserPrefs> &pref)
-{
-    const QString text = pref ? pref->value.trimmed() : QString();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : std::nan("");
-}
 
 } // namespace
 
 MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
     : ViewController(parent), m_menuItems(new ObservableList(&MenuItem::staticMetaObject, this))
 {
-    m_firstFixDeadline.setSingleShot(true);
-    m_firstFixDeadline.setInterval(kFirstFixDeadline);
-    connect(&m_firstFixDeadline, &QTimer::timeout, this,
-            &MoorvaleHomeViewController::useStoredPositionMeanwhile);
     connect(this, &ViewController::appChanged, this, [this] {
         connect(app()->bannerStrip(), &BannerStrip::loadComplete, this,
                 &MoorvaleHomeViewController::wv_LoadComplete, Qt::UniqueConnection);
+        connect(app()->locator(), &Locator::denied, this, &MoorvaleHomeViewController::onDenied,
+                Qt::UniqueConnection);
     });
 }
 
@@ -157,16 +142,42 @@ void MoorvaleHomeViewController::setResultsShown(bool shown)
 
 void MoorvaleHomeViewController::activate()
 {
-    try {
-        loadBanner();
-        readPreferences();
-        getLocal();
-        startProbe();
-    } catch (const DatabaseError &error) {
-        // The step ends here; the overlay must not stay up over a working menu.
-        qCWarning(lcHome) << "activation step failed:" << error.what();
-        setLoading(false);
+    tellRepairs();
+    loadBanner();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            readPreferences();
+            getLocal();
+            startProbe();
+            return;
+        } catch (const DatabaseError &error) {
+            // The step ends here; the overlay must not stay up over a working menu.
+            qCWarning(lcHome) << "activation step failed:" << error.what();
+            setLoading(false);
+        }
+        // Damaged since the start: mend the file and go on with the mended one.
+        StorageRepairs healed;
+        try {
+            healed.prefs = DBHelper(app()->storageDir()).healPrefs();
+        } catch (const DatabaseError &error) {
+            qCWarning(lcHome) << "preferences not repaired:" << error.what();
+        }
+        if (!healed.prefs)
+            return;
+        m_repairText = Formatter::repairs(healed);
+        emit repairTextChanged();
     }
+}
+
+void MoorvaleHomeViewController::tellRepairs()
+{
+    // Told at the first activation only: coming back later, the news is old.
+    const QString text =
+        std::exchange(m_toldRepairs, true) ? QString() : Formatter::repairs(app()->takeRepairs());
+    if (m_repairText == text)
+        return;
+    m_repairText = text;
+    emit repairTextChanged();
 }
 
 void MoorvaleHomeViewController::loadBanner()
@@ -182,7 +193,10 @@ void MoorvaleHomeViewController::loadBanner()
         [this](const QUrl &base) {
             loadURL(TideServer::endpoint(base, QStringLiteral("/banner")).toString());
         },
-        [](const QString &reason) { qCInfo(lcHome) << "no banner page:" << reason; });
+        [this](const QString &reason) {
+            qCWarning(lcHome) << "no banner page without the tide server:" << reason;
+            loadURL(BannerStrip::ownPage().toString());
+        });
 }
 
 void MoorvaleHomeViewController::loadURL(const QString &address)
@@ -221,74 +235,19 @@ void MoorvaleHomeViewController::getLocal()
 {
     const std::optional<UserPrefs> autoLocate =
         DBHelper::getUserPrefFromArray(QStringLiteral("AutoLocate"), Prefs);
-    const QString value = autoLocate ? autoLocate->value : QStringLiteral("false");
-
-    delete g;
-    g = nullptr;
-    if (value == QLatin1String("true"))
-        g = app()->createPositionSource(this);
-
-    if (g) {
-        m_gotPosition = false;
-        m_usedStoredPosition = false;
-        m_firstFixDeadline.start();
-        connect(g, &QGeoPositionInfoSource::positionUpdated, this,
-                &MoorvaleHomeViewController::onPosition);
-        connect(g, &QGeoPositionInfoSource::errorOccurred, this,
-                &MoorvaleHomeViewController::onPositionError);
-        g->setUpdateInterval(kFirstInterval);
-        g->startUpdates();
-    } else {
-        useStoredPosition();
-    }
+    app()->locator()->locate(autoLocate ? autoLocate->value : QStringLiteral("false"));
     setLoading(false);
 }
 
-void MoorvaleHomeViewController::useStoredPosition()
+QGeoPositionInfoSource *MoorvaleHomeViewController::positionSource() const
 {
-    DBHelper db(app()->storageDir());
-    const double lat = storedNumber(db.getUserPref(QStringLiteral("UserLat")));
-    const double lon = storedNumber(db.getUserPref(QStringLiteral("UserLon")));
-    app()->setPosition(reduce(lat), reduce(lon));
+    return app() ? app()->locator()->source() : nullptr;
 }
 
-void MoorvaleHomeViewController::onPosition(const QGeoPositionInfo &info)
+void MoorvaleHomeViewController::onDenied()
 {
-    if (!info.isValid())
-        return;
-    // The report may refer to the source's own storage, which a new interval resets.
-    const QGeoCoordinate where = info.coordinate();
-    m_gotPosition = true;
-    m_firstFixDeadline.stop();
-    app()->setPosition(reduce(where.latitude()), reduce(where.longitude()));
-    if (g)
-        g->setUpdateInterval(kLaterInterval);
-}
-
-void MoorvaleHomeViewController::onPositionError(QGeoPositionInfoSource::Error error)
-{
-    if (error == QGeoPositionInfoSource::AccessError) {
-        setLoading(false);
-        setStatusText(QStringLiteral("GPS location denied."));
-        return;
-    }
-    qCInfo(lcHome) << "position source failed before its first report:" << error;
-    useStoredPositionMeanwhile();
-}
-
-void MoorvaleHomeViewController::useStoredPositionMeanwhile()
-{
-    // A source that cannot deliver (yet) is no sensor: the stored position stands in
-    // until a report comes, if one ever does.
-    m_firstFixDeadline.stop();
-    if (m_gotPosition || m_usedStoredPosition)
-        return;
-    m_usedStoredPosition = true;
-    try {
-        useStoredPosition();
-    } catch (const DatabaseError &e) {
-        qCWarning(lcHome) << "stored position unreadable:" << e.what();
-    }
+    setLoading(false);
+    setStatusText(QStringLiteral("GPS location denied."));
 }
 
 void MoorvaleHomeViewController::startProbe()

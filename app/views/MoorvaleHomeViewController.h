@@ -25,6 +25,8 @@ class MoorvaleHomeViewController : public ViewController
     Q_PROPERTY(ObservableList *menuItems READ menuItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    /** What the storage check repaired, told once: at the first activation after it. */
+    Q_PROPERTY(QString repairText READ repairText NOTIFY repairTextChanged)
     /** Stations found by name across all states, or the nearest, nearest first. */
     Q_PROPERTY(StationSearch *searchResults READ searchResults CONSTANT)
     /** Whether the found stations show in place of the menu. */
@@ -39,6 +41,7 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     /** The text of lblStatus. */
     [[nodiscard]] QString statusText() const { return m_statusText; }
+    [[nodiscard]] QString repairText() const { return m_repairText; }
     [[nodiscard]] StationSearch *searchResults() const { return m_search; }
     [[nodiscard]] bool resultsShown() const { return m_resultsShown; }
 
@@ -73,7 +76,8 @@ public:
     /** The preferences as read or defaulted by the latest activation. */
     QList<UserPrefs> Prefs;
 
-    [[nodiscard]] QGeoPositionInfoSource *positionSource() const { return g; }
+    /** The current geolocation-sensor subscription, if any. */
+    [[nodiscard]] QGeoPositionInfoSource *positionSource() const;
     [[nodiscard]] ReachabilityMonitor *probe() const { return monitor; }
 
     /** The banner strip's web view, which is bannerView; null until the window has it. */
@@ -82,31 +86,28 @@ public:
 signals:
     void loadingChanged();
     void statusTextChanged();
+    void repairTextChanged();
     void resultsShownChanged();
 
 private:
     void loadBanner();
     void readPreferences();
     void getLocal();
-    void useStoredPosition();
-    void useStoredPositionMeanwhile();
     void startProbe();
     void setLoading(bool loading);
     /** Reads the catalogue for the search once, and again when the user has moved. */
     void loadSearch();
     void setResultsShown(bool shown);
     void setStatusText(const QString &text);
-    void onPosition(const QGeoPositionInfo &info);
-    void onPositionError(QGeoPositionInfoSource::Error error);
+    void onDenied();
+    void tellRepairs();
     void wv_LoadComplete();
 
     ObservableList *m_menuItems;
     bool m_loading = false;
     QString m_statusText;
-    QPointer<QGeoPositionInfoSource> g;
-    bool m_gotPosition = false;
-    bool m_usedStoredPosition = false;
-    QTimer m_firstFixDeadline;
+    QString m_repairText;
+    bool m_toldRepairs = false;
     QPointer<ReachabilityMonitor> monitor;
     StationSearch *m_search = new StationSearch(this);
     bool m_resultsShown = false;

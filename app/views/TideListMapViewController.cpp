@@ -5,6 +5,7 @@
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMercator.h"
+#include "services/Locator.h"
 #include "services/TideServer.h"
 #include "views/TideListViewController.h"
 
@@ -38,6 +39,9 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
     : ViewController(parent), m_map(new WebMap(initialExtent(), this))
 {
     connect(this, &ViewController::appChanged, this, [this] {
+        // A long press on the map: distances are measured from there from now on.
+        connect(m_map, &WebMap::positionPicked, app()->locator(), &Locator::setByHand,
+                Qt::UniqueConnection);
         m_map->setBasemap(new TiledLayer(app()->mapTiles(), app()->mapAttribution()));
         app()->tideServer()->whenReady(
             this,

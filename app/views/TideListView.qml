@@ -127,11 +127,17 @@ BaseView {
         Label {
             objectName: "lblEmpty"
             anchors.centerIn: parent
-            visible: !ctl.loading && buoysList.count === 0
+            visible: ctl.load.phase === LoadState.Data && buoysList.count === 0
             text: ctl.emptyText
             font.pixelSize: Theme.textBody
             font.italic: true
             color: Theme.muted
+        }
+
+        LoadStatePanel {
+            state: ctl.load
+            // The overlay tells the loading; the panel only a catalogue that cannot be read.
+            visible: state.phase === LoadState.Failure
         }
     }
 

@@ -3,20 +3,23 @@
 #include "Marlune.h"
 #include "Util.h"
 #include "comps/DBHelper.h"
-#include "comps/DatabaseError.h"
 #include "comps/StationKind.h"
 #include "comps/TideState.h"
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcStations, "marlune.stations", QtWarningMsg)
+#include "views/CatalogueRead.h"
 
 TideListViewController::TideListViewController(QObject *parent)
     : ViewController(parent),
-      m_stationItems(new ObservableList(&TideStation::staticMetaObject, this))
-{}
+      m_stationItems(new ObservableList(&TideStation::staticMetaObject, this)),
+      m_load(new LoadState(QStringLiteral("Loading the stations…"), this))
+{
+    connect(m_load, &LoadState::retryRequested, this, &TideListViewController::reloadStations);
+    connect(this, &ViewController::appChanged, this, [this] {
+        connect(app(), &Marlune::positionChanged, this, &TideListViewController::measureAgain,
+                Qt::UniqueConnection);
+    });
+}
 
 void TideListViewController::setArgument(QObject *argument)
 {
@@ -48,19 +51,15 @@ void TideListViewController::loadStations()
 {
     const QObject *selectedState = m_argument;
     const QString state = selectedState ? selectedState->property("State").toString() : QString();
-    try {
-        m_favourites = state == QLatin1String(TideState::favourites);
-        emit emptyTextChanged();
-        if (!m_favourites) {
-            setTitle(QStringLiteral("Tide Stations"));
-            getAll(state);
-        } else {
-            setTitle(QStringLiteral("Favorite Stations"));
-            getFavorites();
-        }
-    } catch (const DatabaseError &error) {
-        qCWarning(lcStations) << "stations not read:" << error.what();
-    }
+    m_favourites = state == QLatin1String(TideState::favourites);
+    emit emptyTextChanged();
+    setTitle(m_favourites ? QStringLiteral("Favorite Stations") : QStringLiteral("Tide Stations"));
+    m_load->setLoading();
+    if (readCatalogue(app()->storageDir(), m_load, [&] {
+            m_stationItems->removeAll();
+            m_favourites ? getFavorites() : getAll(state);
+        }))
+        m_load->setData();
     setLoading(false);
 }
 
@@ -85,6 +84,15 @@ void TideListViewController::fill(std::vector<std::unique_ptr<TideStation>> stat
     }
     m_stationItems->addItems(records);
     Util::sortAC(m_stationItems, QStringLiteral("Distance"), QStringLiteral("ASC"), true);
+}
+
+void TideListViewController::measureAgain()
+{
+    for (QObject *record : m_stationItems->source()) {
+        auto *station = static_cast<TideStation *>(record);
+        station->Distance = getDistance(*station).toInt();
+    }
+    m_stationItems->refresh();
 }
 
 void TideListViewController::reloadStations()

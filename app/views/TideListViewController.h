@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/LoadState.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ class TideListViewController : public ViewController
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(ObservableList *stationItems READ stationItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /** Loading, the stations, or a catalogue that cannot be read; the empty list says itself. */
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     /** What the empty list says: no match for the search, no favourites, or no stations. */
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
@@ -36,6 +39,7 @@ public:
     [[nodiscard]] ObservableList *stationItems() const { return m_stationItems; }
     /** Whether loadingGrp shows. */
     [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
     /** The search field's text, which the filter reads each time it runs. */
     [[nodiscard]] QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -72,6 +76,8 @@ private:
     void getAll(const QString &state);
     void getFavorites();
     void fill(std::vector<std::unique_ptr<TideStation>> stations);
+    /** The user's position moved: distances again, nearest first again. */
+    void measureAgain();
     void setTitle(const QString &title);
     void setLoading(bool loading);
 
@@ -79,6 +85,7 @@ private:
     QString m_title = QStringLiteral("Tide Stations");
     bool m_favourites = false;
     ObservableList *m_stationItems;
+    LoadState *m_load;
     bool m_loading = true;
     QString m_searchText;
     QString m_needle;

@@ -48,6 +48,11 @@ BaseView {
             ScrollIndicator.vertical: ScrollIndicator {}
             Component.onCompleted: ctl.getStates()
         }
+
+        LoadStatePanel {
+            state: ctl.load
+            visible: state.phase === LoadState.Failure || state.phase === LoadState.Empty
+        }
     }
 
     LoadingOverlay {

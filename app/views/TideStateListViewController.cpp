@@ -2,27 +2,30 @@
 
 #include "Marlune.h"
 #include "comps/DBHelper.h"
-#include "comps/DatabaseError.h"
 #include "comps/TideState.h"
 #include "platform/ObservableList.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcStates, "marlune.states", QtWarningMsg)
+#include "views/CatalogueRead.h"
 
 TideStateListViewController::TideStateListViewController(QObject *parent)
-    : ViewController(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this))
-{}
+    : ViewController(parent), m_stateItems(new ObservableList(&TideState::staticMetaObject, this)),
+      m_load(new LoadState(QStringLiteral("Loading the states…"), this))
+{
+    connect(m_load, &LoadState::retryRequested, this, &TideStateListViewController::getStates);
+}
 
 void TideStateListViewController::getStates()
 {
-    try {
-        DBHelper db(app()->storageDir());
-        for (std::unique_ptr<TideState> &state : db.loadTideStates())
+    m_stateItems->removeAll();
+    m_load->setLoading();
+    const QString storage = app()->storageDir();
+    const bool read = readCatalogue(storage, m_load, [this, storage] {
+        for (std::unique_ptr<TideState> &state : DBHelper(storage).loadTideStates())
             m_stateItems->addItem(state.release());
-    } catch (const DatabaseError &error) {
-        qCWarning(lcStates) << "states not read:" << error.what();
-    }
+    });
+    if (read && m_stateItems->count() == 0)
+        m_load->setEmpty(QStringLiteral("The station list holds no states."));
+    else if (read)
+        m_load->setData();
     setLoading(false);
 }
 

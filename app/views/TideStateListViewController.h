@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/LoadState.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@ class TideStateListViewController : public ViewController
     QML_ELEMENT
     Q_PROPERTY(ObservableList *stateItems READ stateItems CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(LoadState *load READ load CONSTANT)
 
 public:
     explicit TideStateListViewController(QObject *parent = nullptr);
@@ -21,6 +23,7 @@ public:
     [[nodiscard]] ObservableList *stateItems() const { return m_stateItems; }
     /** Whether loadingGrp shows. */
     [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] LoadState *load() const { return m_load; }
 
     /** Fills stateItems from the catalogue; once, when the list exists. */
     Q_INVOKABLE void getStates();
@@ -36,5 +39,6 @@ private:
     void setLoading(bool loading);
 
     ObservableList *m_stateItems;
+    LoadState *m_load;
     bool m_loading = true;
 };

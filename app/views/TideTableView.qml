@@ -39,6 +39,14 @@ BaseView {
                 font.pixelSize: Theme.textSmall
                 onEditingFinished: ctl.pdfPath = text
             }
+            SaveLocationButton {
+                objectName: "butChoosePdf"
+                anchors.verticalCenter: parent.verticalCenter
+                path: ctl.pdfPath
+                nameFilters: [qsTr("PDF document (*.pdf)")]
+                defaultSuffix: "pdf"
+                onChosen: path => ctl.pdfPath = path
+            }
             ActionBarButton {
                 objectName: "butPaper"
                 text: ctl.a4 ? "A4" : qsTr("Letter")
@@ -47,7 +55,7 @@ BaseView {
             ActionBarButton {
                 objectName: "butPrint"
                 text: qsTr("Save PDF")
-                onClicked: wv.printToPdf(ctl.pdfPath, ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
+                onClicked: wv.printToPdf(SaveLocation.prepared(ctl.pdfPath), ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
                                          WebEngineView.Portrait)
             }
         }
@@ -61,7 +69,8 @@ BaseView {
         y: ctl.viewPort.y
         width: ctl.viewPort.width
         height: ctl.viewPort.height
-        visible: ctl.onScreen
+        // A page that failed is never shown: the words below say what happened.
+        visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
         url: ctl.pageAddress
         backgroundColor: "white"
         onUrlChanged: ctl.setViewPort()
@@ -69,12 +78,26 @@ BaseView {
             if (info.status === WebEngineView.LoadSucceededStatus)
                 ctl.wv_LoadComplete()
             else if (info.status === WebEngineView.LoadFailedStatus)
-                ctl.onWebViewError()
+                // An HTTP status is positive; a network error's code is negative.
+                ctl.onWebViewError(info.errorCode > 0 ? info.errorCode : 0)
         }
         onPdfPrintingFinished: (filePath, success) => ctl.pdfPrinted(filePath, success)
     }
 
     Component.onCompleted: ctl.init()
+
+    Rectangle {
+        anchors { fill: parent; margins: Theme.margin }
+        visible: ctl.load.phase === LoadState.Failure
+        radius: 16
+        color: Theme.panel
+        border.color: Theme.panelBorder
+        border.width: 2
+        LoadStatePanel {
+            objectName: "loadState"
+            state: ctl.load
+        }
+    }
 
     Label {
         objectName: "lblStatus"

@@ -1,5 +1,7 @@
 // Timings of the engine and of one whole request, with google benchmark.
 #include "engine/Predictor.h"
+#include "http/FeedXml.h"
+#include "http/Query.h"
 #include "http/Service.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +57,43 @@ BENCHMARK_CAPTURE(request, twoDayFeed, "/getmarlune.php", twoDays)->Unit(benchma
 BENCHMARK_CAPTURE(request, twoDayGraph, "/gettidegraph.php", twoDays)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(request, monthFeed, "/getmarlune.php", month)->Unit(benchmark::kMicrosecond);
+
+// The month request's parts one by one: its tides, its sun and moon, its XML.
+const char *monthQuery = "st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20California"
+                         "&startdate=2026-12-01&enddate=2026-12-31";
+
+const Forecast &monthForecast()
+{
+    static const Forecast f = makeForecast(
+        harmonics(), std::get<PredictionQuery>(parsePredictionQuery(monthQuery, harmonics())));
+    return f;
+}
+
+void monthTides(benchmark::State &state)
+{
+    const Forecast &f = monthForecast();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(predictEvents(harmonics(), *f.station, f.from, f.to).data());
+}
+BENCHMARK(monthTides)->Unit(benchmark::kMicrosecond);
+
+void monthSky(benchmark::State &state)
+{
+    const Forecast &f = monthForecast();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            marlune::astro::riseSetEvents(f.station->latitude, f.station->longitude, f.from, f.to)
+                .data());
+}
+BENCHMARK(monthSky)->Unit(benchmark::kMicrosecond);
+
+void monthXml(benchmark::State &state)
+{
+    const Forecast &f = monthForecast();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(feedXml(f, "").data());
+}
+BENCHMARK(monthXml)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -158,7 +158,7 @@ double limbAboveHorizon(const Body &body, const PositionTrack &track, const Site
 
 } // namespace
 
-std::vector<RiseSetEvent> riseSetEvents(double latitudeDeg, double longitudeDeg,
+std::vector<RiseSetEvent> riseSetEvents(SkyBody which, double latitudeDeg, double longitudeDeg,
                                         std::chrono::sys_seconds from, std::chrono::sys_seconds to)
 {
     std::vector<RiseSetEvent> events;
@@ -175,22 +175,36 @@ std::vector<RiseSetEvent> riseSetEvents(double latitudeDeg, double longitudeDeg,
     const double scanFrom = (std::floor(steps(from)) - 1) * kStepSeconds;
     const double scanTo = (std::ceil(steps(to)) + 1) * kStepSeconds;
     const LocalSidereal sidereal(site, scanFrom, scanTo);
-    for (const Body &body : kBodies) {
-        const PositionTrack track(body.place, scanFrom, scanTo, body.nodeSpacingSeconds);
-        const auto altitude = [&](double t) {
-            return limbAboveHorizon(body, track, site, sidereal, t);
-        };
-        for (const Crossing &c :
-             findCrossings(altitude, scanFrom, scanTo, kStepSeconds, kGrazeMargin)) {
-            const std::chrono::sys_seconds time{
-                std::chrono::seconds{static_cast<long long>(std::llround(c.time))}};
-            if (time >= from && time < to)
-                events.push_back({c.rising ? body.rise : body.set, time});
-        }
+    const Body &body = kBodies[which == SkyBody::Sun ? 0 : 1];
+    const PositionTrack track(body.place, scanFrom, scanTo, body.nodeSpacingSeconds);
+    const auto altitude = [&](double t) {
+        return limbAboveHorizon(body, track, site, sidereal, t);
+    };
+    for (const Crossing &c :
+         findCrossings(altitude, scanFrom, scanTo, kStepSeconds, kGrazeMargin)) {
+        const std::chrono::sys_seconds time{
+            std::chrono::seconds{static_cast<long long>(std::llround(c.time))}};
+        if (time >= from && time < to)
+            events.push_back({c.rising ? body.rise : body.set, time});
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const RiseSetEvent &a, const RiseSetEvent &b) { return a.time < b.time; });
     return events;
+}
+
+std::vector<RiseSetEvent> mergedByTime(std::vector<RiseSetEvent> sun,
+                                       const std::vector<RiseSetEvent> &moon)
+{
+    // Stable: at the same second the Sun comes first.
+    sun.insert(sun.end(), moon.begin(), moon.end());
+    std::stable_sort(sun.begin(), sun.end(),
+                     [](const RiseSetEvent &a, const RiseSetEvent &b) { return a.time < b.time; });
+    return sun;
+}
+
+std::vector<RiseSetEvent> riseSetEvents(double latitudeDeg, double longitudeDeg,
+                                        std::chrono::sys_seconds from, std::chrono::sys_seconds to)
+{
+    return mergedByTime(riseSetEvents(SkyBody::Sun, latitudeDeg, longitudeDeg, from, to),
+                        riseSetEvents(SkyBody::Moon, latitudeDeg, longitudeDeg, from, to));
 }
 
 } // namespace marlune::astro

@@ -81,96 +81,203 @@ Derivs HarmonicCurve::evaluate(const Year &y, double t)
     return d;
 }
 
-bool HarmonicCurve::inBlend(double t, std::size_t &later, double &s) const
+HarmonicCurve::Share HarmonicCurve::shareAt(double t) const
 {
     for (std::size_t i = 1; i < years_.size(); ++i) {
         const double off = t - years_[i].start;
-        if (std::abs(off) < blendHalfWidth) {
-            later = i;
-            s = off / blendHalfWidth;
-            return true;
-        }
+        if (std::abs(off) < blendHalfWidth)
+            return {&years_[i - 1], &years_[i], off / blendHalfWidth};
     }
-    return false;
+    return {&yearFor(t), nullptr, 0};
 }
 
-Derivs HarmonicCurve::at(double t) const
+Derivs HarmonicCurve::blended(const Derivs &a, const Derivs &b, double s)
 {
-    std::size_t later = 0;
-    double s = 0;
-    if (!inBlend(t, later, s))
-        return evaluate(yearFor(t), t);
-    const Derivs a = evaluate(years_[later - 1], t);
-    const Derivs b = evaluate(years_[later], t);
     const Blend w = blendAt(s, blendHalfWidth);
     const double dv = b.v - a.v, dd1 = b.d1 - a.d1;
     return {a.v + w.w * dv, a.d1 + w.w * dd1 + w.w1 * dv,
             a.d2 + w.w * (b.d2 - a.d2) + 2 * w.w1 * dd1 + w.w2 * dv};
 }
 
+Derivs HarmonicCurve::at(double t) const
+{
+    const Share share = shareAt(t);
+    if (!share.later)
+        return evaluate(*share.earlier, t);
+    return blended(evaluate(*share.earlier, t), evaluate(*share.later, t), share.s);
+}
+
 std::vector<Derivs> HarmonicCurve::sample(double from, double step, int count) const
 {
-    // Each term is a rotating phasor: one complex multiply per step instead of a cosine.
-    // Phasors are re-seeded every few days so that rounding cannot build up.
-    constexpr int reseedEvery = 192;
-    std::vector<Derivs> out(static_cast<std::size_t>(std::max(count, 0)));
-    // Plain re/im arrays: std::complex multiplication goes through a slow NaN-checking call.
-    std::vector<double> zr, zi, rr, ri, w, w2;
-    const Year *seeded = nullptr;
-    const Year *rotating = nullptr;
-    int sinceSeed = 0;
-    for (int k = 0; k < count; ++k) {
-        const double t = from + k * step;
-        std::size_t later = 0;
-        double s = 0;
-        if (inBlend(t, later, s)) {
-            out[static_cast<std::size_t>(k)] = at(t);
-            seeded = nullptr;
-            continue;
-        }
-        const Year &y = yearFor(t);
-        const std::size_t n = y.terms.size();
-        if (rotating != &y) {
-            rr.resize(n);
-            ri.resize(n);
-            w.resize(n);
-            w2.resize(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                w[i] = y.terms[i].speed;
-                w2[i] = w[i] * w[i];
-                rr[i] = std::cos(w[i] * step);
-                ri[i] = std::sin(w[i] * step);
-            }
-            rotating = &y;
-        }
-        if (seeded != &y || sinceSeed == reseedEvery) {
-            zr.resize(n);
-            zi.resize(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                const auto &term = y.terms[i];
-                const double arg = term.speed * (t - y.start) + term.phase;
-                zr[i] = term.amp * std::cos(arg);
-                zi[i] = term.amp * std::sin(arg);
-            }
-            seeded = &y;
-            sinceSeed = 0;
-        }
-        double v = 0, d1 = 0, d2 = 0;
-        double *re = zr.data(), *im = zi.data();
-        const double *cr = rr.data(), *ci = ri.data(), *sp = w.data(), *sp2 = w2.data();
-#pragma omp simd reduction(+ : v, d1, d2)
-        for (std::size_t i = 0; i < n; ++i) {
-            v += re[i];
-            d1 -= sp[i] * im[i];
-            d2 -= sp2[i] * re[i];
-            const double nr = re[i] * cr[i] - im[i] * ci[i];
-            im[i] = re[i] * ci[i] + im[i] * cr[i];
-            re[i] = nr;
-        }
-        out[static_cast<std::size_t>(k)] = {v, d1, d2};
-        ++sinceSeed;
-    }
+    std::vector<Derivs> out;
+    out.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    Scan scan(*this, from, step);
+    for (int k = 0; k < count; ++k)
+        out.push_back(scan.next());
     return out;
+}
+
+namespace {
+
+// The phasor loops in a second build for processors with AVX2 and FMA, picked at load time:
+// twice the terms per instruction.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MARLUNE_WIDE_LOOPS __attribute__((target_clones("default", "arch=x86-64-v3")))
+#else
+#define MARLUNE_WIDE_LOOPS
+#endif
+
+// Phasors are re-seeded every few days so that rounding cannot build up.
+constexpr int reseedEvery = 192;
+// Rotations by angles up to this many radians go by a short series (on an eighth of the angle,
+// then doubled three times: under 1e-15 off); larger ones take the library's sine and cosine.
+constexpr double seriesLimit = 4.0;
+
+} // namespace
+
+HarmonicCurve::Scan::Scan(const HarmonicCurve &curve, double from, double step)
+    : curve_(curve), from_(from), step_(step)
+{}
+
+void HarmonicCurve::Scan::Rotor::seed(const Year &y, double at, double step)
+{
+    const std::size_t n = y.terms.size();
+    if (year != &y) {
+        stepRe.resize(n);
+        stepIm.resize(n);
+        w.resize(n);
+        w2.resize(n);
+        fastest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            w[i] = y.terms[i].speed;
+            w2[i] = w[i] * w[i];
+            stepRe[i] = std::cos(w[i] * step);
+            stepIm[i] = std::sin(w[i] * step);
+            fastest = std::max(fastest, std::abs(w[i]));
+        }
+        year = &y;
+    }
+    re.resize(n);
+    im.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto &term = y.terms[i];
+        const double arg = term.speed * (at - y.start) + term.phase;
+        re[i] = term.amp * std::cos(arg);
+        im[i] = term.amp * std::sin(arg);
+    }
+    here = rotated(0);
+    t = at;
+    sinceSeed = 0;
+}
+
+MARLUNE_WIDE_LOOPS void HarmonicCurve::Scan::Rotor::advance(double step)
+{
+    // Plain re/im arrays: std::complex multiplication goes through a slow NaN-checking call.
+    // The sums of the new place are taken in the same pass.
+    double v = 0, d1 = 0, d2 = 0;
+    double *r = re.data(), *m = im.data();
+    const double *cr = stepRe.data(), *ci = stepIm.data(), *sp = w.data(), *sp2 = w2.data();
+    const std::size_t n = re.size();
+#pragma omp simd reduction(+ : v, d1, d2)
+    for (std::size_t i = 0; i < n; ++i) {
+        const double nr = r[i] * cr[i] - m[i] * ci[i];
+        const double ni = r[i] * ci[i] + m[i] * cr[i];
+        r[i] = nr;
+        m[i] = ni;
+        v += nr;
+        d1 -= sp[i] * ni;
+        d2 -= sp2[i] * nr;
+    }
+    here = {v, d1, d2};
+    t += step;
+    ++sinceSeed;
+}
+
+MARLUNE_WIDE_LOOPS Derivs HarmonicCurve::Scan::Rotor::rotated(double by) const
+{
+    double v = 0, d1 = 0, d2 = 0;
+    const double *r = re.data(), *m = im.data(), *sp = w.data(), *sp2 = w2.data();
+    const std::size_t n = re.size();
+    if (fastest * std::abs(by) > seriesLimit) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const double c = std::cos(sp[i] * by), s = std::sin(sp[i] * by);
+            const double zr = r[i] * c - m[i] * s, zi = r[i] * s + m[i] * c;
+            v += zr;
+            d1 -= sp[i] * zi;
+            d2 -= sp2[i] * zr;
+        }
+        return {v, d1, d2};
+    }
+#pragma omp simd reduction(+ : v, d1, d2)
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = sp[i] * by * 0.125, x2 = x * x;
+        double s =
+            x *
+            (1 + x2 * (-1 / 6.0 +
+                       x2 * (1 / 120.0 +
+                             x2 * (-1 / 5040.0 + x2 * (1 / 362880.0 + x2 * (-1 / 39916800.0 +
+                                                                            x2 / 6227020800.0))))));
+        double c =
+            1 + x2 * (-0.5 + x2 * (1 / 24.0 +
+                                   x2 * (-1 / 720.0 +
+                                         x2 * (1 / 40320.0 + x2 * (-1 / 3628800.0 +
+                                                                   x2 * (1 / 479001600.0 -
+                                                                         x2 / 87178291200.0))))));
+        for (int d = 0; d < 3; ++d) {
+            const double s2 = 2 * s * c;
+            c = 1 - 2 * s * s;
+            s = s2;
+        }
+        const double zr = r[i] * c - m[i] * s, zi = r[i] * s + m[i] * c;
+        v += zr;
+        d1 -= sp[i] * zi;
+        d2 -= sp2[i] * zr;
+    }
+    return {v, d1, d2};
+}
+
+const HarmonicCurve::Scan::Rotor *HarmonicCurve::Scan::rotorOn(const Year *y) const
+{
+    for (const Rotor &r : rotors_)
+        if (y && r.year == y)
+            return &r;
+    return nullptr;
+}
+
+HarmonicCurve::Scan::Rotor &HarmonicCurve::Scan::moveTo(const Year &y, const Rotor *taken, double t)
+{
+    // The rotor already on this year, else the one the other year of the point does not use.
+    Rotor *r = rotors_[0].year == &y ? &rotors_[0] : rotors_[1].year == &y ? &rotors_[1] : nullptr;
+    if (!r)
+        r = taken == &rotors_[0] ? &rotors_[1] : &rotors_[0];
+    if (r->year == &y && r->t == t - step_ && r->sinceSeed + 1 < reseedEvery)
+        r->advance(step_);
+    else if (r->year != &y || r->t != t)
+        r->seed(y, t, step_);
+    return *r;
+}
+
+Derivs HarmonicCurve::Scan::next()
+{
+    const double t = from_ + static_cast<double>(k_++) * step_;
+    const Share share = curve_.shareAt(t);
+    const Rotor &a = moveTo(*share.earlier, rotorOn(share.later), t);
+    if (!share.later)
+        return a.here;
+    const Rotor &b = moveTo(*share.later, &a, t);
+    return blended(a.here, b.here, share.s);
+}
+
+Derivs HarmonicCurve::Scan::near(double t) const
+{
+    const Share share = curve_.shareAt(t);
+    const Rotor *a = rotorOn(share.earlier);
+    const Rotor *b = share.later ? rotorOn(share.later) : nullptr;
+    // Just across the edge of a hand-over window from the grid point: the year it lacks.
+    if (!a || (share.later && !b))
+        return curve_.at(t);
+    const Derivs da = a->rotated(t - a->t);
+    return b ? blended(da, b->rotated(t - b->t), share.s) : da;
 }
 
 double HarmonicCurve::display(double raw) const

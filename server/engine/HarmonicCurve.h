@@ -29,6 +29,13 @@ public:
     /** count values at from, from + step, ...; much cheaper than calling at() each time. */
     [[nodiscard]] std::vector<Derivs> sample(double from, double step, int count) const;
 
+    /**
+     * The curve on the grid from, from + step, ...: next() gives one grid point after another,
+     * near() the exact sum within a step or so of the latest one, by rotating the grid's
+     * phasors a little instead of taking a sine and cosine per term.
+     */
+    class Scan;
+
     /** The displayed value (datum added; square root for knots squared) of a raw sum. */
     [[nodiscard]] double display(double raw) const;
     /** The raw sum at which the displayed value is zero (slack water). */
@@ -51,13 +58,54 @@ private:
     };
 
     [[nodiscard]] const Year &yearFor(double t) const;
+    /** The years whose sums make up the curve at t: one, or two inside a hand-over window. */
+    struct Share
+    {
+        const Year *earlier;
+        const Year *later; // null outside a hand-over window
+        double s;          // position inside the window, -1 to 1
+    };
+    [[nodiscard]] Share shareAt(double t) const;
+    [[nodiscard]] static Derivs blended(const Derivs &a, const Derivs &b, double s);
     [[nodiscard]] static Derivs evaluate(const Year &y, double t);
-    /** Weight of the later year inside a hand-over window, or none outside one. */
-    [[nodiscard]] bool inBlend(double t, std::size_t &later, double &s) const;
 
     std::vector<Year> years_;
     double datum_;
     bool squared_;
+};
+
+class HarmonicCurve::Scan final
+{
+public:
+    Scan(const HarmonicCurve &curve, double from, double step);
+
+    [[nodiscard]] Derivs next();
+    [[nodiscard]] Derivs near(double t) const;
+
+private:
+    /** One year's terms as phasors (amplitude included) standing at one instant. */
+    struct Rotor
+    {
+        const Year *year = nullptr;
+        double t = 0;
+        int sinceSeed = 0;
+        double fastest = 0; // largest speed, radians per second
+        std::vector<double> re, im, stepRe, stepIm, w, w2;
+        Derivs here; // the sums at t
+
+        void seed(const Year &y, double at, double step);
+        void advance(double step);
+        [[nodiscard]] Derivs rotated(double by) const;
+    };
+
+    [[nodiscard]] const Rotor *rotorOn(const Year *y) const;
+    /** A rotor brought to year y at t, not the one `taken` by the point's other year. */
+    Rotor &moveTo(const Year &y, const Rotor *taken, double t);
+
+    const HarmonicCurve &curve_;
+    double from_, step_;
+    long long k_ = 0;
+    Rotor rotors_[2];
 };
 
 } // namespace marlune::tide

@@ -42,13 +42,13 @@ double hermiteGuess(FG a, FG b, double span)
 }
 
 /** Safeguarded Newton on the exact curve inside [lo, hi], where the sign changes. */
-Root refine(const HarmonicCurve &curve, RootOf what, double level, double lo, double hi,
+Root refine(const HarmonicCurve::Scan &curve, RootOf what, double level, double lo, double hi,
             bool rising, double guess)
 {
     constexpr double tolerance = 0.5; // seconds; the last Newton step lands far closer
     double t = guess;
     for (int i = 0; i < 60; ++i) {
-        const Derivs d = curve.at(t);
+        const Derivs d = curve.near(t);
         const FG fg = pick(d, what, level);
         ((fg.f < 0) == rising ? lo : hi) = t;
         double next = fg.g != 0 ? t - fg.f / fg.g : lo - 1;
@@ -61,7 +61,7 @@ Root refine(const HarmonicCurve &curve, RootOf what, double level, double lo, do
         }
         t = next;
     }
-    return {t, curve.at(t).v, rising};
+    return {t, curve.near(t).v, rising};
 }
 
 /**
@@ -100,17 +100,19 @@ std::vector<Root> findRoots(const HarmonicCurve &curve, RootOf what, double leve
     if (!(to > from))
         return out;
     const int count = static_cast<int>(std::ceil((to - from) / step)) + 1;
-    const auto grid = curve.sample(from, step, count);
+    // Cells are refined as the scan reaches their end, on the phasors standing there.
+    HarmonicCurve::Scan scan(curve, from, step);
+    FG b = pick(scan.next(), what, level);
     for (int k = 0; k + 1 < count; ++k) {
-        const FG a = pick(grid[static_cast<std::size_t>(k)], what, level);
-        const FG b = pick(grid[static_cast<std::size_t>(k) + 1], what, level);
+        const FG a = b;
+        b = pick(scan.next(), what, level);
         const double t0 = from + k * step;
         const auto keep = [&](const Root &r) {
             if (r.t >= from && r.t < to)
                 out.push_back(r);
         };
         if ((a.f < 0) != (b.f < 0)) {
-            keep(refine(curve, what, level, t0, t0 + step, a.f < 0,
+            keep(refine(scan, what, level, t0, t0 + step, a.f < 0,
                         t0 + step * hermiteGuess(a, b, step)));
             continue;
         }
@@ -119,11 +121,11 @@ std::vector<Root> findRoots(const HarmonicCurve &curve, RootOf what, double leve
         if (u < 0)
             continue;
         const double tm = t0 + u * step;
-        const FG m = pick(curve.at(tm), what, level);
+        const FG m = pick(scan.near(tm), what, level);
         if ((m.f < 0) == (a.f < 0))
             continue;
-        keep(refine(curve, what, level, t0, tm, a.f < 0, t0 + u * step / 2));
-        keep(refine(curve, what, level, tm, t0 + step, m.f < 0, tm + (1 - u) * step / 2));
+        keep(refine(scan, what, level, t0, tm, a.f < 0, t0 + u * step / 2));
+        keep(refine(scan, what, level, tm, t0 + step, m.f < 0, tm + (1 - u) * step / 2));
     }
     return out;
 }

@@ -2,23 +2,17 @@
 
 #include "http/Text.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace marlune::tide {
 
 namespace {
 
-/** `<name>text</name>`: the `parts`, each escaped already, concatenated. */
-template <typename... Parts>
-void element(std::string &out, std::string_view name, const Parts &...parts)
+/** The `parts`, each escaped already, one after the other. */
+template <typename... Parts> void put(std::string &out, const Parts &...parts)
 {
-    out += "    <";
-    out += name;
-    out += '>';
-    (out.append(parts), ...);
-    out += "</";
-    out += name;
-    out += ">\n";
+    (out.append(std::string_view(parts)), ...);
 }
 
 std::string point(const Station &s)
@@ -61,29 +55,31 @@ std::string feedXml(const Forecast &f, std::string_view origin)
         out += " datum=\"" + escapeMarkup(datum) + "\"";
     out += ">\n";
     const std::string about = escapeMarkup(facts);
+    // What every item repeats between its own texts, put together once.
+    const std::string linkToGuid =
+        "</description>\n    <link>" + link + "</link>\n    <guid>" + name + "/";
+    const std::string pointToDate = "</guid>\n    <georss:point>" + where +
+                                    "</georss:point>\n    <station>" + name +
+                                    "</station>\n    <date>";
+    StationClock::Stamps stamp;
     for (const FeedEvent &e : events) {
         // Labels, values and clock texts are ours (zone abbreviations are letters, digits and
-        // signs): nothing in them needs escaping.
-        const StationClock::Stamps stamp = f.clock.stamps(shownInstant(e.time));
-        const std::string time = eventTime(f.clock, e.time, f.display.clock);
+        // signs): nothing in them needs escaping. One look into the zone gives the item's
+        // date, its time of day and its pubDate.
+        f.clock.stamps(shownInstant(e.time), stamp, f.display.clock == HourClock::TwentyFour);
+        const std::string &time = stamp.timeOfDay;
         const std::string &highlow = e.highlow;
         const std::string &pred = e.pred;
         const std::string_view comma = e.pred.empty() ? "" : ", ";
-        out += "  <item>\n";
-        element(out, "pubDate", stamp.rfc822);
-        element(out, "title", highlow, " ", time, comma, pred);
-        element(out, "description", name, ": ", highlow, " ", time, comma, pred, " on ", stamp.date,
-                e.pred.empty() ? std::string_view{} : std::string_view(about));
-        element(out, "link", link);
-        element(out, "guid", name, "/", std::to_string(e.time.time_since_epoch().count()), "/",
-                highlow);
-        element(out, "georss:point", where);
-        element(out, "station", name);
-        element(out, "date", stamp.date);
-        element(out, "time", time);
-        element(out, "pred", pred);
-        element(out, "highlow", highlow);
-        out += "  </item>\n";
+        char epoch[24];
+        const auto written =
+            std::to_chars(epoch, epoch + sizeof epoch, e.time.time_since_epoch().count());
+        put(out, "  <item>\n    <pubDate>", stamp.rfc822, "</pubDate>\n    <title>", highlow, " ",
+            time, comma, pred, "</title>\n    <description>", name, ": ", highlow, " ", time, comma,
+            pred, " on ", stamp.date, e.pred.empty() ? std::string_view{} : about, linkToGuid,
+            std::string_view(epoch, written.ptr), "/", highlow, pointToDate, stamp.date,
+            "</date>\n    <time>", time, "</time>\n    <pred>", pred, "</pred>\n    <highlow>",
+            highlow, "</highlow>\n  </item>\n");
     }
     out += "</marlune>\n";
     return out;

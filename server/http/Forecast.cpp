@@ -1,12 +1,20 @@
 #include "http/Forecast.h"
 
 #include "harmonics/Datums.h"
+#include "http/SideWork.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace marlune::tide {
+
+namespace {
+
+// Spans from which handing the sky to helpers pays: the two-day feed stays on its own thread.
+constexpr std::chrono::hours sideWorkFrom{7 * 24};
+
+} // namespace
 
 Forecast makeForecast(const Harmonics &h, const PredictionQuery &q, Sky sky)
 {
@@ -21,14 +29,39 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q, Sky sky)
                std::move(clock),
                from,
                to,
-               predictEvents(h, s, from, to),
+               {},
                {},
                q.display};
-    for (auto &e : f.tides)
-        e.value = q.display.shown(s, e.value);
+    const auto findTides = [&] {
+        f.tides = predictEvents(h, s, from, to);
+        for (auto &e : f.tides)
+            e.value = q.display.shown(s, e.value);
+    };
     // A position of 0,0 means the file gives none: then there is no sky to report.
-    if (sky == Sky::Included && (s.latitude != 0 || s.longitude != 0))
-        f.sky = astro::riseSetEvents(s.latitude, s.longitude, from, to);
+    if (sky != Sky::Included || (s.latitude == 0 && s.longitude == 0)) {
+        findTides();
+        return f;
+    }
+    std::vector<astro::RiseSetEvent> sun, moon;
+    const auto skyOf = [&s, from, to](astro::SkyBody body, std::vector<astro::RiseSetEvent> &out) {
+        return [&s, from, to, body, &out] {
+            out = astro::riseSetEvents(body, s.latitude, s.longitude, from, to);
+        };
+    };
+    // Over a long span the Sun and the Moon each take about as long as the tides: two helpers
+    // find them meanwhile.
+    if (to - from > sideWorkFrom) {
+        std::future<void> sunFound = SideWork::shared().post(skyOf(astro::SkyBody::Sun, sun));
+        std::future<void> moonFound = SideWork::shared().post(skyOf(astro::SkyBody::Moon, moon));
+        findTides();
+        sunFound.get();
+        moonFound.get();
+    } else {
+        skyOf(astro::SkyBody::Sun, sun)();
+        skyOf(astro::SkyBody::Moon, moon)();
+        findTides();
+    }
+    f.sky = astro::mergedByTime(std::move(sun), moon);
     return f;
 }
 
@@ -95,12 +128,30 @@ std::string formatNumber(double value, Units units)
 {
     const bool knots = isCurrent(units);
     const double scale = knots ? 10 : 100;
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0)
-        rounded = 0; // no "-0.00"
+    const double scaled = std::round(value * scale);
+    if (!(std::abs(scaled) < 1e15)) { // beyond exact integers, and not a number
+        char buf[32];
+        std::snprintf(buf, sizeof buf, knots ? "%.1f" : "%.2f", scaled / scale);
+        return buf;
+    }
+    // The rounded value as whole hundredths (tenths for knots), written by hand: printf costs
+    // more than the prediction of the event. Zero has no sign ("0.00", never "-0.00").
+    const long long n = std::llabs(std::llround(scaled));
+    const int decimals = knots ? 1 : 2;
+    const long long unit = knots ? 10 : 100;
     char buf[32];
-    std::snprintf(buf, sizeof buf, knots ? "%.1f" : "%.2f", rounded);
-    return buf;
+    char *end = buf + sizeof buf, *p = end;
+    long long frac = n % unit, whole = n / unit;
+    for (int i = 0; i < decimals; ++i, frac /= 10)
+        *--p = static_cast<char>('0' + frac % 10);
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (scaled < 0)
+        *--p = '-';
+    return {p, end};
 }
 
 std::string formatValue(double value, Units units)
@@ -110,14 +161,21 @@ std::string formatValue(double value, Units units)
 
 std::vector<FeedEvent> feedEvents(const Forecast &f)
 {
+    // Both lists come in time order: merged, a tide first where both fall on one second.
     std::vector<FeedEvent> out;
     out.reserve(f.tides.size() + f.sky.size());
-    for (const auto &e : f.tides)
-        out.push_back({e.time, eventLabel(e.kind), formatValue(e.value, f.units()), e.value});
-    for (const auto &e : f.sky)
-        out.push_back({e.time, eventLabel(e.kind), "", std::nullopt});
-    std::stable_sort(out.begin(), out.end(),
-                     [](const FeedEvent &a, const FeedEvent &b) { return a.time < b.time; });
+    auto tide = f.tides.begin();
+    auto sky = f.sky.begin();
+    while (tide != f.tides.end() || sky != f.sky.end()) {
+        if (sky == f.sky.end() || (tide != f.tides.end() && !(sky->time < tide->time))) {
+            out.push_back({tide->time, eventLabel(tide->kind), formatValue(tide->value, f.units()),
+                           tide->value});
+            ++tide;
+        } else {
+            out.push_back({sky->time, eventLabel(sky->kind), "", std::nullopt});
+            ++sky;
+        }
+    }
     return out;
 }
 

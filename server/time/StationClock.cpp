@@ -67,44 +67,40 @@ WallClock wallClock(const date::time_zone *zone, std::chrono::sys_seconds t)
 void digits(std::string &out, long v, int width)
 {
     char buf[20];
-    int n = 0;
+    char *end = buf + sizeof buf, *p = end;
     do {
-        buf[n++] = static_cast<char>('0' + v % 10);
+        *--p = static_cast<char>('0' + v % 10);
         v /= 10;
-    } while (v > 0 || n < width);
-    while (n > 0)
-        out += buf[--n];
+    } while (v > 0 || end - p < width);
+    out.append(p, end);
 }
 
-std::string isoDate(const WallClock &w)
+// The formats below append to `out`, so that a loop can reuse one string's memory.
+void isoDate(std::string &out, const WallClock &w)
 {
-    std::string out;
     digits(out, static_cast<int>(w.day.year()), 4);
     out += '-';
     digits(out, unsigned{w.day.month()}, 2);
     out += '-';
     digits(out, unsigned{w.day.day()}, 2);
-    return out;
 }
 
 /** "2:53 PM EST", or "14:53 EST" on the 24-hour clock. */
-std::string clockTime(const WallClock &w, bool twentyFour = false)
+void clockTime(std::string &out, const WallClock &w, bool twentyFour)
 {
     const long hour = w.time.hours().count();
-    std::string out;
     digits(out, twentyFour ? hour : (hour + 11) % 12 + 1, twentyFour ? 2 : 1);
     out += ':';
     digits(out, w.time.minutes().count(), 2);
     out += twentyFour ? " " : hour < 12 ? " AM " : " PM ";
     out += w.abbreviation;
-    return out;
 }
 
 /** "2026-12-23T14:53:00-08:00". */
-std::string isoDateTime(const WallClock &w)
+void isoDateTime(std::string &out, const WallClock &w)
 {
     const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
-    std::string out = isoDate(w);
+    isoDate(out, w);
     out += 'T';
     digits(out, w.time.hours().count(), 2);
     out += ':';
@@ -115,17 +111,14 @@ std::string isoDateTime(const WallClock &w)
     digits(out, offsetMinutes / 60, 2);
     out += ':';
     digits(out, offsetMinutes % 60, 2);
-    return out;
 }
 
-std::string rfc822Time(const WallClock &w)
+void rfc822Time(std::string &out, const WallClock &w)
 {
     static constexpr std::string_view days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const long offsetMinutes = std::abs(w.offsetSeconds) / 60;
-    std::string out;
-    out.reserve(32);
     out += days[w.weekday.c_encoding()];
     out += ", ";
     digits(out, unsigned{w.day.day()}, 2);
@@ -142,6 +135,14 @@ std::string rfc822Time(const WallClock &w)
     out += w.offsetSeconds < 0 ? " -" : " +";
     digits(out, offsetMinutes / 60, 2);
     digits(out, offsetMinutes % 60, 2);
+}
+
+/** One of the formats above as a string of its own. */
+template <typename Format> std::string formatted(const Format &format)
+{
+    std::string out;
+    out.reserve(32);
+    format(out);
     return out;
 }
 
@@ -149,28 +150,34 @@ std::string rfc822Time(const WallClock &w)
 
 std::string StationClock::date(std::chrono::sys_seconds t) const
 {
-    return isoDate(wallClock(zone_, t));
+    return formatted([w = wallClock(zone_, t)](std::string &out) { isoDate(out, w); });
 }
 
 std::string StationClock::timeOfDay(std::chrono::sys_seconds t, bool twentyFour) const
 {
-    return clockTime(wallClock(zone_, t), twentyFour);
+    return formatted(
+        [w = wallClock(zone_, t), twentyFour](std::string &out) { clockTime(out, w, twentyFour); });
 }
 
 std::string StationClock::iso8601(std::chrono::sys_seconds t) const
 {
-    return isoDateTime(wallClock(zone_, t));
+    return formatted([w = wallClock(zone_, t)](std::string &out) { isoDateTime(out, w); });
 }
 
 std::string StationClock::rfc822(std::chrono::sys_seconds t) const
 {
-    return rfc822Time(wallClock(zone_, t));
+    return formatted([w = wallClock(zone_, t)](std::string &out) { rfc822Time(out, w); });
 }
 
-StationClock::Stamps StationClock::stamps(std::chrono::sys_seconds t) const
+void StationClock::stamps(std::chrono::sys_seconds t, Stamps &into, bool twentyFour) const
 {
     const WallClock w = wallClock(zone_, t);
-    return {isoDate(w), clockTime(w), rfc822Time(w)};
+    into.date.clear();
+    into.timeOfDay.clear();
+    into.rfc822.clear();
+    isoDate(into.date, w);
+    clockTime(into.timeOfDay, w, twentyFour);
+    rfc822Time(into.rfc822, w);
 }
 
 std::string StationClock::abbreviation(std::chrono::sys_seconds t) const

@@ -27,12 +27,13 @@ public:
     [[nodiscard]] std::string iso8601(std::chrono::sys_seconds t) const;
     /** RFC 822 date-time with numeric offset, for RSS pubDate. */
     [[nodiscard]] std::string rfc822(std::chrono::sys_seconds t) const;
-    /** date(), timeOfDay() and rfc822() of one instant, with one look into the zone. */
+    /** date(), timeOfDay() and rfc822() of one instant, with one look into the zone; written
+     *  over the strings of `into`, so that a loop reuses their memory. */
     struct Stamps
     {
         std::string date, timeOfDay, rfc822;
     };
-    [[nodiscard]] Stamps stamps(std::chrono::sys_seconds t) const;
+    void stamps(std::chrono::sys_seconds t, Stamps &into, bool twentyFour = false) const;
     /** The same instant on the local wall clock. */
     [[nodiscard]] std::chrono::local_seconds local(std::chrono::sys_seconds t) const;
     /** The zone's abbreviation at t, e.g. "PDT". */

@@ -4,8 +4,8 @@
 #include <QTimer>
 
 /**
- * A geolocation source that never reports; when @p denied, the user has refused it and
- * it says so with an access error on start.
+ * A geolocation source that reports only when told; when @p denied, the user has
+ * refused it and it says so with an access error on start.
  */
 class FakePositionSource final : public QGeoPositionInfoSource
 {
@@ -37,6 +37,19 @@ public:
     }
     void stopUpdates() override {}
     void requestUpdate(int = 0) override {}
+
+    /** A fix from the sensor. */
+    void report(double lat, double lon)
+    {
+        emit positionUpdated(
+            QGeoPositionInfo(QGeoCoordinate(lat, lon), QDateTime::currentDateTimeUtc()));
+    }
+    /** The sensor gives up. */
+    void fail(Error error)
+    {
+        m_error = error;
+        emit errorOccurred(error);
+    }
 
     QList<int> intervals;
 

@@ -28,26 +28,83 @@ private slots:
 
     void position_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<double>("lat");
         QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("looking");
         QTest::addColumn<QString>("text");
-        const QString prefix = QStringLiteral("Stations are listed nearest to ");
-        QTest::newRow("Miami") << 25.79 << -80.22 << prefix + "25.790° N, 80.220° W";
-        QTest::newRow("Sydney") << -33.9 << 151.2 << prefix + "33.900° S, 151.200° E";
-        QTest::newRow("origin") << 0.0 << 0.0 << prefix + "0.000° N, 0.000° E";
+        const QString fix = QStringLiteral("Your position: ");
+        const QString miami =
+            QStringLiteral("Position unknown: distances from Miami, Florida (default)");
+        QTest::newRow("Miami") << int(Locator::Fix) << 25.79 << -80.22 << false
+                               << fix + "25.790° N, 80.220° W";
+        QTest::newRow("Sydney") << int(Locator::Fix) << -33.9 << 151.2 << false
+                                << fix + "33.900° S, 151.200° E";
+        QTest::newRow("origin") << int(Locator::Fix) << 0.0 << 0.0 << false
+                                << fix + "0.000° N, 0.000° E";
         QTest::newRow("three decimals kept")
-            << 47.606 << -122.342 << prefix + "47.606° N, 122.342° W";
-        QTest::newRow("latitude unknown")
-            << std::nan("") << -80.22 << QStringLiteral("Looking for your position…");
-        QTest::newRow("longitude unknown")
-            << 25.79 << std::nan("") << QStringLiteral("Looking for your position…");
+            << int(Locator::Fix) << 47.606 << -122.342 << false << fix + "47.606° N, 122.342° W";
+        QTest::newRow("latitude unknown") << int(Locator::Unknown) << std::nan("") << -80.22 << true
+                                          << QStringLiteral("Looking for your position…");
+        QTest::newRow("longitude unknown") << int(Locator::Fix) << 25.79 << std::nan("") << true
+                                           << QStringLiteral("Looking for your position…");
+        QTest::newRow("denied") << int(Locator::Unknown) << std::nan("") << std::nan("") << false
+                                << "Position unknown: stations are listed by name. Set a "
+                                   "position from a station's page.";
+        QTest::newRow("default, no sensor")
+            << int(Locator::Default) << 25.79 << -80.22 << false << miami;
+        QTest::newRow("default until a fix") << int(Locator::Default) << 25.79 << -80.22 << true
+                                             << miami + " (looking for a GPS fix)";
+        QTest::newRow("last known") << int(Locator::LastKnown) << 47.606 << -122.342 << true
+                                    << "Last known position: 47.606° N, 122.342° W (looking for "
+                                       "a GPS fix)";
+        QTest::newRow("by hand") << int(Locator::HandSet) << 48.512 << -123.017 << false
+                                 << "Position set by hand: 48.512° N, 123.017° W";
     }
     void position()
     {
+        QFETCH(int, kind);
         QFETCH(double, lat);
         QFETCH(double, lon);
+        QFETCH(bool, looking);
         QFETCH(QString, text);
-        QCOMPARE(Formatter::position(lat, lon), text);
+        QCOMPARE(Formatter::position(kind, lat, lon, looking), text);
+    }
+
+    void repairs_data()
+    {
+        QTest::addColumn<int>("settingsKept");   // -1: the settings were sound
+        QTest::addColumn<int>("favouritesKept"); // -1: the catalogue was sound
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << -1 << -1 << 0 << false << "";
+        QTest::newRow("one setting") << 1 << -1 << 0 << false
+                                     << "Your settings file was damaged and has been made again "
+                                        "(1 setting kept).";
+        QTest::newRow("favourites, some lost")
+            << -1 << 2 << 1 << false
+            << "The station list was damaged and has been restored (2 favourites kept, 1 no "
+               "longer listed).";
+        QTest::newRow("both, favourites unreadable")
+            << 0 << 0 << 0 << true
+            << "Your settings file was damaged and has been made again (0 settings kept). The "
+               "station list was damaged and has been restored; your favourites could not be "
+               "read back.";
+    }
+    void repairs()
+    {
+        QFETCH(int, settingsKept);
+        QFETCH(int, favouritesKept);
+        QFETCH(int, lost);
+        QFETCH(bool, unreadable);
+        QFETCH(QString, text);
+        StorageRepairs done;
+        if (settingsKept >= 0)
+            done.prefs = PrefsRepair{"prefs.db.damaged-x", settingsKept};
+        if (favouritesKept >= 0)
+            done.catalogue = CatalogueRepair{"c", favouritesKept, lost, unreadable};
+        QCOMPARE(Formatter::repairs(done), text);
     }
 
     void dates_data()

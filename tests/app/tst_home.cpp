@@ -140,9 +140,12 @@ private slots:
             services.setPositionSourceFactory(
                 [](QObject *parent) { return new FakePositionSource(false, parent); });
         });
-        QVERIFY(std::isnan(t.app().lat()));
-        QTRY_COMPARE_WITH_TIMEOUT(t.app().lat(), 25.79, 15000);
+        // The stored position stands in at once, and the status says what it is.
+        QCOMPARE(t.app().lat(), 25.79);
         QCOMPARE(t.app().lon(), -80.22);
+        QCOMPARE(t.find(QStringLiteral("lblPosition"))->property("text").toString(),
+                 QStringLiteral("Position unknown: distances from Miami, Florida (default) "
+                                "(looking for a GPS fix)"));
         QVERIFY(home(t)->statusText().isEmpty());
     }
 
@@ -223,21 +226,81 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!probe->isRunning(), 8000);
     }
 
-    void damagedPrefsEndTheStepWithoutCrashing()
+    void damagedPrefsAreRepairedAndTold_data()
     {
-        TestApp t([](Settings &s) {
-            QFile file(QDir(s.storageDir).filePath(QStringLiteral("prefs.db")));
-            file.open(QIODevice::WriteOnly);
-            file.write(QByteArray("garbage, not a database\n").repeated(400));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<QString>("told");
+        const QString none = QStringLiteral(
+            "Your settings file was damaged and has been made again (0 settings kept).");
+        QTest::newRow("garbage") << QByteArray("garbage, not a database\n").repeated(400)
+                                 << QStringList{} << 25.79 << none;
+        QTest::newRow("empty") << QByteArray() << QStringList{} << 25.79 << none;
+        QTest::newRow("missing its table")
+            << QByteArray() << QStringList{"CREATE TABLE Other (x)"} << 25.79 << none;
+        QTest::newRow("wrong schema, values kept")
+            << QByteArray()
+            << QStringList{"CREATE TABLE UserPrefs (key, value, since NOT NULL)",
+                           "INSERT INTO UserPrefs VALUES ('AutoLocate', 'false', 1)",
+                           "INSERT INTO UserPrefs VALUES ('UserLat', '47.6062', 1)",
+                           "INSERT INTO UserPrefs VALUES ('UserLon', '-122.3321', 1)"}
+            << 47.606
+            << "Your settings file was damaged and has been made again (3 settings kept).";
+    }
+    void damagedPrefsAreRepairedAndTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, sql);
+        QFETCH(double, lat);
+        QFETCH(QString, told);
+        TestApp t([&](Settings &s) {
+            const QString path = QDir(s.storageDir).filePath(QStringLiteral("prefs.db"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "damage");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            for (const QString &statement : sql)
+                QVERIFY(QSqlQuery(db).exec(statement));
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase("damage");
         });
         QVERIFY(t.window());
-        // The preference step failed: no position, no probe, but the menu works.
-        QVERIFY(std::isnan(t.app().lat()));
-        QVERIFY(!home(t)->probe());
-        QVERIFY(!home(t)->loading());
-        QCOMPARE(home(t)->menuItems()->count(), 4);
+        // The whole activation ran: preferences, position and probe.
+        QCOMPARE(t.app().lat(), lat);
+        QVERIFY(home(t)->probe());
+        QCOMPARE(storedPrefs(t.storageDir()).size(), 4);
+        QCOMPARE(QDir(t.storageDir()).entryList({"prefs.db.damaged-*"}).size(), 1);
+        QCOMPARE(t.find(QStringLiteral("lblRepair"))->property("text").toString(), told);
+        t.grab(QStringLiteral("home-repaired"));
+
+        // Told once: coming back, the news is gone.
         home(t)->menuLst_changeHandler(2);
         QVERIFY(t.waitForDepth(2));
+        t.app().pop();
+        QVERIFY(t.waitForDepth(1));
+        QVERIFY(!t.find(QStringLiteral("lblRepair")));
+    }
+
+    void prefsDamagedWhileRunningAreRepairedAtTheNextActivation()
+    {
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        home(t)->menuLst_changeHandler(2);
+        QVERIFY(t.waitForDepth(2));
+        QFile file(QDir(t.storageDir()).filePath(QStringLiteral("prefs.db")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("overwritten by accident\n").repeated(100));
+        file.close();
+        t.app().pop();
+        QVERIFY(t.waitForDepth(1));
+        QCOMPARE(storedPrefs(t.storageDir()).size(), 4);
+        QVERIFY(home(t)->probe());
+        QVERIFY(home(t)->repairText().startsWith("Your settings file was damaged"));
     }
 };
 

@@ -322,5 +322,44 @@ TEST(HarmonicCurve, SampledGridMatchesDirectEvaluation)
     }
 }
 
+struct ScanCase
+{
+    const char *name;
+    sys_seconds from;
+};
+
+class ScanBetweenGridPoints : public ::testing::TestWithParam<ScanCase>
+{
+};
+
+// Between grid points the scan turns its phasors by a short series, or by the library's sine
+// and cosine when far off: either way it must give the direct sum, also inside a year
+// hand-over window and across its edges.
+TEST_P(ScanBetweenGridPoints, MatchesDirectEvaluation)
+{
+    const HarmonicCurve c = curveAround(station(GetParam().name), GetParam().from);
+    const double from = static_cast<double>(GetParam().from.time_since_epoch().count());
+    HarmonicCurve::Scan scan(c, from, 1800);
+    (void)scan.next();
+    for (int k = 1; k < 4 * 48; ++k) {
+        const double t = from + 1800.0 * k;
+        const Derivs grid = scan.next();
+        EXPECT_NEAR(grid.v, c.at(t).v, 1e-9) << "grid point " << k;
+        for (const double back : {0.0, 1.0, 450.0, 1799.0, 2700.0, 10 * 86400.0}) {
+            const Derivs n = scan.near(t - back), d = c.at(t - back);
+            SCOPED_TRACE(testing::Message() << "grid point " << k << ", " << back << " s before");
+            EXPECT_NEAR(n.v, d.v, 1e-9);
+            EXPECT_NEAR(n.d1, d.d1, 1e-12);
+            EXPECT_NEAR(n.d2, d.d2, 1e-15);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ScanBetweenGridPoints,
+                         ::testing::Values(ScanCase{test::sanFrancisco, at(2026, 6, 10)},
+                                           ScanCase{test::sanFrancisco, at(2026, 12, 30, 6)},
+                                           ScanCase{"Hell Gate (off Mill Rock), New York Current",
+                                                    at(2027, 12, 30)}));
+
 } // namespace
 } // namespace marlune::tide

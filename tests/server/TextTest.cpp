@@ -2,6 +2,7 @@
 #include "http/Text.h"
 
 #include "app/Options.h"
+#include "http/Forecast.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,34 @@ INSTANTIATE_TEST_SUITE_P(Texts, PercentDecoding,
                                            Decoding{"%4", std::nullopt},
                                            Decoding{"%zz", std::nullopt},
                                            Decoding{"%%41", std::nullopt}, Decoding{"", ""}));
+
+struct Value
+{
+    double value;
+    Units units;
+    std::string text;
+};
+
+class Values : public ::testing::TestWithParam<Value>
+{
+};
+
+TEST_P(Values, AreRoundedHalfAwayFromZeroWithoutNegativeZero)
+{
+    EXPECT_EQ(formatValue(GetParam().value, GetParam().units), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Values,
+                         ::testing::Values(Value{5.324, Units::Feet, "5.32 ft"},
+                                           Value{-12.3456, Units::Meters, "-12.35 m"},
+                                           Value{9.996, Units::Feet, "10.00 ft"},
+                                           Value{-0.004, Units::Feet, "0.00 ft"},
+                                           Value{-0.006, Units::Meters, "-0.01 m"},
+                                           Value{0.07, Units::Feet, "0.07 ft"},
+                                           Value{2.25, Units::Knots, "2.3 knots"},
+                                           Value{-2.25, Units::Knots, "-2.3 knots"},
+                                           Value{-0.04, Units::KnotsSquared, "0.0 knots"},
+                                           Value{1234.56, Units::Knots, "1234.6 knots"}));
 
 class Utf8 : public ::testing::TestWithParam<std::pair<std::string, bool>>
 {

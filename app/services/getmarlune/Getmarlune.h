@@ -8,10 +8,25 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class TideServer;
+
+/** Why a getData call failed, as far as the user can act on it. */
+enum class FeedFault
+{
+    NoServer,       ///< the tide server is not running
+    NoAnswer,       ///< no answer in time, or the connection broke
+    UnknownStation, ///< the server does not know the station (404)
+    Refused,        ///< the server cannot answer this query (another 4xx: dates out of range)
+    ServerError,    ///< the server failed (5xx)
+    Unreadable,     ///< an answer that is no prediction document, or too large
+};
+
+/** The fault that an HTTP status of the tide server stands for; 0 is no answer at all. */
+[[nodiscard]] FeedFault faultOfStatus(int httpStatus);
 
 /**
  * One pending getData call. Exactly one of result() and fault() follows, from the
@@ -25,6 +40,9 @@ class GetmarluneCall : public QObject
 public:
     explicit GetmarluneCall(QObject *parent) : QObject(parent) {}
 
+    /** Why the call failed; meaningful once fault() was emitted. */
+    [[nodiscard]] FeedFault faultKind() const { return m_faultKind; }
+
 signals:
     void result(const QList<Item *> &items);
     void fault(const QString &description);
@@ -34,13 +52,16 @@ private:
     void send(QNetworkReply *reply, qint64 maxBytes);
     void receive();
     void finish();
-    void fail(const QString &description);
+    void fail(FeedFault kind, const QString &description);
 
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     qint64 m_maxBytes = 0;
     QTimer m_deadline;
     bool m_done = false;
+    FeedFault m_faultKind = FeedFault::NoAnswer;
+    /** Sends the query again once, if the server went down under it; false when it did not. */
+    std::function<bool()> m_sendAgain;
 };
 
 /**

@@ -193,16 +193,39 @@ private slots:
         QTRY_COMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
     }
 
-    void failedLoadLeavesTheStripInPlace()
+    void failedLoadShowsOurOwnPageInPlace_data()
     {
-        // Nothing answers on port 9, so the strip keeps its failing page, in its place.
-        TestApp t([](Settings &s) { s.bannerUrl = QStringLiteral("http://127.0.0.1:9/banner"); });
-        QQuickItem *strip = t.find(QStringLiteral("bannerStrip"));
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nothing answers") << true;
+        QTest::newRow("not found") << false;
+    }
+    void failedLoadShowsOurOwnPageInPlace()
+    {
+        QFETCH(bool, refused);
+        // Nothing answers on port 9; the page server has no banner page yet.
+        PageServer server;
+        const QUrl banner =
+            refused ? QUrl(QStringLiteral("http://127.0.0.1:9/banner")) : server.url("/banner");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("banner page .* did not load"));
+        TestApp t([&](Settings &s) { s.bannerUrl = banner.toString(); });
+        // Never a blank strip: our own page, titled like the app, in the strip's place.
+        QQuickItem *strip = placedStrip(t, QStringLiteral("Marlune"));
         QVERIFY(strip);
-        QTRY_VERIFY_WITH_TIMEOUT(!strip->property("loading").toBool(), 15000);
+        QCOMPARE(strip->property("url").toUrl(), QUrl(QStringLiteral("qrc:/assets/banner.html")));
         QCOMPARE(layoutRect(strip), QRectF(0, 740, 1280, 60));
         QVERIFY(strip->isVisible());
         QCOMPARE(t.app().bannerView(), strip);
+        QTest::qWait(300);
+        t.grab(QStringLiteral("banner-own-page"));
+        if (refused)
+            return;
+
+        // The page is back: the next reload (the state list opening) shows it.
+        server.setPage(QStringLiteral("/banner"), kBannerPage);
+        home(t)->menuLst_changeHandler(0);
+        QVERIFY(t.waitForDepth(2));
+        QVERIFY(placedStrip(t));
+        QCOMPARE(strip->property("url").toUrl(), banner);
     }
 
     void linksGoToTheSystemBrowser_data()

@@ -11,8 +11,10 @@
 #include "views/StationNow.h"
 #include "views/StationSearch.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -110,6 +112,45 @@ QString nowText(const TestApp &t)
 {
     const auto *now = t.controller()->property("now").value<StationNow *>();
     return now ? now->text() : QString();
+}
+
+/**
+ * Writes @p typed into the path field @p fieldName, taps the save-location button
+ * @p buttonName beside it, checks that its dialog offers @p offered, and answers it with
+ * @p chosen as a user's pick would.
+ */
+void chooseInDialog(const TestApp &t, const QString &buttonName, const QString &fieldName,
+                    const QString &typed, const QString &offered, const QString &filter,
+                    const QString &chosen, const QString &png)
+{
+    QQuickItem *field = t.find(fieldName);
+    QVERIFY(field);
+    field->setProperty("text", typed);
+    QMetaObject::invokeMethod(field, "editingFinished");
+    QQuickItem *button = t.find(buttonName);
+    QVERIFY(button);
+    QVERIFY2(button->width() >= 48 && button->height() >= 48,
+             qPrintable(QStringLiteral("%1x%2").arg(button->width()).arg(button->height())));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Choose where to save"));
+    QVERIFY(!t.grab(png).isEmpty());
+
+    t.tap(button);
+    QObject *dialog = button->findChild<QObject *>(QStringLiteral("saveLocationDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("fileMode").toInt(), 2); // FileDialog.SaveFile: a new name allowed
+    QCOMPARE(dialog->property("currentFolder").toUrl(),
+             QUrl::fromLocalFile(QFileInfo(offered).path()));
+    QCOMPARE(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(offered));
+    QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{filter});
+    QVERIFY(!t.grab(png + "-dialog").isEmpty());
+
+    dialog->setProperty("selectedFile", QUrl::fromLocalFile(chosen));
+    QMetaObject::invokeMethod(dialog, "accepted");
+    QMetaObject::invokeMethod(dialog, "close");
+    QCOMPARE(field->property("text").toString(), chosen);
 }
 
 } // namespace
@@ -384,6 +425,103 @@ private slots:
             QCOMPARE(unfolded.count("LOCATION:San Francisco\\, San Francisco Bay\\, California"),
                      tides);
         }
+    }
+
+    void chosenFileReceivesTheSave_data()
+    {
+        QTest::addColumn<QString>("opener"); // the detail view's button to the saving
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("filter");
+        // What the user wrote in the field, and what the dialog offers for it, in the storage.
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::addColumn<bool>("dialog"); // false: saved to the typed path as it stands
+        QTest::newRow("csv, folders missing")
+            << "butExport"
+            << "csv"
+            << "Spreadsheet (*.csv)"
+            << "gone/deeper/week.csv"
+            << "week.csv" << QByteArray("station,time,event,value,unit,datum\r\n") << true;
+        QTest::newRow("ics, folder there")
+            << "butExport"
+            << "ics"
+            << "Calendar (*.ics)"
+            << "tides.ics"
+            << "tides.ics" << QByteArray("BEGIN:VCALENDAR\r\n") << true;
+        QTest::newRow("pdf, folder missing") << "butMonth"
+                                             << "pdf"
+                                             << "PDF document (*.pdf)"
+                                             << "gone/month.pdf"
+                                             << "month.pdf" << QByteArray("%PDF-") << true;
+        // A first save into a folder not made yet (a fresh account has no ~/Documents).
+        QTest::newRow("csv, typed into a missing folder")
+            << "butExport"
+            << "csv"
+            << ""
+            << "new/Documents/week.csv"
+            << "" << QByteArray("station,time,event,value,unit,datum\r\n") << false;
+        QTest::newRow("pdf, typed into a missing folder") << "butMonth"
+                                                          << "pdf"
+                                                          << ""
+                                                          << "new/Documents/month.pdf"
+                                                          << "" << QByteArray("%PDF-") << false;
+    }
+
+    void chosenFileReceivesTheSave()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, format);
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, offered);
+        QFETCH(QByteArray, begins);
+        QFETCH(bool, dialog);
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
+        QVERIFY(openDetail(t, s.get()));
+        t.tap(t.find(opener));
+        const bool table = format == u"pdf";
+        if (table) {
+            QVERIFY(t.waitForDepth(3));
+            QTRY_VERIFY_WITH_TIMEOUT(!t.controller()->property("loading").toBool(), 20000);
+        } else {
+            QTRY_VERIFY(t.find(QStringLiteral("grpExport")));
+            t.tap(t.find("choice_" + format));
+        }
+
+        // A folder of its own, and a name a URL has to escape.
+        const QDir storage(t.storageDir());
+        QString chosen = storage.filePath(typed);
+        if (dialog) {
+            const QString folder = storage.filePath(QStringLiteral("chosen place"));
+            QVERIFY(QDir().mkpath(folder));
+            chosen = QDir(folder).filePath(QStringLiteral("Marées #1 %20.") + format);
+            chooseInDialog(t, table ? "butChoosePdf" : "btExportChoose",
+                           table ? "pdfPath" : "exportPath", storage.filePath(typed),
+                           storage.filePath(offered), filter, chosen,
+                           QStringLiteral("save-location-") + format);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QQuickItem *field = t.find(table ? "pdfPath" : "exportPath");
+            field->setProperty("text", chosen);
+            QVERIFY(QMetaObject::invokeMethod(field, "editingFinished"));
+        }
+
+        t.tap(t.find(table ? "butPrint" : "btExportSave"));
+        const QString status = table ? "lblStatus" : "lblExportStatus";
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(t, status).startsWith("Saved"), 30000);
+        QFile file(chosen);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(textOf(t, status)));
+        const QByteArray written = file.readAll();
+        QVERIFY2(written.startsWith(begins), written.left(80).constData());
+        if (format == u"csv") // the header and a row for each event of the month
+            QVERIFY(written.count("\r\n") > 31);
+        if (format == u"ics")
+            QVERIFY(written.endsWith("END:VCALENDAR\r\n"));
     }
 
     void searchFindsAnyStateNearestFirst()

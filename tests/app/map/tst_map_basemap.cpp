@@ -5,6 +5,7 @@
 #include "map/StationFixture.h"
 #include "map/TileServer.h"
 #include "platform/WebMercator.h"
+#include "services/Locator.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
 #include "support/WaitUntil.h"
@@ -313,6 +314,10 @@ private slots:
         // A pixel at zoom 8 is some 400 m here.
         QVERIFY(std::abs(picked.first().at(0).toDouble() - 47.30) < 0.01);
         QVERIFY(std::abs(picked.first().at(1).toDouble() + 122.80) < 0.01);
+        // Distances are measured from there now.
+        QCOMPARE(t->app().locator()->kind(), Locator::HandSet);
+        QVERIFY(std::abs(t->app().lat() - 47.30) < 0.01);
+        QVERIFY(std::abs(t->app().lon() + 122.80) < 0.01);
     }
 };
 

@@ -39,6 +39,7 @@ ScriptedServer::ScriptedServer(Script script, QObject *parent)
     : QObject(parent), m_script(std::move(script))
 {
     m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server.serverPort();
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
             serve(socket);
@@ -47,7 +48,19 @@ ScriptedServer::ScriptedServer(Script script, QObject *parent)
 
 QString ScriptedServer::host() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+void ScriptedServer::stop()
+{
+    m_server.close();
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+        socket->abort();
+}
+
+bool ScriptedServer::resume()
+{
+    return m_server.listen(QHostAddress::LocalHost, m_port);
 }
 
 ScriptedAnswer ScriptedServer::xml(QByteArray body, int delayMs)

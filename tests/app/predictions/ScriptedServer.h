@@ -49,6 +49,11 @@ public:
     /** The requests for @p path alone: the detail view also asks for the moment answer. */
     [[nodiscard]] QList<ScriptedRequest> requests(const QByteArray &path) const;
 
+    /** Stops listening and closes every connection, as a server that dies does. */
+    void stop();
+    /** Listens again on the same port. */
+    bool resume();
+
     /** An answer of @p body with status 200. */
     [[nodiscard]] static ScriptedAnswer xml(QByteArray body, int delayMs = 0);
 
@@ -59,6 +64,7 @@ private:
     void serve(class QTcpSocket *socket);
 
     QTcpServer m_server;
+    quint16 m_port = 0;
     Script m_script;
     QList<ScriptedRequest> m_requests;
 };

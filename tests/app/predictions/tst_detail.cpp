@@ -10,6 +10,7 @@
 #include "valueObjects/Item.h"
 #include "views/DateChoice.h"
 #include "views/DetailRows.h"
+#include "views/LoadState.h"
 #include "views/MarluneDetailView1Controller.h"
 
 #include <QDir>
@@ -393,46 +394,99 @@ private slots:
         QVERIFY(!ctl->loading());
     }
 
-    void faultsLeaveTheViewWorking_data()
+    void faultsAreToldWithRetry_data()
     {
         QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<QString>("words");
+        const QString noAnswer = QStringLiteral("The tide server did not answer.");
+        const QString unreadable = QStringLiteral("The tide server's answer could not be read.");
         ScriptedAnswer error;
         error.status = 503;
         error.body = feedXml(kStation, kTwoDays);
-        QTest::newRow("HTTP error") << error;
-        QTest::newRow("not XML") << ScriptedServer::xml("Station not found");
-        QTest::newRow("entity tricks") << ScriptedServer::xml(
-            "<!DOCTYPE m [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-            "<m><item><station>&b;</station></item></m>");
+        QTest::newRow("HTTP error")
+            << error << "The tide server failed while working out this station.";
+        error.status = 404;
+        error.body = "unknown station";
+        QTest::newRow("unknown station")
+            << error << "This station is not known to the tide server.";
+        error.status = 400;
+        error.body = "dates must lie in the years 1970-2037";
+        QTest::newRow("day out of range")
+            << error << "The tide server has no predictions for this day.";
+        QTest::newRow("not XML") << ScriptedServer::xml("Station not found") << unreadable;
+        QTest::newRow("entity tricks")
+            << ScriptedServer::xml(
+                   "<!DOCTYPE m [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                   "<m><item><station>&b;</station></item></m>")
+            << unreadable;
         QTest::newRow("deep nesting")
-            << ScriptedServer::xml("<m>" + QByteArray("<a>").repeated(50000) + "</m>");
+            << ScriptedServer::xml("<m>" + QByteArray("<a>").repeated(50000) + "</m>")
+            << unreadable;
         QTest::newRow("huge") << ScriptedServer::xml("<m>" + QByteArray(6 * 1024 * 1024, 'x') +
-                                                     "</m>");
+                                                     "</m>")
+                              << unreadable;
         ScriptedAnswer hang;
         hang.mode = ScriptedAnswer::Hang;
-        QTest::newRow("silent") << hang;
+        QTest::newRow("silent") << hang << noAnswer;
         hang.mode = ScriptedAnswer::Hangup;
-        QTest::newRow("hangs up") << hang;
+        QTest::newRow("hangs up") << hang << noAnswer;
     }
-    void faultsLeaveTheViewWorking()
+    void faultsAreToldWithRetry()
     {
         QFETCH(ScriptedAnswer, answer);
-        Fixture f([answer](const ScriptedRequest &) { return answer; });
+        QFETCH(QString, words);
+        DateChoice::setClock([] { return QDate(2024, 3, 1); });
+        bool mended = false;
+        Fixture f([answer, &mended](const ScriptedRequest &) {
+            return mended ? ScriptedServer::xml(feedXml(kStation, kTwoDays)) : answer;
+        });
         QVERIFY(openDetail(f.t, f.station));
         MarluneDetailView1Controller *ctl = detail(f.t);
         ctl->service()->setTimeout(800);
         ctl->loadPredictions();
         QVERIFY(ctl->loading());
         QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 5000);
+        QTRY_COMPARE(ctl->load()->phase(), LoadState::Failure);
         QVERIFY(!f.t.find("loadingGrp"));
         QCOMPARE(ctl->dataItems()->count(), 0);
-        QCOMPARE(textOf(f.t, "lblDate"), QString());
+        QCOMPARE(textOf(f.t, "lblLoadState"), words);
+        // The day that failed, with its moon: never an empty moon box.
+        QCOMPARE(textOf(f.t, "lblDate"), QStringLiteral("Fri, 03/01/2024"));
+        QCOMPARE(f.t.find("imgMoon")->property("source").toUrl(), QUrl("qrc:/assets/mp/18.jpg"));
+        QTest::qWait(100);
+        f.t.grab(QStringLiteral("detail-failure-") + QTest::currentDataTag());
         // Still answering the user.
         f.t.tap(f.t.find("butDate"));
         QTRY_VERIFY(f.t.find("grpDate"));
+        f.t.tap(f.t.find("btCloseDate"));
+        QTRY_VERIFY(!f.t.find("grpDate"));
+
+        mended = true;
+        f.t.tap(f.t.find("butRetry"));
+        QTRY_COMPARE(ctl->dataItems()->count(), kTwoDays.size());
+        QCOMPARE(ctl->load()->phase(), LoadState::Data);
+        QVERIFY(!f.t.find("lblLoadState"));
     }
 
-    void faultKeepsTheMoonOfTheLastAnswer()
+    void pendingIsLoadingNeverNoPredictions()
+    {
+        DateChoice::setClock([] { return QDate(2024, 3, 1); });
+        Fixture f([](const ScriptedRequest &) { return ScriptedServer::xml("<marlune/>", 1500); });
+        QVERIFY(openDetail(f.t, f.station));
+        MarluneDetailView1Controller *ctl = detail(f.t);
+        // Activated (the overlay is gone) while the answer is still out.
+        QVERIFY(!ctl->loading());
+        QCOMPARE(ctl->load()->phase(), LoadState::Loading);
+        QCOMPARE(textOf(f.t, "lblLoadState"), QStringLiteral("Loading predictions…"));
+        f.t.grab(QStringLiteral("detail-pending"));
+        QTRY_COMPARE_WITH_TIMEOUT(ctl->load()->phase(), LoadState::Empty, 5000);
+        QCOMPARE(textOf(f.t, "lblLoadState"), QStringLiteral("No predictions for this day"));
+        QVERIFY(!f.t.find("butRetry"));
+        QTest::qWait(100);
+        f.t.grab(QStringLiteral("detail-empty"));
+    }
+
+    void faultTellsTheDayAskedFor()
     {
         DateChoice::setClock([] { return QDate(2024, 3, 1); });
         Fixture f([](const ScriptedRequest &r) {
@@ -451,8 +505,9 @@ private slots:
         QTRY_COMPARE(f.server.requests(kFeedPath).size(), 2);
         QTRY_VERIFY(!ctl->loading());
         QCOMPARE(ctl->dataItems()->count(), 0);
-        QCOMPARE(textOf(f.t, "lblDate"), QStringLiteral("Fri, 03/01/2024"));
-        QCOMPARE(textOf(f.t, "lblAge"), QStringLiteral("Moon age: 21 day(s)"));
+        QCOMPARE(ctl->load()->phase(), LoadState::Failure);
+        QCOMPARE(textOf(f.t, "lblDate"), QStringLiteral("Thu, 01/06/2000"));
+        QCOMPARE(textOf(f.t, "lblAge"), QStringLiteral("Moon age: 0 day(s)"));
     }
 
     void favouriteSwitchWritesEachFlip()

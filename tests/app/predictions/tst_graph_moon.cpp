@@ -4,6 +4,7 @@
 #include "support/TestApp.h"
 #include "support/TestMain.h"
 #include "views/DateChoice.h"
+#include "views/LoadState.h"
 #include "views/MarluneDetailView1Controller.h"
 #include "views/MarluneGraphViewController.h"
 
@@ -47,11 +48,14 @@ struct Fixture
     ~Fixture() { delete station; }
 
     /** Opens the detail view and taps its graph button. */
-    bool openGraph()
+    bool openGraph() { return openPage("butGraph"); }
+
+    /** Opens the detail view and taps the button named @p button, which opens a page. */
+    bool openPage(const QString &button)
     {
         if (!openDetail(t, station))
             return false;
-        t.tap(t.find("butGraph"));
+        t.tap(t.find(button));
         return t.waitForDepth(3);
     }
 
@@ -159,17 +163,101 @@ private slots:
         QVERIFY(!ctl->wv()->isVisible());
     }
 
-    void failedPageHidesTheOverlay()
+    void failedPageIsToldWithRetry_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<ScriptedAnswer>("answer");
+        QTest::addColumn<QString>("words");
+        ScriptedAnswer hangup;
+        hangup.mode = ScriptedAnswer::Hangup;
+        ScriptedAnswer error = ScriptedServer::xml("internal error");
+        error.status = 500;
+        error.contentType = "text/plain";
+        ScriptedAnswer unknown = error;
+        unknown.status = 404;
+        const QList<std::pair<const char *, ScriptedAnswer>> answers{
+            {"hangs up", hangup}, {"500", error}, {"404", unknown}};
+        const QStringList words{"The tide server did not answer.",
+                                "The tide server failed while working out this station.",
+                                "This station is not known to the tide server."};
+        for (const auto &[button, path, page] :
+             {std::tuple{"butGraph", "/gettidegraph.php", "graph"},
+              std::tuple{"butWeek", "/gettidetable.php", "table"}}) {
+            for (int i = 0; i < answers.size(); ++i)
+                QTest::addRow("%s, %s", page, answers.at(i).first)
+                    << QString::fromLatin1(button) << QByteArray(path) << answers.at(i).second
+                    << words.at(i);
+        }
+    }
+    void failedPageIsToldWithRetry()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, path);
+        QFETCH(ScriptedAnswer, answer);
+        QFETCH(QString, words);
         Fixture f;
-        f.server.setScript([](const ScriptedRequest &) {
-            ScriptedAnswer a;
-            a.mode = ScriptedAnswer::Hangup;
+        const QByteArray good = graphPage(kStation);
+        bool mended = false;
+        f.server.setScript([&](const ScriptedRequest &r) {
+            if (r.path != path)
+                return ScriptedServer::xml("<marlune/>");
+            if (!mended)
+                return answer;
+            ScriptedAnswer page = ScriptedServer::xml(good);
+            page.contentType = "text/html; charset=utf-8";
+            return page;
+        });
+        QVERIFY(f.openPage(button));
+        MarluneGraphViewController *ctl = graph(f.t);
+        QVERIFY(ctl);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 20000);
+        QCOMPARE(ctl->load()->phase(), LoadState::Failure);
+        // What the web view shows for a failure is never shown.
+        QVERIFY(!ctl->wv()->isVisible());
+        QCOMPARE(textOf(f.t, "lblLoadState"), words);
+        QTest::qWait(100);
+        f.t.grab(QStringLiteral("page-failure-") + QTest::currentDataTag());
+
+        mended = true;
+        f.t.tap(f.t.find("butRetry"));
+        QTRY_COMPARE_WITH_TIMEOUT(ctl->load()->phase(), LoadState::Data, 20000);
+        QVERIFY(ctl->wv()->isVisible());
+        QVERIFY(!f.t.find("lblLoadState"));
+    }
+
+    void onlyTheLatestGraphTapOpensAGraph()
+    {
+        // The server is not there yet: both taps wait for it.
+        QTemporaryDir dir;
+        const QString program = dir.filePath("slow-tided");
+        ScriptedServer pages([](const ScriptedRequest &r) {
+            ScriptedAnswer a = ScriptedServer::xml(graphPage(r.query.value("startdate")));
+            a.contentType = "text/html; charset=utf-8";
             return a;
         });
-        QVERIFY(f.openGraph());
-        QTRY_VERIFY_WITH_TIMEOUT(!graph(f.t)->loading(), 20000);
-        QVERIFY(graph(f.t)->wv()->isVisible());
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nsleep 1\necho \"listening on %1\"\nexec sleep 30\n")
+                         .arg(pages.host())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        DateChoice::setClock([] { return QDate(2024, 3, 1); });
+        TestApp t([&](Settings &s) {
+            s.tideServer = QStringLiteral("local");
+            s.tideServerProgram = program;
+        });
+        std::unique_ptr<TideStation> station(makeStation(kStation));
+        QVERIFY(openDetail(t, station.get()));
+        auto *detail = qobject_cast<MarluneDetailView1Controller *>(t.controller());
+        detail->showGraph();
+        detail->dateChoice()->dsDateSelect_changeHandler(2024, 3, 9);
+        detail->showGraph();
+        QVERIFY(t.waitForDepth(3, 10000));
+        QTest::qWait(500);
+        QCOMPARE(t.depth(), 3);
+        QVERIFY(t.currentView()->property("argument").toString().contains("startdate=2024-03-09"));
     }
 
     void moonPhasesOpensOnToday()
