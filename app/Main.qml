@@ -6,13 +6,17 @@ import Marlune
 ApplicationWindow {
     id: window
 
-    width: 1280
-    height: 800
-    visible: true
     title: "Marlune"
     color: Theme.background
 
     readonly property alias stack: stack
+
+    // Sizes and shows the window for the screen it opens on, and follows that screen.
+    WindowPlacement {
+        window: window
+        request: Marlune.windowSize
+        memoryFile: Marlune.windowMemoryFile
+    }
 
     // Every view that can be pushed, by name.
     readonly property var pages: ({
@@ -55,8 +59,8 @@ ApplicationWindow {
     }
 
     // The device's back key: the view takes its web view off the screen, then goes.
-    Shortcut {
-        sequences: ["Esc", "Back"]
+    BackKey {
+        window: window
         enabled: stack.depth > 1
         onActivated: {
             stack.currentItem.hideWebView()
@@ -83,6 +87,9 @@ ApplicationWindow {
             // The banner strip lies over the bottom 60 units; views end above it.
             Layout.bottomMargin: Theme.stripHeight
             initialItem: homeView
+            // The keyboard belongs to the view on top: Tab walks its controls from here.
+            focus: true
+            onCurrentItemChanged: forceActiveFocus()
         }
     }
 

@@ -39,6 +39,11 @@ Marlune *Marlune::create(QQmlEngine *, QJSEngine *)
     return s_instance;
 }
 
+QString Marlune::windowMemoryFile() const
+{
+    return QDir(m_settings.storageDir).filePath(QStringLiteral("window.ini"));
+}
+
 QUrl Marlune::tideServerUrl() const
 {
     return tideServer()->url();

@@ -40,6 +40,8 @@ class Marlune : public QObject
     Q_PROPERTY(QString mapAttribution READ mapAttribution CONSTANT)
     Q_PROPERTY(int actionBarHeight READ actionBarHeight CONSTANT)
     Q_PROPERTY(QQuickItem *webLayer READ webLayer WRITE setWebLayer NOTIFY webLayerChanged)
+    Q_PROPERTY(QString windowSize READ windowSize CONSTANT)
+    Q_PROPERTY(QString windowMemoryFile READ windowMemoryFile CONSTANT)
     Q_PROPERTY(Locator *locator READ locator CONSTANT)
     Q_PROPERTY(DisplayPrefs *displayPrefs READ displayPrefs CONSTANT)
 
@@ -97,6 +99,9 @@ public:
     [[nodiscard]] QString firstView() const { return QStringLiteral("MoorvaleHomeView"); }
     [[nodiscard]] QString mapTiles() const { return m_settings.mapTiles; }
     [[nodiscard]] QString mapAttribution() const { return m_settings.mapAttribution; }
+    [[nodiscard]] QString windowSize() const { return m_settings.windowSize; }
+    /** Where the window's size is kept between runs. */
+    [[nodiscard]] QString windowMemoryFile() const;
     /** Height of the action bar in layout units. */
     [[nodiscard]] int actionBarHeight() const { return 64; }
 

@@ -37,11 +37,31 @@ const Option kOptions[] = {
      ""},
     {&Settings::tideServerProgram, "tide-server-program", "MARLUNE_TIDE_SERVER_PROGRAM",
      "Path of the bundled tide server program.", MARLUNE_DEFAULT_TIDE_SERVER_PROGRAM},
+    {&Settings::windowSize, "window-size", "MARLUNE_WINDOW_SIZE",
+     "Window: auto (full screen on a tablet, else the last size or the whole screen), "
+     "full-screen, window, or WIDTHxHEIGHT.",
+     MARLUNE_DEFAULT_WINDOW_SIZE},
 };
 
 QString defaultStorageDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Marlune: tide tables for boaters."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const Option &o : kOptions) {
+        QString help =
+            QStringLiteral("%1 [env %2]")
+                .arg(QString::fromUtf8(o.description), QString::fromLatin1(o.environment));
+        if (*o.buildDefault)
+            help += QStringLiteral(" [default %1]").arg(QString::fromUtf8(o.buildDefault));
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(o.name), help, QStringLiteral("value")));
+    }
 }
 
 } // namespace
@@ -58,21 +78,29 @@ Settings Settings::fromEnvironment()
     return s;
 }
 
+void Settings::answerInformationRequest(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    describeOptions(parser);
+    // Options of the GUI application (-platform ...) are unknown here; they do not matter yet.
+    (void)parser.parse(arguments);
+    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("help-all")) &&
+        !parser.isSet(QStringLiteral("version")))
+        return;
+    // A core application names the program in the usage line and needs no display.
+    QCoreApplication cli(argc, argv);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    parser.showHelp();
+}
+
 Settings Settings::fromArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Marlune: tide tables for boaters."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    for (const Option &o : kOptions) {
-        QString help =
-            QStringLiteral("%1 [env %2]")
-                .arg(QString::fromUtf8(o.description), QString::fromLatin1(o.environment));
-        if (*o.buildDefault)
-            help += QStringLiteral(" [default %1]").arg(QString::fromUtf8(o.buildDefault));
-        parser.addOption(
-            QCommandLineOption(QString::fromLatin1(o.name), help, QStringLiteral("value")));
-    }
+    describeOptions(parser);
     parser.process(arguments);
 
     Settings s = fromEnvironment();

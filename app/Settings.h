@@ -31,6 +31,11 @@ struct Settings
     QString positionSource;
     /** Path of the bundled tide server executable. */
     QString tideServerProgram;
+    /**
+     * The window: empty or "auto" (full screen on a tablet, else the size left last time,
+     * else the screen's available area), "full-screen", "window", or "WIDTHxHEIGHT".
+     */
+    QString windowSize;
 
     /** Build defaults with the environment applied. */
     [[nodiscard]] static Settings fromEnvironment();
@@ -40,6 +45,13 @@ struct Settings
      * text and exits for --help, as QCommandLineParser does.
      */
     [[nodiscard]] static Settings fromCommandLine(const QCoreApplication &app);
+
+    /**
+     * Answers --help, --help-all and --version on standard output and exits; returns
+     * when the command line asks for none of them. Needs no display, so it runs before
+     * the GUI application exists.
+     */
+    static void answerInformationRequest(int argc, char *argv[]);
 
     /** Same as fromCommandLine() but over an explicit argument list (tests). */
     [[nodiscard]] static Settings fromArguments(const QStringList &arguments);

@@ -62,4 +62,6 @@ QtObject {
     readonly property int stripHeight: 60
     /** The least width and height of anything a finger presses. */
     readonly property int fingerSize: 48
+    /** Below this width views take their compact forms. */
+    readonly property int narrowWidth: 1000
 }

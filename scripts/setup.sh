@@ -20,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3 libsqlite3-dev nginx
   gmt gmt-gshhg-full gdal-bin
   nodejs npm fonts-dejavu-core fonts-liberation2 python3 python3-icalendar poppler-utils
+  xvfb libgl1-mesa-dri dbus dbus-bin at-spi2-core python3-pyatspi
   dpkg-dev desktop-file-utils appstream groff-base systemd curl
 )
 

@@ -20,7 +20,7 @@ Rectangle {
     }
 
     RowLayout {
-        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 8; bottomMargin: 10 }
+        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 7; bottomMargin: 9 }
         spacing: Theme.spacing
 
         // An empty slot takes no room: a Loader keeps its last item's width otherwise.
@@ -46,6 +46,8 @@ Rectangle {
         Label {
             objectName: "title"
             text: bar.view ? bar.view.title : ""
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             color: Theme.light
             font.pixelSize: Theme.textHeading
             font.bold: true

@@ -8,9 +8,16 @@ Button {
 
     property string iconName
     property color chromeColor: Theme.chrome
+    /** Only the picture shows; the text stays the accessible name. */
+    property bool compact: false
 
-    implicitHeight: 46
+    implicitHeight: Theme.fingerSize
     implicitWidth: Math.max(64, contentItem.implicitWidth + leftPadding + rightPadding)
+    Accessible.name: text
+    // A name set here keeps the control from wiring a screen reader's press itself.
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     padding: 10
     font.pixelSize: Theme.textSmall
     font.bold: true
@@ -20,12 +27,11 @@ Button {
         Image {
             visible: button.iconName !== ""
             source: button.iconName !== "" ? "qrc:/assets/" + button.iconName : ""
-            sourceSize: Qt.size(28, 28)
             width: 28; height: 28
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
-            visible: button.text !== ""
+            visible: button.text !== "" && !button.compact
             text: button.text
             font: button.font
             color: Theme.light

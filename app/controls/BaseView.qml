@@ -8,6 +8,10 @@ Item {
     id: view
 
     property string title
+    /** Taller than wide: panels stack. */
+    readonly property bool portrait: height > width
+    /** Too narrow for the full action bar: buttons show their pictures alone. */
+    readonly property bool narrow: width < Theme.narrowWidth
     property var argument
     property Component navigationContent
     property Component titleContent

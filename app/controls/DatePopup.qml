@@ -24,10 +24,13 @@ Rectangle {
         function onSpinnerSet(year, month, day) { dsDateSelect.setDate(year, month, day) }
     }
 
+    // A small screen gets the compact spinner and tighter margins.
+    readonly property bool compact: width < 860 || height < 420
+
     Rectangle {
         anchors.centerIn: parent
-        width: content.implicitWidth + 64
-        height: content.implicitHeight + 56
+        width: content.implicitWidth + (popup.compact ? 32 : 64)
+        height: content.implicitHeight + (popup.compact ? 32 : 56)
         radius: 18
         color: popup.panelColor
         border.color: Theme.panelBorder
@@ -36,7 +39,7 @@ Rectangle {
         Column {
             id: content
             anchors.centerIn: parent
-            spacing: 28
+            spacing: popup.compact ? 14 : 28
 
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -50,6 +53,7 @@ Rectangle {
                 id: dsDateSelect
                 objectName: "dsDateSelect"
                 anchors.horizontalCenter: parent.horizontalCenter
+                compact: popup.compact
                 onDateModified: (year, month, day) => popup.choice.dsDateSelect_changeHandler(year, month, day)
             }
 
@@ -59,7 +63,7 @@ Rectangle {
                 ActionBarButton {
                     objectName: "btCloseDate"
                     implicitHeight: 64
-                    width: 200
+                    width: popup.compact ? 170 : 200
                     text: qsTr("Close")
                     iconName: "close.png"
                     font.pixelSize: Theme.textBody
@@ -68,7 +72,7 @@ Rectangle {
                 ActionBarButton {
                     objectName: "btChooseDate"
                     implicitHeight: 64
-                    width: 200
+                    width: popup.compact ? 170 : 200
                     text: qsTr("Go")
                     iconName: "check.png"
                     font.pixelSize: Theme.textBody

@@ -9,25 +9,47 @@ Row {
 
     signal dateModified(int year, int month, int day)
 
+    // The month shown before the latest turn: a month turned past December or before
+    // January carries into the year.
+    property int shownMonth: 1
+
     function setDate(year, month, day) {
         yearBox.value = year
         monthBox.value = month
         dayBox.value = day
+        shownMonth = month
     }
 
     function daysIn(year, month) { return new Date(year, month, 0).getDate() }
 
+    function carryIntoYear() {
+        const turn = monthBox.value - shownMonth
+        if (Math.abs(turn) === 11) {
+            const year = yearBox.value + (turn < 0 ? 1 : -1)
+            if (year >= yearBox.from && year <= yearBox.to)
+                yearBox.value = year
+            else
+                monthBox.value = shownMonth // the spinner's first or last month
+        }
+        shownMonth = monthBox.value
+    }
+
     function report() {
+        carryIntoYear()
         dayBox.value = Math.min(dayBox.value, daysIn(yearBox.value, monthBox.value))
         dateModified(yearBox.value, monthBox.value, dayBox.value)
     }
+
+    /** Narrower fields and steps, for small screens. */
+    property bool compact: false
+    readonly property int stepWidth: compact ? 56 : 64
 
     spacing: Theme.spacingLarge
 
     component Step: Rectangle {
         property bool pressed
         property string sign
-        width: 64
+        width: spinner.stepWidth
         height: parent ? parent.height : 72
         radius: 12
         color: pressed ? Theme.highlight : Theme.stripe
@@ -48,8 +70,8 @@ Row {
         font.pixelSize: Theme.textLarge
         editable: false
         wrap: true
-        leftPadding: 70
-        rightPadding: 70
+        leftPadding: spinner.stepWidth + 6
+        rightPadding: spinner.stepWidth + 6
         onValueModified: spinner.report()
 
         contentItem: Label {
@@ -72,14 +94,16 @@ Row {
     Field {
         id: dayBox
         objectName: "dsDay"
-        width: 220
+        width: spinner.compact ? 170 : 220
+        Accessible.name: qsTr("Day")
         from: 1
         to: 31
     }
     Field {
         id: monthBox
         objectName: "dsMonth"
-        width: 250
+        width: spinner.compact ? 190 : 250
+        Accessible.name: qsTr("Month")
         from: 1
         to: 12
         textFromValue: function(value) {
@@ -90,7 +114,8 @@ Row {
     Field {
         id: yearBox
         objectName: "dsYear"
-        width: 260
+        width: spinner.compact ? 200 : 260
+        Accessible.name: qsTr("Year")
         from: 1900
         to: 2100
         wrap: false

@@ -12,6 +12,11 @@ ItemDelegate {
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: 76
     padding: 0
+    // Tab reaches each row; Enter and a screen reader's press open it.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.onPressAction: clicked()
 
     background: Item {
         Rectangle {

@@ -11,17 +11,18 @@ TintImageProvider::TintImageProvider() : QQuickImageProvider(QQuickImageProvider
 QImage TintImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     const QString name = id.section(QLatin1Char('?'), 0, 0);
-    const QColor color(
-        QLatin1Char('#') +
-        QUrlQuery(id.section(QLatin1Char('?'), 1)).queryItemValue(QStringLiteral("color")));
+    const QUrlQuery query(id.section(QLatin1Char('?'), 1));
+    const QColor color(QLatin1Char('#') + query.queryItemValue(QStringLiteral("color")));
+    const double ratio = query.queryItemValue(QStringLiteral("ratio")).toDouble();
     QSvgRenderer renderer(QStringLiteral(":/Marlune/skins/%1").arg(name));
     const QSize out = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize
-                                                                          : renderer.defaultSize();
+                      : ratio > 0 ? (QSizeF(renderer.defaultSize()) * ratio).toSize()
+                                  : renderer.defaultSize();
     QImage image(out, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        renderer.render(&painter);
+        renderer.render(&painter, QRectF(QPointF(), out));
     }
     if (size)
         *size = out;

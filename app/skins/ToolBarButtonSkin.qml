@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Marlune
 
 // Touch-button skin: the beveled border pictures, tinted to the chrome colour.
@@ -23,6 +24,7 @@ Item {
         anchors.fill: parent
         border { left: 8; top: 8; right: 8; bottom: 8 }
         source: skin.tint.source(skin.down ? "qrc:/Marlune/skins/TBButton_dn.svg"
-                                           : "qrc:/Marlune/skins/TBButton_up.svg")
+                                           : "qrc:/Marlune/skins/TBButton_up.svg",
+                                 Screen.devicePixelRatio)
     }
 }

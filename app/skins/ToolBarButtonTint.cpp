@@ -14,13 +14,15 @@ void ToolBarButtonTint::drawBackground(const QColor &chromeColor)
     emit changed();
 }
 
-QUrl ToolBarButtonTint::source(const QString &svg) const
+QUrl ToolBarButtonTint::source(const QString &svg, double ratio) const
 {
     if (!m_transform.isValid())
         return QUrl(svg);
     QUrl url(QStringLiteral("image://tint/") + svg.section(QLatin1Char('/'), -1));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("color"), m_transform.name().mid(1));
+    if (ratio != 1)
+        query.addQueryItem(QStringLiteral("ratio"), QString::number(ratio));
     url.setQuery(query);
     return url;
 }

@@ -32,8 +32,11 @@ public:
 
     /** Runs at each background draw with the button's chrome colour. */
     Q_INVOKABLE void drawBackground(const QColor &chromeColor);
-    /** The picture source for @p svg ("qrc:/..."), tinted as the rule stands. */
-    [[nodiscard]] Q_INVOKABLE QUrl source(const QString &svg) const;
+    /**
+     * The picture source for @p svg ("qrc:/..."), tinted as the rule stands. A tinted
+     * picture is drawn for @p ratio device pixels per unit, as a border image takes it.
+     */
+    [[nodiscard]] Q_INVOKABLE QUrl source(const QString &svg, double ratio = 1) const;
 
     /** @p image with the transform that turns the reference grey into @p color. */
     [[nodiscard]] static QImage applyTransform(QImage image, const QColor &color);

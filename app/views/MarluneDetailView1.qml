@@ -36,6 +36,8 @@ BaseView {
                 id: rbFavorite
                 objectName: "rbFavorite"
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: qsTr("Favorite")
+                Keys.onReturnPressed: toggle()
                 checked: ctl.favorite
                 indicator: Rectangle {
                     implicitWidth: 76
@@ -71,123 +73,174 @@ BaseView {
         }
     }
 
-    RowLayout {
-        anchors { fill: parent; margins: Theme.margin; bottomMargin: 80 }
-        spacing: 20
+    // Landscape: the day's panel beside the events; portrait: above them, its moon
+    // beside its texts and buttons.
+    GridLayout {
+        id: layout
+        anchors { fill: parent; margins: Theme.margin }
+        columns: view.portrait ? 1 : 2
+        rowSpacing: Theme.spacingSmall
+        columnSpacing: 20
 
-        // The chosen day, its moon and the two buttons.
+        // The chosen day, its moon and the buttons.
         Rectangle {
-            Layout.preferredWidth: 360
-            Layout.fillHeight: true
+            id: dayPanel
+            // A narrow landscape screen leaves the events the room they need.
+            Layout.preferredWidth: view.portrait ? -1 : view.width < 900 ? 220 : 360
+            Layout.fillWidth: view.portrait
+            Layout.fillHeight: !view.portrait
+            Layout.preferredHeight: view.portrait
+                                    ? Math.min(dayGrid.implicitHeight + 2 * Theme.margin, view.height / 2)
+                                    : -1
             radius: 16
             color: Theme.panel
             border.color: Theme.panelBorder
             border.width: 2
 
-            ColumnLayout {
+            // A short screen scrolls the panel rather than cutting it.
+            Flickable {
+                id: dayFlick
                 anchors { fill: parent; margins: Theme.margin }
-                spacing: Theme.spacingSmall
+                contentHeight: dayGrid.implicitHeight
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollIndicator.vertical: ScrollIndicator {}
 
-                Label {
-                    id: lblDate
-                    objectName: "lblDate"
-                    Layout.fillWidth: true
-                    text: ctl.moon.dateText
-                    font.pixelSize: Theme.textLarge
-                    font.bold: true
-                    color: Theme.ink
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Rectangle {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 130
-                    Layout.preferredHeight: 130
-                    radius: 18
-                    color: Theme.night
-                    border.color: Theme.muted
-                    border.width: 2
-                    Image {
-                        id: imgMoon
-                        objectName: "imgMoon"
-                        anchors { fill: parent; margins: 12 }
-                        source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
-                        sourceSize: Qt.size(440, 440)
-                        fillMode: Image.PreserveAspectFit
-                        smooth: true
-                    }
-                }
-                Label {
-                    id: lblAge
-                    objectName: "lblAge"
-                    Layout.fillWidth: true
-                    text: ctl.moon.ageText
-                    font.pixelSize: Theme.textRow
-                    color: Theme.muted
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Item { Layout.fillHeight: true }
-                ActionBarButton {
-                    objectName: "butDate"
-                    Layout.fillWidth: true
-                    implicitHeight: 54
-                    text: qsTr("Choose day")
-                    iconName: "calendar.png"
-                    font.pixelSize: Theme.textBody
-                    onClicked: ctl.dateChoice.showDateSelect()
-                }
-                ActionBarButton {
-                    objectName: "butMeasureFromHere"
-                    Layout.fillWidth: true
-                    implicitHeight: 48
-                    enabled: !ctl.measuringFromHere
-                    opacity: enabled ? 1 : 0.7
-                    text: ctl.measuringFromHere ? qsTr("✓ Distances from here")
-                                                : qsTr("Measure distances from here")
-                    iconName: "map.png"
-                    font.pixelSize: Theme.textTight
-                    onClicked: ctl.measureFromHere()
-                }
-                ActionBarButton {
-                    objectName: "butGraph"
-                    Layout.fillWidth: true
-                    implicitHeight: 54
-                    text: qsTr("Tide graph")
-                    iconName: "graph.png"
-                    font.pixelSize: Theme.textBody
-                    onClicked: ctl.showGraph()
-                }
                 GridLayout {
-                    Layout.fillWidth: true
-                    columns: 2
-                    columnSpacing: Theme.spacingSmall
+                    id: dayGrid
+                    width: dayFlick.width
+                    columns: view.portrait ? 2 : 1
                     rowSpacing: Theme.spacingSmall
-                    ActionBarButton {
-                        objectName: "butWeek"
+                    columnSpacing: Theme.margin
+                    readonly property int moonSide: view.portrait ? 200 : Math.min(dayFlick.width, 150)
+                    readonly property bool compact: !view.portrait && dayFlick.width < 280
+                    // In portrait everything but the moon stands in the second column.
+                    readonly property int textColumn: view.portrait ? 1 : 0
+                    function rowOf(index) { return view.portrait ? index : index + 1 }
+
+                    Label {
+                        id: lblDate
+                        objectName: "lblDate"
+                        Layout.row: 0
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        implicitHeight: 56
-                        text: qsTr("Week")
-                        onClicked: ctl.showTable(7)
+                        text: ctl.moon.dateText
+                        font.pixelSize: Theme.textLarge
+                        font.bold: true
+                        color: Theme.ink
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    Rectangle {
+                        Layout.row: view.portrait ? 0 : 1
+                        Layout.column: 0
+                        Layout.rowSpan: view.portrait ? 6 : 1
+                        Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                        Layout.preferredWidth: dayGrid.moonSide
+                        Layout.preferredHeight: dayGrid.moonSide
+                        radius: 18
+                        color: Theme.night
+                        border.color: Theme.muted
+                        border.width: 2
+                        Image {
+                            id: imgMoon
+                            objectName: "imgMoon"
+                            anchors { fill: parent; margins: 12 }
+                            source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
+                            fillMode: Image.PreserveAspectFit
+                            smooth: true
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: ctl.moon.ageText
+                        }
+                    }
+                    Label {
+                        id: lblAge
+                        objectName: "lblAge"
+                        Layout.row: dayGrid.rowOf(1)
+                        Layout.column: dayGrid.textColumn
+                        Layout.fillWidth: true
+                        text: ctl.moon.ageText
+                        font.pixelSize: Theme.textRow
+                        color: Theme.muted
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
                     }
                     ActionBarButton {
-                        objectName: "butMonth"
+                        objectName: "butDate"
+                        Layout.row: dayGrid.rowOf(2)
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        implicitHeight: 56
-                        text: qsTr("Month")
-                        onClicked: ctl.showTable(31)
+                        implicitHeight: 60
+                        text: qsTr("Choose day")
+                        iconName: "calendar.png"
+                        compact: dayGrid.compact
+                        font.pixelSize: Theme.textBody
+                        onClicked: ctl.dateChoice.showDateSelect()
                     }
                     ActionBarButton {
-                        objectName: "butExport"
+                        objectName: "butMeasureFromHere"
+                        Layout.row: dayGrid.rowOf(3)
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        implicitHeight: 56
-                        text: qsTr("Export")
-                        onClicked: grpExport.open()
+                        implicitHeight: Theme.fingerSize
+                        enabled: !ctl.measuringFromHere
+                        opacity: enabled ? 1 : 0.7
+                        text: ctl.measuringFromHere ? qsTr("✓ Distances from here")
+                                                    : qsTr("Measure distances from here")
+                        iconName: "map.png"
+                        compact: dayGrid.compact
+                        font.pixelSize: Theme.textTight
+                        onClicked: ctl.measureFromHere()
                     }
                     ActionBarButton {
-                        objectName: "butInfo"
+                        objectName: "butGraph"
+                        Layout.row: dayGrid.rowOf(4)
+                        Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        implicitHeight: 56
-                        text: qsTr("Station")
-                        onClicked: grpFacts.open()
+                        implicitHeight: 60
+                        text: qsTr("Tide graph")
+                        iconName: "graph.png"
+                        compact: dayGrid.compact
+                        font.pixelSize: Theme.textBody
+                        onClicked: ctl.showGraph()
+                    }
+                    GridLayout {
+                        Layout.row: dayGrid.rowOf(5)
+                        Layout.column: dayGrid.textColumn
+                        Layout.fillWidth: true
+                        // Four in a row where a portrait panel is wide, else two by two.
+                        columns: view.portrait && dayFlick.width > 640 ? 4 : dayGrid.compact ? 1 : 2
+                        columnSpacing: Theme.spacingSmall
+                        rowSpacing: Theme.spacingSmall
+                        ActionBarButton {
+                            objectName: "butWeek"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Week")
+                            onClicked: ctl.showTable(7)
+                        }
+                        ActionBarButton {
+                            objectName: "butMonth"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Month")
+                            onClicked: ctl.showTable(31)
+                        }
+                        ActionBarButton {
+                            objectName: "butExport"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Export")
+                            onClicked: grpExport.open()
+                        }
+                        ActionBarButton {
+                            objectName: "butInfo"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            text: qsTr("Station")
+                            onClicked: grpFacts.open()
+                        }
                     }
                 }
             }

@@ -12,6 +12,18 @@ ListRow {
     property bool next: false
 
     striped: index % 2 === 1
+    // Day and time, then the value or the event: side by side where the row is wide
+    // enough to show both whole, else the value under the time. Nothing is ever cut.
+    readonly property int timeColumn: 300
+    // Narrow lists get a smaller picture, insets and text.
+    readonly property bool small: width < 420
+    readonly property int inset: small ? Theme.spacing : Theme.rowInset
+    readonly property bool oneLine: width >= inset * 3 + imgIcon.width + 16
+                                    + Math.max(lblObservation.implicitWidth, timeColumn)
+                                    + lblPrediction.implicitWidth
+    implicitHeight: oneLine ? 76 : 100
+    Accessible.name: !record ? "" : [record.date, record.time, record.MenuString, record.pred]
+                                        .filter(t => t !== "").join(" ")
 
     contentItem: Item {
         Rectangle {
@@ -32,29 +44,30 @@ ListRow {
         Image {
             id: imgIcon
             objectName: "imgIcon"
-            anchors { left: parent.left; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
-            width: 48; height: 48
-            sourceSize: Qt.size(96, 96)
+            anchors { left: parent.left; leftMargin: row.inset; verticalCenter: parent.verticalCenter }
+            width: row.small ? 36 : 48
+            height: width
             source: "qrc:/assets/" + (row.record?.MenuIcon ?? "blank.png")
         }
         Label {
             id: lblObservation
             objectName: "lblObservation"
-            anchors { left: imgIcon.right; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
-            width: 300
+            x: imgIcon.x + imgIcon.width + row.inset
+            y: row.oneLine ? (parent.height - height) / 2 : parent.height / 2 - height - 2
+            width: Math.max(implicitWidth, row.oneLine ? row.timeColumn : 0)
             text: row.record ? row.record.date + "   " + row.record.time : ""
-            font.pixelSize: Theme.textRow
+            font.pixelSize: row.small ? Theme.textNote : Theme.textRow
             font.bold: true
             color: Theme.ink
         }
         Label {
+            id: lblPrediction
             objectName: "lblPrediction"
-            anchors { left: lblObservation.right; leftMargin: 16; right: parent.right; rightMargin: Theme.rowInset
-                      verticalCenter: parent.verticalCenter }
+            x: row.oneLine ? lblObservation.x + lblObservation.width + 16 : lblObservation.x
+            y: row.oneLine ? (parent.height - height) / 2 : parent.height / 2 + 2
             text: !row.record ? "" : [row.record.MenuString, row.record.pred].filter(t => t !== "").join("   ")
-            font.pixelSize: Theme.textRow
+            font.pixelSize: row.small ? Theme.textNote : Theme.textRow
             color: Theme.ink
-            elide: Text.ElideRight
         }
     }
 }

@@ -40,9 +40,11 @@ BaseView {
             Layout.alignment: Qt.AlignHCenter
             Layout.fillHeight: true
             Layout.preferredWidth: height
-            Layout.maximumHeight: 480
+            // The pictures are drawn for 300 units (and 2 and 3 times that for dense screens).
+            Layout.maximumHeight: 300
+            Accessible.role: Accessible.Graphic
+            Accessible.name: ctl.moon.ageText
             source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
-            sourceSize: Qt.size(960, 960)
             fillMode: Image.PreserveAspectFit
             smooth: true
         }

@@ -27,9 +27,20 @@ BaseView {
         id: viewSkin
         anchors.fill: parent
 
+        // Scrolls where the screen is too short for the whole menu.
+        Flickable {
+            id: homeFlick
+            anchors.fill: parent
+            contentHeight: homeColumn.height + 72
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollIndicator.vertical: ScrollIndicator {}
+
         Column {
+            id: homeColumn
             anchors { top: parent.top; topMargin: 36; horizontalCenter: parent.horizontalCenter }
-            width: Math.min(parent.width - 48, 720)
+            width: Math.min(homeFlick.width - 48, 720)
             spacing: 18
 
             Label {
@@ -38,6 +49,7 @@ BaseView {
                 font.pixelSize: Theme.textBody
                 font.italic: true
                 color: Theme.muted
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -50,6 +62,7 @@ BaseView {
                     width: parent.width - butNearby.width - parent.spacing
                     height: 64
                     placeholderText: qsTr("Find a station by name, in any state")
+                    Accessible.name: placeholderText
                     font.pixelSize: Theme.textBody
                     inputMethodHints: Qt.ImhNoPredictiveText
                     onTextChanged: ctl.search(text)
@@ -193,9 +206,11 @@ BaseView {
                 font.pixelSize: Theme.textNote
                 font.bold: true
                 color: Theme.alert
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
         }
+    }
     }
 
     LoadingOverlay {

@@ -11,6 +11,7 @@ ListRow {
 
     implicitHeight: 96
     striped: index % 2 === 1
+    Accessible.name: record.MenuText
 
     contentItem: Item {
         Image {
@@ -18,7 +19,6 @@ ListRow {
             objectName: "imgIcon"
             anchors { left: parent.left; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             width: 64; height: 64
-            sourceSize: Qt.size(128, 128)
             source: "qrc:/assets/" + row.record.MenuIcon
         }
         Label {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Marlune
 
 // The stations of one state or the favourites, nearest first, with a search field.
@@ -9,27 +10,38 @@ BaseView {
     title: ctl.title
     controller: ctl
     navigationContent: Component { BackButton {} }
+    // The title gives way to the search field, and the buttons to their pictures,
+    // wherever the bar is too narrow for all of them.
     titleContent: Component {
-        Row {
+        RowLayout {
             spacing: Theme.spacingMedium
 
             Label {
-                anchors.verticalCenter: parent.verticalCenter
+                objectName: "title"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.maximumWidth: implicitWidth
                 text: view.title
                 color: Theme.light
                 font.pixelSize: Theme.textHeading
                 font.bold: true
+                elide: Text.ElideRight
                 style: Text.Raised
                 styleColor: Qt.darker(Theme.chrome, 2)
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             TextField {
                 id: searchTxt
                 objectName: "SearchTxt"
-                anchors.verticalCenter: parent.verticalCenter
-                width: 340
-                height: 44
+                Layout.fillWidth: true
+                Layout.minimumWidth: 160
+                Layout.maximumWidth: 340
+                Layout.preferredWidth: 340
+                Layout.preferredHeight: Theme.fingerSize
                 font.pixelSize: Theme.textNote
                 placeholderText: qsTr("Search stations")
+                Accessible.name: qsTr("Search stations")
                 inputMethodHints: Qt.ImhNoPredictiveText
                 text: ctl.searchText
                 onTextChanged: {
@@ -43,8 +55,8 @@ BaseView {
             }
             ActionBarButton {
                 objectName: "searchBtn"
-                anchors.verticalCenter: parent.verticalCenter
                 iconName: ctl.searchIcon(Marlune.densityClass())
+                Accessible.name: qsTr("Search")
                 onClicked: ctl.filter()
             }
         }
@@ -54,14 +66,18 @@ BaseView {
             spacing: Theme.spacingSmall
             ActionBarButton {
                 objectName: "butReload"
+                anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Reload")
                 iconName: "reload.png"
+                compact: view.narrow
                 onClicked: ctl.reloadStations()
             }
             ActionBarButton {
                 objectName: "butMap"
+                anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Map")
                 iconName: "map.png"
+                compact: view.narrow
                 onClicked: ctl.butMap_clickHandler()
             }
         }

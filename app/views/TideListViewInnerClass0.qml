@@ -10,6 +10,8 @@ ListRow {
     required property QtObject record
 
     striped: index % 2 === 1
+    // The whole name, however the label elides it, and the distance.
+    Accessible.name: !record ? "" : record.StationDescription + ", " + lblDistance.text
 
     contentItem: Item {
         Image {
@@ -17,7 +19,6 @@ ListRow {
             objectName: "imgIcon"
             anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
             width: 52; height: 52
-            sourceSize: Qt.size(104, 104)
             asynchronous: true
             source: row.record && row.record.MenuIcon ? "qrc:/assets/" + row.record.MenuIcon : ""
         }

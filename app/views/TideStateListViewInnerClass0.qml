@@ -10,6 +10,7 @@ ListRow {
     required property QtObject record
 
     striped: index % 2 === 1
+    Accessible.name: record ? record.State : ""
 
     contentItem: Item {
         Label {

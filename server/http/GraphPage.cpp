@@ -17,9 +17,14 @@ namespace {
 using std::chrono::seconds;
 using std::chrono::sys_seconds;
 
-// Drawing area in SVG units; the SVG scales to the page width.
-constexpr double W = 1280, H = 520;
-constexpr double left = 62, right = 22, top = 40, bottom = 42;
+// The plot fills whatever box the page gives it, so nothing is drawn at a fixed size:
+// the curve, bands and grid lie in a stretched 1000 x 1000 plane (strokes keep their
+// width), and the labels and marks in a plane of their own measured in percent of the
+// plot, offset in CSS pixels, so that text keeps its size at every width. The plot's
+// margins in the page hold the value labels (left), the day labels (top) and the hours.
+constexpr double P = 1000; // the stretched plane's side
+// Event labels this close to a side of the plot (percent) start or end at their mark.
+constexpr double edgeZone = 12;
 
 // Colours chosen to sit beside the app's sand (#C3B590) and brown-gold (#836208).
 constexpr const char *ink = "#3a2f14";
@@ -46,8 +51,8 @@ double secs(sys_seconds t)
 
 struct Frame
 {
-    Scale x; // seconds since epoch -> SVG x
-    Scale y; // value -> SVG y
+    Scale x; // seconds since epoch -> percent of the plot's width
+    Scale y; // value -> percent of the plot's height, from the top
     Ticks ticks;
 };
 
@@ -98,30 +103,39 @@ void nightBands(std::string &out, const Forecast &f, const Frame &fr)
     if (start >= 0)
         bands.emplace_back(start, secs(f.to));
     for (const auto &[a, b] : bands)
-        add(out, R"(<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s" opacity="0.13"/>)",
-            fr.x(a), top, fr.x(b) - fr.x(a), H - top - bottom, night);
+        add(out, R"(<rect x="%.1f" y="0" width="%.1f" height="%.0f" fill="%s" opacity="0.13"/>)",
+            fr.x(a) * 10, (fr.x(b) - fr.x(a)) * 10, P, night);
 }
 
-void valueGrid(std::string &out, const Forecast &f, const Frame &fr)
+void valueGrid(std::string &plane, std::string &marks, const Forecast &f, const Frame &fr)
 {
     const char *unit = unitLabel(f.units());
     for (const double v : fr.ticks.values) {
         const double y = fr.y(v);
         const bool zero = v == 0;
-        add(out, R"(<line x1="%.1f" x2="%.1f" y1="%.1f" y2="%.1f" stroke="%s" stroke-width="%s"/>)",
-            left, W - right, y, y, zero ? muted : "#d8ccb0", zero ? "1.2" : "1");
+        add(plane, R"(<line x1="0" x2="%.0f" y1="%.1f" y2="%.1f" stroke="%s" stroke-width="%s"/>)",
+            P, y * 10, y * 10, zero ? muted : "#d8ccb0", zero ? "1.5" : "1");
         const int decimals = fr.ticks.step >= 1 ? 0 : fr.ticks.step >= 0.1 ? 1 : 2;
-        add(out, R"(<text x="%.1f" y="%.1f" class="axis" text-anchor="end">%.*f %s</text>)",
-            left - 8, y + 4, decimals, v, unit);
+        // Value labels stand left of the plot, clear of its axis.
+        add(marks,
+            R"(<text x="0" y="%.2f%%" dx="-10" dy="5" class="axis" text-anchor="end">%.*f %s</text>)",
+            y, decimals, v, unit);
     }
 }
 
-void timeGrid(std::string &out, const Forecast &f, const Frame &fr)
+/** Hour labels drop out on narrow pages (the page's style hides these classes). */
+const char *hourClass(int hour)
+{
+    return hour % 12 == 0 ? "axis" : hour % 6 == 0 ? "axis h6" : "axis h3";
+}
+
+void timeGrid(std::string &plane, std::string &marks, const Forecast &f, const Frame &fr)
 {
     using namespace std::chrono;
     const double days = (secs(f.to) - secs(f.from)) / 86400.0;
     const int every = hourStep(days);
-    const int dayLabelEvery = days > 16 ? 2 : 1;
+    const int dayLabelEvery = std::max(1, static_cast<int>(std::ceil(days / 7)));
+    const char *dayFormat = days > 4.01 ? "%d %b" : "%a %d %b";
     int dayIndex = 0;
     // Walk in quarter hours so that zones with half-hour offsets still meet whole local hours.
     for (sys_seconds t = f.from; t < f.to; t += minutes{15}) {
@@ -133,22 +147,24 @@ void timeGrid(std::string &out, const Forecast &f, const Frame &fr)
         const int hour = static_cast<int>(hms.hours().count());
         const double x = fr.x(secs(t));
         if (hour == 0 || t == f.from) {
-            add(out,
-                R"(<line x1="%.1f" x2="%.1f" y1="%.1f" y2="%.1f" stroke="%s" stroke-width="1.5"/>)",
-                x, x, top - 6, H - bottom, muted);
+            add(plane,
+                R"(<line x1="%.1f" x2="%.1f" y1="0" y2="%.0f" stroke="%s" stroke-width="1.5"/>)",
+                x * 10, x * 10, P, muted);
             if (dayIndex++ % dayLabelEvery == 0) {
                 const std::string label =
-                    date::format("%a %d %b", date::local_seconds{local.time_since_epoch()});
-                add(out, R"(<text x="%.1f" y="%.1f" class="day">%s</text>)", x + 6, top - 12,
+                    date::format(dayFormat, date::local_seconds{local.time_since_epoch()});
+                add(marks, R"(<text x="%.2f%%" y="0" dx="6" dy="-12" class="day">%s</text>)", x,
                     label.c_str());
             }
         } else if (hour % every == 0) {
-            add(out, R"(<line x1="%.1f" x2="%.1f" y1="%.1f" y2="%.1f" stroke="#e4dac3"/>)", x, x,
-                top, H - bottom);
+            add(plane, R"(<line x1="%.1f" x2="%.1f" y1="0" y2="%.0f" stroke="#e4dac3"/>)", x * 10,
+                x * 10, P);
         }
-        if (every < 24 && hour % every == 0)
-            add(out, R"(<text x="%.1f" y="%.1f" class="axis" text-anchor="middle">%s</text>)", x,
-                H - bottom + 18, hourLabel(hour, f.display.clock).c_str());
+        // The first and last labels would stand half outside the plot.
+        if (every < 24 && hour % every == 0 && x > 2 && x < 98)
+            add(marks,
+                R"(<text x="%.2f%%" y="100%%" dy="24" class="%s" text-anchor="middle">%s</text>)",
+                x, hourClass(hour), hourLabel(hour, f.display.clock).c_str());
     }
 }
 
@@ -158,38 +174,46 @@ void curve(std::string &out, const std::vector<CurvePoint> &points, const Frame 
         return;
     std::string line;
     for (const auto &p : points)
-        add(line, "%s%.1f,%.1f", line.empty() ? "M" : " L", fr.x(secs(p.time)), fr.y(p.value));
+        add(line, "%s%.1f,%.1f", line.empty() ? "M" : " L", fr.x(secs(p.time)) * 10,
+            fr.y(p.value) * 10);
     // The path is long: append it directly rather than through the fixed-size formatter.
     std::string closing;
-    const double baseY = fr.y(base);
-    add(closing, " L%.1f,%.1f L%.1f,%.1f Z", fr.x(secs(points.back().time)), baseY,
-        fr.x(secs(points.front().time)), baseY);
+    const double baseY = fr.y(base) * 10;
+    add(closing, " L%.1f,%.1f L%.1f,%.1f Z", fr.x(secs(points.back().time)) * 10, baseY,
+        fr.x(secs(points.front().time)) * 10, baseY);
     out += "<path d=\"" + line + closing + "\" fill=\"url(#water)\"/>";
     out += "<path d=\"" + line + "\" fill=\"none\" stroke=\"" + water +
-           "\" stroke-width=\"2.6\" stroke-linejoin=\"round\"/>";
+           "\" stroke-width=\"3\" stroke-linejoin=\"round\"/>";
 }
 
 void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool labels)
 {
     for (const auto &e : f.tides) {
         const double x = fr.x(secs(e.time)), y = fr.y(e.value);
-        const double labelX = std::clamp(x, left + 34, W - right - 34); // keep clear of the axis
+        // Near a side the label starts or ends at its mark, never over the axis.
+        const char *anchor = x < edgeZone ? "start" : x > 100 - edgeZone ? "end" : "middle";
+        const double shift = x < edgeZone ? 4 : x > 100 - edgeZone ? -4 : 0;
         // Labels go above a peak and below a trough; a weakening ebb is a peak of the curve.
         const bool up = e.kind == TideEventKind::HighTide || e.kind == TideEventKind::MaxFlood ||
                         e.kind == TideEventKind::MinEbb;
         const bool slack = e.kind == TideEventKind::Slack;
         add(out,
-            R"(<circle cx="%.1f" cy="%.1f" r="%s" fill="%s" stroke="#fffaf0" stroke-width="1.5"/>)",
-            x, y, slack ? "3" : "4.5", slack ? muted : ink);
+            R"(<circle cx="%.2f%%" cy="%.2f%%" r="%s" fill="%s" stroke="#fffaf0" stroke-width="2"/>)",
+            x, y, slack ? "4" : "6", slack ? muted : ink);
         if (!labels || slack)
             continue;
-        const double ty = up ? y - 24 : y + 20;
         const std::string time = eventTime(f.clock, e.time, f.display.clock);
         const std::string shortTime = time.substr(0, time.rfind(' '));
+        // Above a high or a flood: value over time; below a low or an ebb: time over value.
+        const bool valueFirst = up;
+        const std::string first =
+            valueFirst ? formatValue(e.value, f.units()) : escapeMarkup(shortTime);
+        const std::string second =
+            valueFirst ? escapeMarkup(shortTime) : formatValue(e.value, f.units());
         add(out,
-            R"(<text x="%.1f" y="%.1f" class="ev" text-anchor="middle">%s<tspan x="%.1f" dy="14" class="evv">%s</tspan></text>)",
-            labelX, ty, escapeMarkup(shortTime).c_str(), labelX,
-            formatValue(e.value, f.units()).c_str());
+            R"(<text x="%.2f%%" y="%.2f%%" dx="%.0f" dy="%s" class="ev" text-anchor="%s"><tspan class="%s">%s</tspan><tspan x="%.2f%%" dx="%.0f" dy="19" class="%s">%s</tspan></text>)",
+            x, y, shift, up ? "-34" : "28", anchor, valueFirst ? "evv" : "evt", first.c_str(), x,
+            shift, valueFirst ? "evt" : "evv", second.c_str());
     }
 }
 
@@ -200,8 +224,15 @@ void sunTimes(std::string &out, const Forecast &f, const Frame &fr)
         if (!rise && e.kind != astro::RiseSetKind::Sunset)
             continue;
         const std::string time = eventTime(f.clock, e.time, f.display.clock);
-        add(out, R"(<text x="%.1f" y="%.1f" class="sun" text-anchor="middle">%s %s</text>)",
-            fr.x(secs(e.time)), H - bottom - 8, rise ? "&#9728;&#8593;" : "&#9728;&#8595;",
+        const double x = fr.x(secs(e.time));
+        const char *anchor = x < edgeZone ? "start" : x > 100 - edgeZone ? "end" : "middle";
+        add(out,
+            R"(<text x="%.2f%%" y="100%%" dx="%s" dy="-10" class="sun" text-anchor="%s">%s %s</text>)",
+            x,
+            x < edgeZone         ? "4"
+            : x > 100 - edgeZone ? "-4"
+                                 : "0",
+            anchor, rise ? "&#9728;&#8593;" : "&#9728;&#8595;",
             escapeMarkup(time.substr(0, time.rfind(' '))).c_str());
     }
 }
@@ -212,11 +243,12 @@ void nowLine(std::string &out, const Forecast &f, const Frame &fr, sys_seconds n
         return;
     const double x = fr.x(secs(now));
     add(out,
-        R"(<line x1="%.1f" x2="%.1f" y1="%.1f" y2="%.1f" stroke="%s" stroke-width="2" stroke-dasharray="6 4"/>)",
-        x, x, top, H - bottom, nowColour);
-    add(out, R"(<rect x="%.1f" y="%.1f" width="40" height="18" rx="9" fill="%s"/>)", x - 20,
-        top + 4, nowColour);
-    add(out, R"(<text x="%.1f" y="%.1f" class="now" text-anchor="middle">now</text>)", x, top + 17);
+        R"(<line x1="%.2f%%" x2="%.2f%%" y1="0" y2="100%%" stroke="%s" stroke-width="2" stroke-dasharray="6 4"/>)",
+        x, x, nowColour);
+    add(out,
+        R"svg(<g transform="translate(-24 6)"><rect x="%.2f%%" y="0" width="48" height="22" rx="11" fill="%s"/></g>)svg",
+        x, nowColour);
+    add(out, R"(<text x="%.2f%%" y="0" dy="22" class="now" text-anchor="middle">now</text>)", x);
 }
 
 std::string header(const Forecast &f)
@@ -254,31 +286,41 @@ Frame frameFor(const Forecast &f, const std::vector<CurvePoint> &points)
         hi = std::max(hi, 0.0);
     }
     // Headroom for the labels above highs and below lows.
-    const double pad = (hi - lo) * 0.22 + 0.05;
+    const double pad = (hi - lo) * 0.45 + 0.05;
     Ticks t = niceTicks(lo - pad, hi + pad, 8);
-    return {Scale{secs(f.from), secs(f.to), left, W - right}, Scale{t.lo, t.hi, H - bottom, top},
-            std::move(t)};
+    return {Scale{secs(f.from), secs(f.to), 0, 100}, Scale{t.lo, t.hi, 100, 0}, std::move(t)};
 }
 
+// The page fills its view: the header takes what it needs and the plot the rest, at
+// least most of the view's height, inside margins for its labels; the footer and the
+// station's facts follow below. Sizes are CSS pixels, readable at arm's length.
 constexpr const char *style = R"(<style>
-html,body{margin:0;background:#faf6ec;color:#3a2f14}
-body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;padding:12px 16px 8px}
-header h1{font-size:22px;margin:0 0 4px;color:#3a2f14}
-header p{margin:0;font-size:14px;color:#6b5a33}
+html,body{margin:0;height:100%;background:#faf6ec;color:#3a2f14}
+body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;box-sizing:border-box;
+ padding:12px 16px 8px;display:flex;flex-direction:column;overflow-y:auto}
+body::-webkit-scrollbar{display:none}
+header h1{font-size:26px;margin:0 0 4px;color:#3a2f14}
+header p{margin:0;font-size:17px;color:#6b5a33}
 header p.ref{margin-top:2px;font-style:italic}
 .card{margin-top:10px;background:#fffdf7;border:1px solid #ddcfae;border-radius:10px;
- box-shadow:0 1px 3px rgba(80,60,10,.12);padding:4px 6px}
-svg{display:block;width:100%;height:auto}
-.axis{font-size:13px;fill:#7a6a45}
-.day{font-size:15px;font-weight:bold;fill:#3a2f14}
-.ev{font-size:13px;fill:#3a2f14}
+ box-shadow:0 1px 3px rgba(80,60,10,.12);flex:1 0 auto;min-height:max(300px,62vh);position:relative}
+.plot{position:absolute;left:104px;right:18px;top:42px;bottom:44px}
+.plot svg{position:absolute;left:0;top:0;width:100%;height:100%;overflow:visible}
+.plot path,.plot line,.plot rect.frame{vector-effect:non-scaling-stroke}
+.axis{font-size:16px;fill:#6b5a33}
+.day{font-size:18px;font-weight:bold;fill:#3a2f14}
+.ev{font-size:17px;fill:#3a2f14}
 .evv{font-weight:bold}
-.sun{font-size:12px;fill:#5b6b7a}
-.now{font-size:12px;font-weight:bold;fill:#fff}
-footer{margin-top:6px;font-size:12px;color:#7a6a45}
-dl.facts{margin:8px 0 0;display:flex;flex-wrap:wrap;gap:2px 16px;font-size:12px;color:#6b5a33}
+.sun{font-size:15px;fill:#4b5b6a}
+.now{font-size:15px;font-weight:bold;fill:#fff}
+footer{margin-top:8px;font-size:15px;color:#6b5a33}
+dl.facts{margin:8px 0 0;display:flex;flex-wrap:wrap;gap:2px 16px;font-size:15px;color:#6b5a33}
 dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
-.key{display:inline-block;width:14px;height:10px;vertical-align:-1px;margin:0 4px 0 12px}
+.key{display:inline-block;width:16px;height:12px;vertical-align:-1px;margin:0 4px 0 12px}
+@media (max-width:1100px){.h3{display:none}}
+@media (max-width:640px){.h6{display:none}}
+@media (max-height:520px){header p,footer{display:none}header h1{font-size:20px}
+ .card{margin-top:4px}.plot{top:34px;bottom:36px}}
 </style>)";
 
 } // namespace
@@ -298,23 +340,28 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
                       "<title>" +
                       escapeMarkup(f.station->name) + " &ndash; tide graph</title>\n" + style +
                       "</head><body>\n" + header(f) + "<div class=\"card\">";
-    add(out, R"(<svg viewBox="0 0 %.0f %.0f" role="img" aria-label="%s">)", W, H,
-        escapeMarkup(f.station->name).c_str());
-    add(out,
+    std::string plane, marks;
+    add(plane,
         R"(<defs><linearGradient id="water" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s" stop-opacity="0.55"/><stop offset="1" stop-color="%s" stop-opacity="0.12"/></linearGradient></defs>)",
         water, water);
-    nightBands(out, f, fr);
-    valueGrid(out, f, fr);
-    timeGrid(out, f, fr);
-    curve(out, points, fr, f.station->isCurrent() ? 0.0 : fr.ticks.lo);
+    nightBands(plane, f, fr);
+    valueGrid(plane, marks, f, fr);
+    timeGrid(plane, marks, f, fr);
+    curve(plane, points, fr, f.station->isCurrent() ? 0.0 : fr.ticks.lo);
+    add(plane,
+        R"(<rect class="frame" x="0" y="0" width="%.0f" height="%.0f" fill="none" stroke="#cdbf9c"/>)",
+        P, P);
     if (labels)
-        sunTimes(out, f, fr);
-    nowLine(out, f, fr, now);
-    eventMarks(out, f, fr, labels);
-    add(out, R"(<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="none" stroke="#cdbf9c"/>)",
-        left, top, W - left - right, H - top - bottom);
+        sunTimes(marks, f, fr);
+    nowLine(marks, f, fr, now);
+    eventMarks(marks, f, fr, labels);
+    add(out, R"(<div class="plot" role="img" aria-label="%s">)",
+        escapeMarkup(f.station->name).c_str());
+    add(out, R"(<svg viewBox="0 0 %.0f %.0f" preserveAspectRatio="none" aria-hidden="true">)", P,
+        P);
+    out += plane + "</svg><svg aria-hidden=\"true\">" + marks + "</svg></div>";
     out +=
-        "</svg></div>\n<footer><span class=\"key\" "
+        "</div>\n<footer><span class=\"key\" "
         "style=\"background:#1b3a57;opacity:.25\"></span>night"
         "<span class=\"key\" style=\"background:#1f6f86;opacity:.6\"></span>predicted " +
         std::string(f.station->isCurrent() ? "current" : "tide") +

@@ -370,6 +370,28 @@ TEST_P(Graph, IsASelfContainedPageWithTheStationsFacts)
     EXPECT_EQ(r.body.find(">now</text>") != std::string::npos, p.nowLine);
 }
 
+TEST_P(Graph, EveryTextIsReadableAtArmsLength)
+{
+    const auto &p = GetParam();
+    const Response r =
+        service().handle({"GET", "/gettidegraph.php" + query(p.station, p.first, p.last), {}});
+    ASSERT_EQ(r.status, 200);
+    // Sizes are CSS pixels that no scaling shrinks: the page draws no text in a viewBox.
+    std::size_t sizes = 0;
+    for (std::size_t at = r.body.find("font-size:"); at != std::string::npos;
+         at = r.body.find("font-size:", at + 1), ++sizes) {
+        const double px = std::stod(r.body.substr(at + 10));
+        EXPECT_GE(px, 15) << r.body.substr(at, 40);
+        EXPECT_EQ(r.body.compare(at + 10 + std::to_string(int(px)).size(), 2, "px"), 0)
+            << r.body.substr(at, 40);
+    }
+    EXPECT_GT(sizes, 5u);
+    const std::size_t scaled = r.body.find("viewBox=");
+    ASSERT_NE(scaled, std::string::npos);
+    EXPECT_EQ(r.body.find("<text", scaled), r.body.find("<text", r.body.find("</svg>", scaled)))
+        << "text inside the stretched plane";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Http, Graph,
     ::testing::Values(

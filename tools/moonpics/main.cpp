@@ -1,4 +1,5 @@
-// marlune-moonpics: draws the 24 moon pictures mp/1.jpg .. mp/24.jpg.
+// marlune-moonpics: draws the 24 moon pictures mp/1.jpg .. mp/24.jpg, with their
+// variants for screens of 2 and 3 device pixels per unit (mp/1@2x.jpg, mp/1@3x.jpg ...).
 #include "moonphases.h"
 #include "moonshading.h"
 #include "moonsurface.h"
@@ -29,16 +30,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const int big = kPictureSize * kOversample;
-    const MoonSurface surface(big, big * kDiscFraction);
-    for (std::size_t k = 0; k < kPictureAge.size(); ++k) {
-        const QImage picture = shadeMoon(surface, kPictureAge[k])
-                                   .scaled(kPictureSize, kPictureSize, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
-        const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(k + 1));
-        if (!picture.save(path, "JPG", 92)) {
-            std::fprintf(stderr, "marlune-moonpics: cannot write %s\n", qPrintable(path));
-            return 1;
+    for (const int ratio : {1, 2, 3}) {
+        const int size = kPictureSize * ratio;
+        const MoonSurface surface(size * kOversample, size * kOversample * kDiscFraction);
+        const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+        for (std::size_t k = 0; k < kPictureAge.size(); ++k) {
+            const QImage picture =
+                shadeMoon(surface, kPictureAge[k])
+                    .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QString path = dir.filePath(QStringLiteral("%1%2.jpg").arg(k + 1).arg(suffix));
+            if (!picture.save(path, "JPG", 92)) {
+                std::fprintf(stderr, "marlune-moonpics: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
         }
     }
     return 0;

@@ -316,33 +316,54 @@ private slots:
         QVERIFY2(address.endsWith("&startdate=2024-03-02&enddate=2024-03-03"), qPrintable(address));
     }
 
-    void monthEndsOnTheSpinner_data()
+    void turnsOfTheSpinner_data()
     {
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("turns");
         QTest::addColumn<QDate>("to");
-        QTest::newRow("31 Jan, next month")
-            << QDate(2024, 1, 31) << "dsMonth" << QDate(2024, 2, 29);
-        QTest::newRow("29 Feb, next year") << QDate(2024, 2, 29) << "dsYear" << QDate(2025, 2, 28);
-        QTest::newRow("31 Dec, next day wraps")
-            << QDate(2024, 12, 31) << "dsDay" << QDate(2024, 12, 1);
+        QTest::newRow("31 Jan, next month") << QDate(2024, 1, 31) << "dsMonth"
+                                            << "up" << 1 << QDate(2024, 2, 29);
+        QTest::newRow("29 Feb, next year") << QDate(2024, 2, 29) << "dsYear"
+                                           << "up" << 1 << QDate(2025, 2, 28);
+        QTest::newRow("31 Dec, next day wraps") << QDate(2024, 12, 31) << "dsDay"
+                                                << "up" << 1 << QDate(2024, 12, 1);
+        QTest::newRow("Dec 2026, two months on") << QDate(2026, 12, 15) << "dsMonth"
+                                                 << "up" << 2 << QDate(2027, 2, 15);
+        QTest::newRow("Jan 2025, a month back") << QDate(2025, 1, 10) << "dsMonth"
+                                                << "down" << 1 << QDate(2024, 12, 10);
+        QTest::newRow("31 Dec 2023, a month on") << QDate(2023, 12, 31) << "dsMonth"
+                                                 << "up" << 1 << QDate(2024, 1, 31);
+        // The day is held to each month that the turns pass: February's 28 stays.
+        QTest::newRow("Nov 2026, fourteen months on") << QDate(2026, 11, 30) << "dsMonth"
+                                                      << "up" << 14 << QDate(2028, 1, 28);
+        QTest::newRow("Mar 2025, thirteen months back") << QDate(2025, 3, 31) << "dsMonth"
+                                                        << "down" << 13 << QDate(2024, 2, 28);
+        QTest::newRow("Dec 2100, the last month stays") << QDate(2100, 12, 5) << "dsMonth"
+                                                        << "up" << 1 << QDate(2100, 12, 5);
+        QTest::newRow("Jan 1900, the first month stays") << QDate(1900, 1, 5) << "dsMonth"
+                                                         << "down" << 1 << QDate(1900, 1, 5);
     }
-    void monthEndsOnTheSpinner()
+    void turnsOfTheSpinner()
     {
         QFETCH(QDate, from);
         QFETCH(QString, box);
+        QFETCH(QString, button);
+        QFETCH(int, turns);
         QFETCH(QDate, to);
         DateChoice::setClock([from] { return from; });
         Fixture f(answering("<marlune/>"));
         QVERIFY(openDetail(f.t, f.station));
         f.t.tap(f.t.find("butDate"));
         QTRY_VERIFY(f.t.find("grpDate"));
-        auto *up = f.t.find(box)
-                       ->property("up")
-                       .value<QObject *>()
-                       ->property("indicator")
-                       .value<QQuickItem *>();
-        f.t.tap(up);
+        auto *indicator = f.t.find(box)
+                              ->property(button.toLatin1())
+                              .value<QObject *>()
+                              ->property("indicator")
+                              .value<QQuickItem *>();
+        for (int i = 0; i < turns; ++i)
+            f.t.tap(indicator);
         QCOMPARE(detail(f.t)->dateChoice()->selectedDate(), std::optional(to));
         QCOMPARE(spinnerDay(f.t), to);
     }

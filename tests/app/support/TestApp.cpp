@@ -17,6 +17,7 @@ Settings testSettings(const QString &storageDir)
     s.probeUrl = QStringLiteral("http://127.0.0.1:9/");
     s.bannerUrl = QStringLiteral("about:blank");
     s.tideServer = QStringLiteral("127.0.0.1:9");
+    s.windowSize = QStringLiteral("1280x800");
     return s;
 }
 
