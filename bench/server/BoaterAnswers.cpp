@@ -1,4 +1,5 @@
 // Timings of the moment answer, the exports and the printable table, in process.
+#include "BenchHarmonics.h"
 #include "http/Service.h"
 #include "http/Text.h"
 
@@ -10,19 +11,13 @@ using namespace std::chrono;
 
 namespace {
 
-const Harmonics &harmonics()
-{
-    static const Harmonics h = loadHarmonics(MARLUNE_HARMONICS_FILE);
-    return h;
-}
-
 const std::string sanFrancisco = percentEncode("San Francisco, San Francisco Bay, California");
 const std::string alameda = percentEncode("Alameda Creek, San Francisco Bay, California");
 const std::string hellGate = percentEncode("Hell Gate (off Mill Rock), New York Current");
 
 void answer(benchmark::State &state, std::string target)
 {
-    const Service service(harmonics(),
+    const Service service(benchHarmonics(),
                           [] { return sys_seconds{sys_days{2026y / December / 23}} + hours{20}; });
     const Request r{"GET", std::move(target), {}};
     std::size_t bytes = 0;

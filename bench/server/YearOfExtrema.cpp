@@ -1,4 +1,5 @@
 // Timings of the engine and of one whole request, with google benchmark.
+#include "BenchHarmonics.h"
 #include "engine/Predictor.h"
 #include "http/FeedXml.h"
 #include "http/Query.h"
@@ -12,17 +13,11 @@ using namespace std::chrono;
 
 namespace {
 
-const Harmonics &harmonics()
-{
-    static const Harmonics h = loadHarmonics(MARLUNE_HARMONICS_FILE);
-    return h;
-}
-
 constexpr const char *sanFrancisco = "San Francisco, San Francisco Bay, California";
 
 void yearOfHighsAndLows(benchmark::State &state)
 {
-    const Harmonics &h = harmonics();
+    const Harmonics &h = benchHarmonics();
     const Station &s = *h.find(sanFrancisco);
     const sys_seconds from{sys_days{2026y / January / 1}};
     const sys_seconds to{sys_days{2027y / January / 1}};
@@ -38,7 +33,7 @@ BENCHMARK(yearOfHighsAndLows)->Unit(benchmark::kMillisecond);
 
 void request(benchmark::State &state, const char *path, const char *days)
 {
-    const Service service(harmonics());
+    const Service service(benchHarmonics());
     const Request r{"GET",
                     std::string(path) +
                         "?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20California" + days,
@@ -64,8 +59,9 @@ const char *monthQuery = "st=San%20Francisco%2C%20San%20Francisco%20Bay%2C%20Cal
 
 const Forecast &monthForecast()
 {
-    static const Forecast f = makeForecast(
-        harmonics(), std::get<PredictionQuery>(parsePredictionQuery(monthQuery, harmonics())));
+    static const Forecast f =
+        makeForecast(benchHarmonics(),
+                     std::get<PredictionQuery>(parsePredictionQuery(monthQuery, benchHarmonics())));
     return f;
 }
 
@@ -73,7 +69,7 @@ void monthTides(benchmark::State &state)
 {
     const Forecast &f = monthForecast();
     for (auto _ : state)
-        benchmark::DoNotOptimize(predictEvents(harmonics(), *f.station, f.from, f.to).data());
+        benchmark::DoNotOptimize(predictEvents(benchHarmonics(), *f.station, f.from, f.to).data());
 }
 BENCHMARK(monthTides)->Unit(benchmark::kMicrosecond);
 
