@@ -270,7 +270,8 @@ BaseView {
                     objectName: "lblNow"
                     width: parent.width
                     text: ctl.now ? ctl.now.text : ""
-                    font.pixelSize: Theme.textHeading
+                    // On a short screen the line gives its height to the events below.
+                    font.pixelSize: view.height < 560 ? Theme.textBody : Theme.textHeading
                     font.bold: true
                     color: Theme.ink
                     wrapMode: Text.WordWrap
