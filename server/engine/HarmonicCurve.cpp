@@ -34,6 +34,20 @@ Blend blendAt(double s, double halfWidth)
 
 } // namespace
 
+Bounds HarmonicCurve::boundsOf(const std::vector<Term> &terms)
+{
+    // Each term is a cosine: its k-th derivative never exceeds amp * speed^k.
+    Bounds b;
+    for (const Term &t : terms) {
+        const double a = std::abs(t.amp), w = std::abs(t.speed);
+        b.v += a;
+        b.d1 += a * w;
+        b.d2 += a * w * w;
+        b.d3 += a * w * w * w;
+    }
+    return b;
+}
+
 HarmonicCurve::HarmonicCurve(const Harmonics &h, const Station &station, int firstYear,
                              int lastYear)
     : datum_(station.datumOffset), squared_(station.units == Units::KnotsSquared)
@@ -43,7 +57,7 @@ HarmonicCurve::HarmonicCurve(const Harmonics &h, const Station &station, int fir
     const double meridianHours = station.meridianMinutes / 60.0;
     for (int y = firstYear; y <= lastYear; ++y) {
         const auto yi = static_cast<std::size_t>(y - h.firstYear);
-        Year year{yearStart(y), {}};
+        Year year{yearStart(y), {}, {}};
         year.terms.reserve(station.terms.size());
         for (const auto &t : station.terms) {
             const auto &c = h.constituents[static_cast<std::size_t>(t.constituent)];
@@ -54,16 +68,9 @@ HarmonicCurve::HarmonicCurve(const Harmonics &h, const Station &station, int fir
                                   c.speedDegPerHour * degToRad / 3600.0,
                                   std::remainder(phaseDeg, 360.0) * degToRad});
         }
+        year.bounds = boundsOf(year.terms);
         years_.push_back(std::move(year));
     }
-}
-
-const HarmonicCurve::Year &HarmonicCurve::yearFor(double t) const
-{
-    // Outside the covered years the nearest year's arguments carry on.
-    const auto it = std::upper_bound(years_.begin(), years_.end(), t,
-                                     [](double x, const Year &y) { return x < y.start; });
-    return it == years_.begin() ? years_.front() : *(it - 1);
 }
 
 Derivs HarmonicCurve::evaluate(const Year &y, double t)
@@ -83,12 +90,15 @@ Derivs HarmonicCurve::evaluate(const Year &y, double t)
 
 HarmonicCurve::Share HarmonicCurve::shareAt(double t) const
 {
-    for (std::size_t i = 1; i < years_.size(); ++i) {
-        const double off = t - years_[i].start;
-        if (std::abs(off) < blendHalfWidth)
-            return {&years_[i - 1], &years_[i], off / blendHalfWidth};
-    }
-    return {&yearFor(t), nullptr, 0};
+    // The last year whose hand-over window starts before t; few years, so a plain walk. Outside
+    // the covered years the nearest year's arguments carry on.
+    std::size_t i = 0;
+    while (i + 1 < years_.size() && t > years_[i + 1].start - blendHalfWidth)
+        ++i;
+    const double off = t - years_[i].start;
+    if (i > 0 && off < blendHalfWidth)
+        return {&years_[i - 1], &years_[i], off / blendHalfWidth};
+    return {&years_[i], nullptr, 0};
 }
 
 Derivs HarmonicCurve::blended(const Derivs &a, const Derivs &b, double s)
@@ -127,7 +137,7 @@ namespace {
 #define MARLUNE_WIDE_LOOPS
 #endif
 
-// Phasors are re-seeded every few days so that rounding cannot build up.
+// Phasors are re-seeded after so many turns that rounding cannot build up.
 constexpr int reseedEvery = 192;
 // Rotations by angles up to this many radians go by a short series (on an eighth of the angle,
 // then doubled three times: under 1e-15 off); larger ones take the library's sine and cosine.
@@ -143,17 +153,26 @@ void HarmonicCurve::Scan::Rotor::seed(const Year &y, double at, double step)
 {
     const std::size_t n = y.terms.size();
     if (year != &y) {
-        stepRe.resize(n);
-        stepIm.resize(n);
         w.resize(n);
         w2.resize(n);
+        leapRe.resize(2 * longestLeap * n);
+        leapIm.resize(2 * longestLeap * n);
         fastest = 0;
         for (std::size_t i = 0; i < n; ++i) {
             w[i] = y.terms[i].speed;
             w2[i] = w[i] * w[i];
-            stepRe[i] = std::cos(w[i] * step);
-            stepIm[i] = std::sin(w[i] * step);
+            leapRe[i] = std::cos(w[i] * step);
+            leapIm[i] = std::sin(w[i] * step);
             fastest = std::max(fastest, std::abs(w[i]));
+        }
+        // Longer leaps by repeated turns: a few roundings, far cheaper than a sine each.
+        for (std::size_t i = n; i < longestLeap * n; ++i) {
+            leapRe[i] = leapRe[i - n] * leapRe[i % n] - leapIm[i - n] * leapIm[i % n];
+            leapIm[i] = leapRe[i - n] * leapIm[i % n] + leapIm[i - n] * leapRe[i % n];
+        }
+        for (std::size_t i = 0; i < longestLeap * n; ++i) {
+            leapRe[longestLeap * n + i] = leapRe[i];
+            leapIm[longestLeap * n + i] = -leapIm[i];
         }
         year = &y;
     }
@@ -170,14 +189,16 @@ void HarmonicCurve::Scan::Rotor::seed(const Year &y, double at, double step)
     sinceSeed = 0;
 }
 
-MARLUNE_WIDE_LOOPS void HarmonicCurve::Scan::Rotor::advance(double step)
+MARLUNE_WIDE_LOOPS void HarmonicCurve::Scan::Rotor::advance(int steps)
 {
     // Plain re/im arrays: std::complex multiplication goes through a slow NaN-checking call.
     // The sums of the new place are taken in the same pass.
     double v = 0, d1 = 0, d2 = 0;
     double *r = re.data(), *m = im.data();
-    const double *cr = stepRe.data(), *ci = stepIm.data(), *sp = w.data(), *sp2 = w2.data();
     const std::size_t n = re.size();
+    const auto row = static_cast<std::size_t>(steps > 0 ? steps - 1 : longestLeap - steps - 1);
+    const double *cr = leapRe.data() + row * n, *ci = leapIm.data() + row * n;
+    const double *sp = w.data(), *sp2 = w2.data();
 #pragma omp simd reduction(+ : v, d1, d2)
     for (std::size_t i = 0; i < n; ++i) {
         const double nr = r[i] * cr[i] - m[i] * ci[i];
@@ -189,7 +210,6 @@ MARLUNE_WIDE_LOOPS void HarmonicCurve::Scan::Rotor::advance(double step)
         d2 -= sp2[i] * nr;
     }
     here = {v, d1, d2};
-    t += step;
     ++sinceSeed;
 }
 
@@ -244,28 +264,53 @@ const HarmonicCurve::Scan::Rotor *HarmonicCurve::Scan::rotorOn(const Year *y) co
     return nullptr;
 }
 
-HarmonicCurve::Scan::Rotor &HarmonicCurve::Scan::moveTo(const Year &y, const Rotor *taken, double t)
+double HarmonicCurve::Scan::timeOf(long long k) const
+{
+    return from_ + static_cast<double>(k) * step_;
+}
+
+HarmonicCurve::Scan::Rotor &HarmonicCurve::Scan::moveTo(const Year &y, const Rotor *taken,
+                                                        long long k)
 {
     // The rotor already on this year, else the one the other year of the point does not use.
     Rotor *r = rotors_[0].year == &y ? &rotors_[0] : rotors_[1].year == &y ? &rotors_[1] : nullptr;
     if (!r)
         r = taken == &rotors_[0] ? &rotors_[1] : &rotors_[0];
-    if (r->year == &y && r->t == t - step_ && r->sinceSeed + 1 < reseedEvery)
-        r->advance(step_);
-    else if (r->year != &y || r->t != t)
-        r->seed(y, t, step_);
+    const long long leap = k - r->k;
+    const bool onYear = r->year == &y;
+    if (onYear && leap != 0 && std::abs(leap) <= longestLeap && r->sinceSeed + 1 < reseedEvery)
+        r->advance(static_cast<int>(leap));
+    else if (!onYear || leap != 0)
+        r->seed(y, timeOf(k), step_);
+    r->k = k;
+    r->t = timeOf(k);
     return *r;
+}
+
+Derivs HarmonicCurve::Scan::at(long long k)
+{
+    k_ = k;
+    const Share share = curve_.shareAt(timeOf(k));
+    const Rotor &a = moveTo(*share.earlier, rotorOn(share.later), k);
+    if (!share.later)
+        return a.here;
+    const Rotor &b = moveTo(*share.later, &a, k);
+    return blended(a.here, b.here, share.s);
 }
 
 Derivs HarmonicCurve::Scan::next()
 {
-    const double t = from_ + static_cast<double>(k_++) * step_;
-    const Share share = curve_.shareAt(t);
-    const Rotor &a = moveTo(*share.earlier, rotorOn(share.later), t);
-    if (!share.later)
-        return a.here;
-    const Rotor &b = moveTo(*share.later, &a, t);
-    return blended(a.here, b.here, share.s);
+    return at(k_ + 1);
+}
+
+const Bounds *HarmonicCurve::Scan::boundsBetween(long long k0, long long k1) const
+{
+    const Share first = curve_.shareAt(timeOf(k0)), last = curve_.shareAt(timeOf(k1));
+    // Windows are a day wide and centred on the year's start: ends clear of them in one year
+    // leave everything between clear too.
+    if (first.later || last.later || first.earlier != last.earlier)
+        return nullptr;
+    return &first.earlier->bounds;
 }
 
 Derivs HarmonicCurve::Scan::near(double t) const

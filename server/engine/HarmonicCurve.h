@@ -14,6 +14,12 @@ struct Derivs
     double d2 = 0; // per second squared
 };
 
+/** Upper bounds on the magnitudes of one year's sum and of its first three derivatives. */
+struct Bounds
+{
+    double v = 0, d1 = 0, d2 = 0, d3 = 0;
+};
+
 /**
  * A reference station's tide (or current) as the sum of its constituents, for the years
  * [firstYear, lastYear]. Each year uses that year's node factors and equilibrium arguments;
@@ -55,9 +61,10 @@ private:
     {
         double start; // 1 January 00:00 UTC
         std::vector<Term> terms;
+        Bounds bounds;
     };
 
-    [[nodiscard]] const Year &yearFor(double t) const;
+    [[nodiscard]] static Bounds boundsOf(const std::vector<Term> &terms);
     /** The years whose sums make up the curve at t: one, or two inside a hand-over window. */
     struct Share
     {
@@ -79,32 +86,45 @@ class HarmonicCurve::Scan final
 public:
     Scan(const HarmonicCurve &curve, double from, double step);
 
+    /** Grid points up to this many steps away, either way, are reached without a new seed. */
+    static constexpr int longestLeap = 8;
+
+    /** The sums at grid point k, from + k * step; the scan then stands there. */
+    [[nodiscard]] Derivs at(long long k);
+    /** The grid point after the latest one. */
     [[nodiscard]] Derivs next();
     [[nodiscard]] Derivs near(double t) const;
+    /** The bounds of the one year whose sum alone makes the curve from grid point k0 to k1;
+     *  none when a hand-over window or a change of year lies between. */
+    [[nodiscard]] const Bounds *boundsBetween(long long k0, long long k1) const;
 
 private:
-    /** One year's terms as phasors (amplitude included) standing at one instant. */
+    /** One year's terms as phasors (amplitude included) standing at one grid point. */
     struct Rotor
     {
         const Year *year = nullptr;
+        long long k = 0;
         double t = 0;
         int sinceSeed = 0;
         double fastest = 0; // largest speed, radians per second
-        std::vector<double> re, im, stepRe, stepIm, w, w2;
+        std::vector<double> re, im, w, w2;
+        // Turns by 1..longestLeap steps forward, then as many back, one row of terms each.
+        std::vector<double> leapRe, leapIm;
         Derivs here; // the sums at t
 
         void seed(const Year &y, double at, double step);
-        void advance(double step);
+        void advance(int steps);
         [[nodiscard]] Derivs rotated(double by) const;
     };
 
     [[nodiscard]] const Rotor *rotorOn(const Year *y) const;
-    /** A rotor brought to year y at t, not the one `taken` by the point's other year. */
-    Rotor &moveTo(const Year &y, const Rotor *taken, double t);
+    /** A rotor brought to year y at grid point k, not the one `taken` by the point's other year. */
+    Rotor &moveTo(const Year &y, const Rotor *taken, long long k);
+    [[nodiscard]] double timeOf(long long k) const;
 
     const HarmonicCurve &curve_;
     double from_, step_;
-    long long k_ = 0;
+    long long k_ = -1;
     Rotor rotors_[2];
 };
 

@@ -91,43 +91,95 @@ double hiddenPairGuess(FG a, FG b, double span)
     return near ? u : -1;
 }
 
+/** Whether the quantity keeps one sign over the whole span, from its values and slopes at both
+ *  ends and a bound on its second derivative. Over the half span next to each end it stays
+ *  above its tangent there less the bound's parabola, a concave curve least at one of its ends;
+ *  the margin keeps the proof clear of rounding. */
+bool keepsSign(FG a, FG b, double span, double curvature, double margin)
+{
+    const double s = a.f < 0 ? -1 : 1;
+    const double sag = curvature * span * span / 8;
+    return s * a.f > margin && s * b.f > margin && s * (a.f + a.g * span / 2) - sag > margin &&
+           s * (b.f - b.g * span / 2) - sag > margin;
+}
+
+/** The roots inside one grid cell from t0 to t0 + span, given the quantity at both ends; the
+ *  scan stands at the cell's end. */
+void searchCell(const HarmonicCurve::Scan &scan, RootOf what, double level, FG a, FG b, double t0,
+                double span, std::vector<Root> &found)
+{
+    if ((a.f < 0) != (b.f < 0)) {
+        found.push_back(refine(scan, what, level, t0, t0 + span, a.f < 0,
+                               t0 + span * hermiteGuess(a, b, span)));
+        return;
+    }
+    // No change of sign at the ends, but perhaps two roots between them.
+    const double u = hiddenPairGuess(a, b, span);
+    if (u < 0)
+        return;
+    const double tm = t0 + u * span;
+    const FG m = pick(scan.near(tm), what, level);
+    if ((m.f < 0) == (a.f < 0))
+        return;
+    found.push_back(refine(scan, what, level, t0, tm, a.f < 0, t0 + u * span / 2));
+    found.push_back(refine(scan, what, level, tm, t0 + span, m.f < 0, tm + (1 - u) * span / 2));
+}
+
+/** One search of the grid: the quantity looked for, the scan that gives it, the roots found. */
+struct Search
+{
+    HarmonicCurve::Scan &scan;
+    RootOf what;
+    double level, from, step;
+    std::vector<Root> &found;
+
+    [[nodiscard]] FG at(long long k) const { return pick(scan.at(k), what, level); }
+    void cells(long long k0, FG a, long long k1, FG b, const Bounds *bounds) const;
+};
+
+/** The roots in the cells from grid point k0 to k1, given the quantity at both ends: a run the
+ *  bounds prove free of roots is done with, any other is halved, down to single cells that
+ *  are searched exactly as if no run had been tried. */
+void Search::cells(long long k0, FG a, long long k1, FG b, const Bounds *bounds) const
+{
+    if (k1 - k0 == 1) {
+        searchCell(scan, what, level, a, b, from + static_cast<double>(k0) * step, step, found);
+        return;
+    }
+    if (bounds) {
+        const double scale = what == RootOf::Level ? bounds->v : bounds->d1;
+        const double curvature = what == RootOf::Level ? bounds->d2 : bounds->d3;
+        if (keepsSign(a, b, static_cast<double>(k1 - k0) * step, curvature, 1e-9 * scale))
+            return;
+    }
+    const long long mid = (k0 + k1) / 2;
+    const FG m = at(mid);
+    cells(k0, a, mid, m, bounds);
+    cells(mid, m, k1, b, bounds);
+}
+
 } // namespace
 
 std::vector<Root> findRoots(const HarmonicCurve &curve, RootOf what, double level, double from,
                             double to, double step)
 {
-    std::vector<Root> out;
+    std::vector<Root> found;
     if (!(to > from))
-        return out;
-    const int count = static_cast<int>(std::ceil((to - from) / step)) + 1;
-    // Cells are refined as the scan reaches their end, on the phasors standing there.
+        return found;
+    const auto cells = static_cast<long long>(std::ceil((to - from) / step));
+    // Halving a run leaves the scan inside it, still within one leap of the next run's end.
+    constexpr long long run = HarmonicCurve::Scan::longestLeap / 2;
     HarmonicCurve::Scan scan(curve, from, step);
-    FG b = pick(scan.next(), what, level);
-    for (int k = 0; k + 1 < count; ++k) {
-        const FG a = b;
-        b = pick(scan.next(), what, level);
-        const double t0 = from + k * step;
-        const auto keep = [&](const Root &r) {
-            if (r.t >= from && r.t < to)
-                out.push_back(r);
-        };
-        if ((a.f < 0) != (b.f < 0)) {
-            keep(refine(scan, what, level, t0, t0 + step, a.f < 0,
-                        t0 + step * hermiteGuess(a, b, step)));
-            continue;
-        }
-        // No change of sign at the ends, but perhaps two roots between them.
-        const double u = hiddenPairGuess(a, b, step);
-        if (u < 0)
-            continue;
-        const double tm = t0 + u * step;
-        const FG m = pick(scan.near(tm), what, level);
-        if ((m.f < 0) == (a.f < 0))
-            continue;
-        keep(refine(scan, what, level, t0, tm, a.f < 0, t0 + u * step / 2));
-        keep(refine(scan, what, level, tm, t0 + step, m.f < 0, tm + (1 - u) * step / 2));
+    const Search search{scan, what, level, from, step, found};
+    FG a = search.at(0);
+    for (long long k = 0; k < cells; k += run) {
+        const long long end = std::min(k + run, cells);
+        const FG b = search.at(end);
+        search.cells(k, a, end, b, scan.boundsBetween(k, end));
+        a = b;
     }
-    return out;
+    std::erase_if(found, [&](const Root &r) { return r.t < from || r.t >= to; });
+    return found;
 }
 
 } // namespace marlune::tide
