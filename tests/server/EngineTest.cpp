@@ -3,7 +3,9 @@
 #include "HarmonicsFixture.h"
 #include "engine/HarmonicCurve.h"
 #include "engine/Predictor.h"
+#include "engine/Roots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -360,6 +362,81 @@ INSTANTIATE_TEST_SUITE_P(Stations, ScanBetweenGridPoints,
                                            ScanCase{test::sanFrancisco, at(2026, 12, 30, 6)},
                                            ScanCase{"Hell Gate (off Mill Rock), New York Current",
                                                     at(2027, 12, 30)}));
+
+// Grid points reached by leaps of every length, forward and back, across a hand-over window
+// and past the point where the phasors are seeded afresh: always the direct sum.
+TEST(HarmonicCurve, ScanLeapsMatchDirectEvaluation)
+{
+    const HarmonicCurve c(harmonics(), station(test::sanFrancisco), 2026, 2027);
+    const double from = static_cast<double>(at(2026, 12, 20).time_since_epoch().count());
+    HarmonicCurve::Scan scan(c, from, 1800);
+    long long k = 0;
+    for (int i = 0; i < 600; ++i) {
+        // Mostly forward, now and then back, by 1 to longestLeap steps.
+        const int leap = 1 + i % HarmonicCurve::Scan::longestLeap;
+        k += i % 5 == 4 ? -leap : leap;
+        const double t = from + 1800.0 * static_cast<double>(k);
+        const Derivs grid = scan.at(k), d = c.at(t);
+        SCOPED_TRACE(testing::Message() << "grid point " << k);
+        EXPECT_NEAR(grid.v, d.v, 1e-9);
+        EXPECT_NEAR(grid.d1, d.d1, 1e-12);
+        EXPECT_NEAR(grid.d2, d.d2, 1e-15);
+    }
+}
+
+struct WigglyCase
+{
+    const char *overtide;
+    double amplitude; // feet
+    RootOf what;
+    sys_seconds from;
+};
+
+class FindRoots : public ::testing::TestWithParam<WigglyCase>
+{
+};
+
+// San Francisco with one overtide raised far above its real size: the curve turns and crosses
+// its mean many times between grid points, so long runs of cells that look clear from their
+// ends are not. The search must still find exactly the roots a scan every 15 s sees, also
+// across a year's hand-over window.
+TEST_P(FindRoots, MatchADenseScanOfAWigglyCurve)
+{
+    Station s = station(test::sanFrancisco);
+    const auto raised = std::find_if(s.terms.begin(), s.terms.end(), [](const StationTerm &t) {
+        return harmonics().constituents[static_cast<std::size_t>(t.constituent)].name ==
+               GetParam().overtide;
+    });
+    ASSERT_NE(raised, s.terms.end());
+    raised->amplitude = GetParam().amplitude;
+    const HarmonicCurve c(harmonics(), s, 2026, 2027);
+    const double from = static_cast<double>(GetParam().from.time_since_epoch().count());
+    const double to = from + 12 * 86400.0, level = 0;
+    const auto quantity = [&](double t) {
+        const Derivs d = c.at(t);
+        return GetParam().what == RootOf::Level ? d.v - level : d.d1;
+    };
+    std::vector<double> dense;
+    constexpr double fine = 15;
+    for (double t = from; t + fine <= to; t += fine)
+        if ((quantity(t) < 0) != (quantity(t + fine) < 0))
+            dense.push_back(t);
+    const auto roots = findRoots(c, GetParam().what, level, from, to);
+    ASSERT_GT(dense.size(), 60u);
+    ASSERT_EQ(roots.size(), dense.size());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        EXPECT_GE(roots[i].t, dense[i] - 0.5) << "root " << i;
+        EXPECT_LE(roots[i].t, dense[i] + fine + 0.5) << "root " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Overtides, FindRoots,
+                         ::testing::Values(WigglyCase{"M4", 1.2, RootOf::Slope, at(2026, 3, 1)},
+                                           WigglyCase{"M6", 0.35, RootOf::Slope, at(2026, 3, 1)},
+                                           WigglyCase{"M8", 0.2, RootOf::Slope, at(2026, 3, 1)},
+                                           WigglyCase{"M8", 0.2, RootOf::Slope, at(2026, 12, 26)},
+                                           WigglyCase{"M6", 1.6, RootOf::Level, at(2026, 3, 1)},
+                                           WigglyCase{"M8", 1.4, RootOf::Level, at(2026, 12, 26)}));
 
 } // namespace
 } // namespace marlune::tide
