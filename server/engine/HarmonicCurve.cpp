@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace marlune::tide {
@@ -99,6 +100,15 @@ HarmonicCurve::Share HarmonicCurve::shareAt(double t) const
     if (i > 0 && off < blendHalfWidth)
         return {&years_[i - 1], &years_[i], off / blendHalfWidth};
     return {&years_[i], nullptr, 0};
+}
+
+std::pair<double, double> HarmonicCurve::aloneBetween(const Year &y) const
+{
+    // Hand-over windows are open intervals: their edges belong to one year alone.
+    const auto i = static_cast<std::size_t>(&y - years_.data());
+    const double inf = std::numeric_limits<double>::infinity();
+    return {i > 0 ? y.start + blendHalfWidth : -inf,
+            i + 1 < years_.size() ? years_[i + 1].start - blendHalfWidth : inf};
 }
 
 Derivs HarmonicCurve::blended(const Derivs &a, const Derivs &b, double s)
@@ -287,10 +297,21 @@ HarmonicCurve::Scan::Rotor &HarmonicCurve::Scan::moveTo(const Year &y, const Rot
     return *r;
 }
 
+HarmonicCurve::Share HarmonicCurve::Scan::shareAt(double t) const
+{
+    if (t >= aloneSpan_.first && t <= aloneSpan_.second)
+        return {alone_, nullptr, 0};
+    return curve_.shareAt(t);
+}
+
 Derivs HarmonicCurve::Scan::at(long long k)
 {
     k_ = k;
-    const Share share = curve_.shareAt(timeOf(k));
+    const Share share = shareAt(timeOf(k));
+    if (!share.later && share.earlier != alone_) {
+        alone_ = share.earlier;
+        aloneSpan_ = curve_.aloneBetween(*alone_);
+    }
     const Rotor &a = moveTo(*share.earlier, rotorOn(share.later), k);
     if (!share.later)
         return a.here;
@@ -305,7 +326,7 @@ Derivs HarmonicCurve::Scan::next()
 
 const Bounds *HarmonicCurve::Scan::boundsBetween(long long k0, long long k1) const
 {
-    const Share first = curve_.shareAt(timeOf(k0)), last = curve_.shareAt(timeOf(k1));
+    const Share first = shareAt(timeOf(k0)), last = shareAt(timeOf(k1));
     // Windows are a day wide and centred on the year's start: ends clear of them in one year
     // leave everything between clear too.
     if (first.later || last.later || first.earlier != last.earlier)
@@ -315,7 +336,7 @@ const Bounds *HarmonicCurve::Scan::boundsBetween(long long k0, long long k1) con
 
 Derivs HarmonicCurve::Scan::near(double t) const
 {
-    const Share share = curve_.shareAt(t);
+    const Share share = shareAt(t);
     const Rotor *a = rotorOn(share.earlier);
     const Rotor *b = share.later ? rotorOn(share.later) : nullptr;
     // Just across the edge of a hand-over window from the grid point: the year it lacks.

@@ -2,6 +2,7 @@
 
 #include "harmonics/Harmonics.h"
 
+#include <utility>
 #include <vector>
 
 namespace marlune::tide {
@@ -73,6 +74,8 @@ private:
         double s;          // position inside the window, -1 to 1
     };
     [[nodiscard]] Share shareAt(double t) const;
+    /** The first and last instants at which year y's sum alone makes the curve. */
+    [[nodiscard]] std::pair<double, double> aloneBetween(const Year &y) const;
     [[nodiscard]] static Derivs blended(const Derivs &a, const Derivs &b, double s);
     [[nodiscard]] static Derivs evaluate(const Year &y, double t);
 
@@ -121,11 +124,15 @@ private:
     /** A rotor brought to year y at grid point k, not the one `taken` by the point's other year. */
     Rotor &moveTo(const Year &y, const Rotor *taken, long long k);
     [[nodiscard]] double timeOf(long long k) const;
+    /** The curve's shares at t, first looked up in the span of the latest point's lone year. */
+    [[nodiscard]] Share shareAt(double t) const;
 
     const HarmonicCurve &curve_;
     double from_, step_;
     long long k_ = -1;
     Rotor rotors_[2];
+    const Year *alone_ = nullptr; // the latest point's year when no other shares it
+    std::pair<double, double> aloneSpan_{1, 0};
 };
 
 } // namespace marlune::tide
