@@ -27,14 +27,4 @@ Horizontal Site::horizontal(const EquatorialVector &body, double greenwichSidere
     return {std::asin(h.altitudeDeg) * kRadToDeg, h.distanceKm};
 }
 
-Horizontal Site::sineOfAltitude(const EquatorialVector &body, double cosLst, double sinLst) const
-{
-    const double x = body.x - radiusEquatorial_ * cosLst;
-    const double y = body.y - radiusEquatorial_ * sinLst;
-    const double z = body.z - radiusAxial_;
-    const double distance = std::sqrt(x * x + y * y + z * z);
-    const double up = cosLatitude_ * (x * cosLst + y * sinLst) + sinLatitude_ * z;
-    return {up / distance, distance};
-}
-
 } // namespace marlune::astro

@@ -2,6 +2,8 @@
 
 #include "Ecliptic.h"
 
+#include <cmath>
+
 namespace marlune::astro {
 
 /// Where a body stands for an observer at sea level on the reference ellipsoid.
@@ -23,7 +25,15 @@ public:
     /// The same as the sine of the altitude, from the local sidereal angle's cosine and sine:
     /// no trigonometry, for searches that only need where the altitude crosses a level.
     [[nodiscard]] Horizontal sineOfAltitude(const EquatorialVector &body, double cosLst,
-                                            double sinLst) const;
+                                            double sinLst) const
+    {
+        const double x = body.x - radiusEquatorial_ * cosLst;
+        const double y = body.y - radiusEquatorial_ * sinLst;
+        const double z = body.z - radiusAxial_;
+        const double distance = std::sqrt(x * x + y * y + z * z);
+        const double up = cosLatitude_ * (x * cosLst + y * sinLst) + sinLatitude_ * z;
+        return {up / distance, distance};
+    }
     [[nodiscard]] double longitudeDeg() const { return longitudeDeg_; }
 
 private:

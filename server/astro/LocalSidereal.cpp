@@ -1,0 +1,48 @@
+#include "LocalSidereal.h"
+
+#include "NodeCache.h"
+#include "Nutation.h"
+
+#include <cmath>
+
+namespace marlune::astro {
+
+namespace {
+
+double equationOfEquinoxesDeg(double unixSeconds)
+{
+    const Nutation n = nutationAt(instantFromUnix(unixSeconds).centuriesTt);
+    return n.longitudeDeg * cosDeg(n.trueObliquityDeg);
+}
+
+using EquinoxCache = NodeCache<equationOfEquinoxesDeg, static_cast<int>(kSecondsPerDay)>;
+
+// Greenwich mean sidereal angle, less its steady turn, at a Unix day's midnight.
+double siderealDrift(double unixDay)
+{
+    const double t = (kUnixEpochJd + unixDay - kJ2000) / 36525.0;
+    return t * t * (0.000387933 - t / 38710000.0);
+}
+
+constexpr double kTurnPerDayDeg = 360.98564736629;
+
+} // namespace
+
+LocalSidereal::LocalSidereal(double longitudeDeg, double from, double to)
+    : firstMidnight_(std::floor(from / kSecondsPerDay) * kSecondsPerDay)
+{
+    const double firstDay = firstMidnight_ / kSecondsPerDay;
+    const double lastDay = std::ceil(to / kSecondsPerDay) + 1;
+    double equinoxes = EquinoxCache::at(firstMidnight_);
+    for (double day = firstDay; day < lastDay; ++day) {
+        const double nextEquinoxes = EquinoxCache::at((day + 1) * kSecondsPerDay);
+        const double days = kUnixEpochJd + day - kJ2000;
+        const double mean = 280.46061837 + kTurnPerDayDeg * days + siderealDrift(day);
+        days_.push_back({normalizedDegrees(mean + equinoxes + longitudeDeg),
+                         kTurnPerDayDeg + siderealDrift(day + 1) - siderealDrift(day) +
+                             nextEquinoxes - equinoxes});
+        equinoxes = nextEquinoxes;
+    }
+}
+
+} // namespace marlune::astro
