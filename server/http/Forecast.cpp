@@ -51,11 +51,11 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q, Sky sky)
     // Over a long span the Sun and the Moon each take about as long as the tides: two helpers
     // find them meanwhile.
     if (to - from > sideWorkFrom) {
-        std::future<void> sunFound = SideWork::shared().post(skyOf(astro::SkyBody::Sun, sun));
-        std::future<void> moonFound = SideWork::shared().post(skyOf(astro::SkyBody::Moon, moon));
+        SideWork::Part sunFound = SideWork::shared().post(skyOf(astro::SkyBody::Sun, sun));
+        SideWork::Part moonFound = SideWork::shared().post(skyOf(astro::SkyBody::Moon, moon));
         findTides();
-        sunFound.get();
-        moonFound.get();
+        sunFound.wait();
+        moonFound.wait();
     } else {
         skyOf(astro::SkyBody::Sun, sun)();
         skyOf(astro::SkyBody::Moon, moon)();

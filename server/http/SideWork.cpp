@@ -2,6 +2,31 @@
 
 namespace marlune::tide {
 
+struct SideWork::Task
+{
+    std::function<void()> job;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+};
+
+namespace {
+
+/** Gives the processor away until `ready` or until keenFor has passed; true when ready. */
+template <typename Ready> bool keenly(Ready ready)
+{
+    const auto until = std::chrono::steady_clock::now() + SideWork::keenFor;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace
+
 SideWork::SideWork(int threads)
 {
     for (int i = 0; i < threads; ++i)
@@ -26,22 +51,36 @@ SideWork &SideWork::shared()
     return helpers;
 }
 
-std::future<void> SideWork::post(std::function<void()> job)
+void SideWork::Part::wait()
 {
-    std::packaged_task<void()> task(std::move(job));
-    std::future<void> done = task.get_future();
+    Task &t = *task_;
+    const auto done = [&t] { return t.done.load(std::memory_order_acquire); };
+    if (!keenly(done)) {
+        std::unique_lock lock(t.mutex);
+        t.finished.wait(lock, done);
+    }
+    if (t.error)
+        std::rethrow_exception(t.error);
+}
+
+SideWork::Part SideWork::post(std::function<void()> job)
+{
+    auto task = std::make_shared<Task>();
+    task->job = std::move(job);
     {
         const std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(task));
+        jobs_.push_back(task);
+        queued_.store(jobs_.size(), std::memory_order_relaxed);
     }
     wake_.notify_one();
-    return done;
+    return Part(std::move(task));
 }
 
 void SideWork::serve()
 {
     for (;;) {
-        std::packaged_task<void()> task;
+        (void)keenly([this] { return queued_.load(std::memory_order_relaxed) > 0; });
+        std::shared_ptr<Task> task;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -49,8 +88,18 @@ void SideWork::serve()
                 return; // stopping, with nothing left to run
             task = std::move(jobs_.front());
             jobs_.pop_front();
+            queued_.store(jobs_.size(), std::memory_order_relaxed);
         }
-        task();
+        try {
+            task->job();
+        } catch (...) {
+            task->error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(task->mutex);
+            task->done.store(true, std::memory_order_release);
+        }
+        task->finished.notify_one();
     }
 }
 

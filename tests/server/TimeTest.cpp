@@ -88,5 +88,40 @@ TEST(StationClock, Rfc822CarriesTheOffset)
               "Wed, 23 Dec 2026 03:35:00 -0800");
 }
 
+TEST(StationClock, StamperFollowsRulesAndDaysInOrder)
+{
+    // One stamper over a night when summer time starts and the local midnight after it: the
+    // texts it keeps from one instant to the next must change exactly there.
+    struct Stamp
+    {
+        sys_seconds utc;
+        const char *date, *time, *rfc822;
+    };
+    const Stamp stamps[] = {
+        {utc(2026y / 3 / 8, hours{7}, minutes{59}), "2026-03-07", "23:59 PST",
+         "Sat, 07 Mar 2026 23:59:00 -0800"},
+        {utc(2026y / 3 / 8, hours{8}), "2026-03-08", "00:00 PST",
+         "Sun, 08 Mar 2026 00:00:00 -0800"},
+        {utc(2026y / 3 / 8, hours{9}, minutes{59}) + seconds{59}, "2026-03-08", "01:59 PST",
+         "Sun, 08 Mar 2026 01:59:59 -0800"},
+        {utc(2026y / 3 / 8, hours{10}), "2026-03-08", "03:00 PDT",
+         "Sun, 08 Mar 2026 03:00:00 -0700"},
+        {utc(2026y / 3 / 9, hours{6}, minutes{59}), "2026-03-08", "23:59 PDT",
+         "Sun, 08 Mar 2026 23:59:00 -0700"},
+        {utc(2026y / 3 / 9, hours{7}), "2026-03-09", "00:00 PDT",
+         "Mon, 09 Mar 2026 00:00:00 -0700"},
+        {utc(2026y / 12 / 31, hours{8}), "2026-12-31", "00:00 PST",
+         "Thu, 31 Dec 2026 00:00:00 -0800"},
+    };
+    const StationClock clock("America/Los_Angeles");
+    StationClock::Stamper stamper(clock, true);
+    for (const Stamp &s : stamps) {
+        stamper.stamp(s.utc);
+        EXPECT_EQ(stamper.date(), s.date);
+        EXPECT_EQ(stamper.timeOfDay(), s.time);
+        EXPECT_EQ(stamper.rfc822(), s.rfc822);
+    }
+}
+
 } // namespace
 } // namespace marlune::tide
