@@ -7,7 +7,8 @@ namespace marlune::astro::crossing {
 
 namespace {
 
-constexpr int kModelIterations = 4;
+// From the chord, two steps come far closer to the model's zero than the model to f's.
+constexpr int kModelIterations = 2;
 
 struct ValueAndSlope
 {
@@ -71,6 +72,24 @@ Guess cubicGuess(const std::vector<Sample> &samples, std::size_t i)
     }
     g.slope = model.valueAndSlope(g.t).slope;
     return g;
+}
+
+void Refinement::take(Sample s)
+{
+    ++evaluations_;
+    if (std::abs(s.v) < kZeroBand)
+        return finish(s.t);
+    bracket_.narrow(s);
+    if (bracket_.width() <= kTolerance)
+        return finish(bracket_.chordZero());
+    if (evaluations_ == kMaxEvaluations)
+        return finish(bracket_.middle());
+    if (evaluations_ > 1)
+        slope_ = (s.v - last_.v) / (s.t - last_.t);
+    last_ = s;
+    const double step = -s.v / slope_;
+    constexpr double kShortest = 0.5 * kTolerance;
+    next_ = s.t + (std::abs(step) < kShortest ? std::copysign(kShortest, step) : step);
 }
 
 std::vector<std::size_t> grazeCandidates(const std::vector<Sample> &samples, double grazeMargin)

@@ -50,6 +50,7 @@ struct Bracket
     [[nodiscard]] double width() const { return hi.t - lo.t; }
     void narrow(Sample s) { (s.above() == lo.above() ? lo : hi) = s; }
     [[nodiscard]] double chordZero() const { return chordGuess(lo, hi).t; }
+    [[nodiscard]] double middle() const { return 0.5 * (lo.t + hi.t); }
 };
 
 /**
@@ -57,28 +58,51 @@ struct Bracket
  * shorter than half the tolerance is lengthened to it: next to the zero that lands just past
  * it and closes the bracket, which proves the result without waiting for the far end to move.
  */
-template <class F> double refine(const F &f, Bracket b, Guess guess)
+class Refinement
 {
-    double t = guess.t;
-    double slope = guess.slope;
-    Sample last{};
-    for (int i = 0; i < kMaxEvaluations; ++i) {
-        if (!b.contains(t))
-            t = 0.5 * (b.lo.t + b.hi.t);
-        const Sample s{t, f(t)};
-        if (std::abs(s.v) < kZeroBand)
-            return t;
-        b.narrow(s);
-        if (b.width() <= kTolerance)
-            return b.chordZero();
-        if (i > 0)
-            slope = (s.v - last.v) / (s.t - last.t);
-        last = s;
-        const double step = -s.v / slope;
-        constexpr double kShortest = 0.5 * kTolerance;
-        t = s.t + (std::abs(step) < kShortest ? std::copysign(kShortest, step) : step);
+public:
+    Refinement(Bracket b, Guess guess) : bracket_(b), next_(guess.t), slope_(guess.slope) {}
+
+    [[nodiscard]] bool searching() const { return searching_; }
+    [[nodiscard]] double zero() const { return zero_; }
+    [[nodiscard]] bool rising() const { return bracket_.hi.above(); }
+
+    /// One evaluation of f and the step it gives.
+    template <class F> void step(const F &f)
+    {
+        const double t = bracket_.contains(next_) ? next_ : bracket_.middle();
+        take({t, f(t)});
     }
-    return 0.5 * (b.lo.t + b.hi.t);
+
+private:
+    void take(Sample s);
+    void finish(double t)
+    {
+        zero_ = t;
+        searching_ = false;
+    }
+
+    Bracket bracket_;
+    double next_, slope_;
+    Sample last_{};
+    int evaluations_ = 0;
+    bool searching_ = true;
+    double zero_ = 0.0;
+};
+
+/// Refines all at once, one evaluation each per round: those of a round do not wait on each
+/// other, so the processor overlaps them.
+template <class F> void refineAll(const F &f, std::vector<Refinement> &work)
+{
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (Refinement &r : work) {
+            if (!r.searching())
+                continue;
+            r.step(f);
+            busy = busy || r.searching();
+        }
+    }
 }
 
 // Golden-section search in [a, b] for the point where f comes closest to zero from the side
@@ -126,14 +150,14 @@ template <class F>
                                                   double grazeMargin)
 {
     using namespace crossing;
-    std::vector<Crossing> crossings;
+    std::vector<Refinement> work;
     for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
         const Bracket b{samples[i], samples[i + 1]};
         if (b.lo.above() != b.hi.above())
-            crossings.push_back({refine(f, b, cubicGuess(samples, i)), b.hi.above()});
+            work.emplace_back(b, cubicGuess(samples, i));
     }
     const auto addBetween = [&](Sample lo, Sample hi) {
-        crossings.push_back({refine(f, {lo, hi}, chordGuess(lo, hi)), hi.above()});
+        work.emplace_back(Bracket{lo, hi}, chordGuess(lo, hi));
     };
     for (const std::size_t i : grazeCandidates(samples, grazeMargin)) {
         const Sample &prev = samples[i - 1];
@@ -145,6 +169,11 @@ template <class F>
         addBetween(prev, turn);
         addBetween(turn, next);
     }
+    refineAll(f, work);
+    std::vector<Crossing> crossings;
+    crossings.reserve(work.size());
+    for (const Refinement &r : work)
+        crossings.push_back({r.zero(), r.rising()});
     sortByTime(crossings);
     return crossings;
 }

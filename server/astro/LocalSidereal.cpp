@@ -45,4 +45,25 @@ LocalSidereal::LocalSidereal(double longitudeDeg, double from, double to)
     }
 }
 
+std::vector<SinCos> LocalSidereal::onGrid(double from, double step, std::size_t count) const
+{
+    std::vector<SinCos> out;
+    out.reserve(count);
+    std::size_t day = days_.size(); // none yet
+    SinCos turn{};
+    for (std::size_t k = 0; k < count; ++k) {
+        const double t = from + static_cast<double>(k) * step;
+        const std::size_t d = dayOf(daysIn(t));
+        if (d != day) {
+            day = d;
+            turn = sinCosDeg(days_[d].turnDeg * (step / kSecondsPerDay));
+            out.push_back(at(t));
+            continue;
+        }
+        const SinCos &p = out.back();
+        out.push_back({p.sin * turn.cos + p.cos * turn.sin, p.cos * turn.cos - p.sin * turn.sin});
+    }
+    return out;
+}
+
 } // namespace marlune::astro

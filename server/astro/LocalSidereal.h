@@ -21,13 +21,27 @@ public:
 
     [[nodiscard]] SinCos at(double unixSeconds) const
     {
-        const double x = (unixSeconds - firstMidnight_) * (1.0 / kSecondsPerDay);
-        const auto i = std::min(static_cast<std::size_t>(std::max(x, 0.0)), days_.size() - 1);
+        const double x = daysIn(unixSeconds);
+        const std::size_t i = dayOf(x);
         const Day &day = days_[i];
         return sinCosDeg(day.angleDeg + day.turnDeg * (x - static_cast<double>(i)));
     }
 
+    /// at() for `count` instants `step` apart from `from`: within a day each is the one before
+    /// turned by the same angle, which spares most of the series.
+    [[nodiscard]] std::vector<SinCos> onGrid(double from, double step, std::size_t count) const;
+
 private:
+    [[nodiscard]] double daysIn(double unixSeconds) const
+    {
+        return (unixSeconds - firstMidnight_) * (1.0 / kSecondsPerDay);
+    }
+    // The day whose line holds at x days in, the first or the last beyond the span.
+    [[nodiscard]] std::size_t dayOf(double x) const
+    {
+        return std::min(static_cast<std::size_t>(std::max(x, 0.0)), days_.size() - 1);
+    }
+
     struct Day
     {
         double angleDeg; // at its midnight, in [0, 360)

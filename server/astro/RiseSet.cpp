@@ -67,14 +67,31 @@ public:
 
     double operator()(double unixSeconds) const
     {
-        const SinCos lst = sidereal_.at(unixSeconds);
+        return at(unixSeconds, sidereal_.at(unixSeconds));
+    }
+
+    /// The function at each step from `from` to `to`, a whole number of steps on.
+    [[nodiscard]] std::vector<Sample> samples(double from, double to, double step) const
+    {
+        const auto count = static_cast<std::size_t>(std::llround((to - from) / step)) + 1;
+        const std::vector<SinCos> lst = sidereal_.onGrid(from, step, count);
+        std::vector<Sample> out(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const double t = from + static_cast<double>(k) * step;
+            out[k] = {t, at(t, lst[k])};
+        }
+        return out;
+    }
+
+private:
+    double at(double unixSeconds, SinCos lst) const
+    {
         const Horizontal h = site_.sineOfAltitude(track_.at(unixSeconds), lst.cos, lst.sin);
         const double sinSemiDiameter = radiusKm_ / h.distanceKm;
         const double cosSemiDiameter = std::sqrt(1 - sinSemiDiameter * sinSemiDiameter);
         return h.altitudeDeg + sinSemiDiameter * kCosRefraction + cosSemiDiameter * kSinRefraction;
     }
 
-private:
     static inline const double kSinRefraction = sinDeg(kRefractionDeg);
     static inline const double kCosRefraction = cosDeg(kRefractionDeg);
     double radiusKm_;
@@ -104,7 +121,7 @@ std::vector<RiseSetEvent> riseSetEvents(SkyBody which, double latitudeDeg, doubl
     const Body &body = kBodies[which == SkyBody::Sun ? 0 : 1];
     const LimbAboveHorizon altitude(body, site, scanFrom, scanTo);
     for (const Crossing &c :
-         findCrossings(altitude, scanFrom, scanTo, kStepSeconds, kGrazeMargin)) {
+         findCrossings(altitude, altitude.samples(scanFrom, scanTo, kStepSeconds), kGrazeMargin)) {
         const std::chrono::sys_seconds time{
             std::chrono::seconds{static_cast<long long>(std::llround(c.time))}};
         if (time >= from && time < to)
