@@ -7,8 +7,8 @@ namespace marlune::astro::crossing {
 
 namespace {
 
-// From the chord, two steps come far closer to the model's zero than the model to f's.
-constexpr int kModelIterations = 2;
+// From the chord, one step comes far closer to the model's zero than the model to f's.
+constexpr int kModelIterations = 1;
 
 struct ValueAndSlope
 {
