@@ -20,12 +20,13 @@ struct Sample
 
 namespace crossing {
 
-// Width of the final bracket; the zero reported lies inside it, so within this of the true one.
+// Width of the final bracket. The zero reported lies inside it, so within 2 ms of the true
+// one; in practice the secant steps leave it within microseconds.
 constexpr double kTolerance = 0.002;
 // |f| below which a point is taken as the zero itself: for the altitude functions searched
 // here, far less than kTolerance of time away from it.
 constexpr double kZeroBand = 1e-12;
-constexpr int kMaxEvaluations = 100;
+constexpr int kMaxEvaluations = 100; // a smooth f needs about four
 constexpr int kGoldenIterations = 40;
 
 /// Where a model of f puts the zero between two samples, and the model's slope there.
@@ -141,8 +142,8 @@ void sortByTime(std::vector<Crossing> &crossings);
 
 /**
  * Every zero of a smooth f between the first and the last of `samples` (in time order),
- * found from each sign change between neighbours and refined to well under 0.01. A brief
- * excursion across zero between two samples is caught by locating the extremum near a sample
+ * found from each sign change between neighbours and refined to within crossing::kTolerance. A
+ * brief excursion across zero between two samples is caught by locating the extremum near a sample
  * that comes within `grazeMargin` of zero.
  */
 template <class F>

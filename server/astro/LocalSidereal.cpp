@@ -17,8 +17,8 @@ double equationOfEquinoxesDeg(double unixSeconds)
 
 using EquinoxCache = NodeCache<equationOfEquinoxesDeg, static_cast<int>(kSecondsPerDay)>;
 
-// Greenwich mean sidereal angle, less its steady turn, at a Unix day's midnight.
-double siderealDrift(double unixDay)
+// The quadratic term of the Greenwich mean sidereal angle at a Unix day's midnight.
+double quadraticTermDeg(double unixDay)
 {
     const double t = (kUnixEpochJd + unixDay - kJ2000) / 36525.0;
     return t * t * (0.000387933 - t / 38710000.0);
@@ -37,9 +37,9 @@ LocalSidereal::LocalSidereal(double longitudeDeg, double from, double to)
     for (double day = firstDay; day < lastDay; ++day) {
         const double nextEquinoxes = EquinoxCache::at((day + 1) * kSecondsPerDay);
         const double days = kUnixEpochJd + day - kJ2000;
-        const double mean = 280.46061837 + kTurnPerDayDeg * days + siderealDrift(day);
+        const double mean = 280.46061837 + kTurnPerDayDeg * days + quadraticTermDeg(day);
         days_.push_back({normalizedDegrees(mean + equinoxes + longitudeDeg),
-                         kTurnPerDayDeg + siderealDrift(day + 1) - siderealDrift(day) +
+                         kTurnPerDayDeg + quadraticTermDeg(day + 1) - quadraticTermDeg(day) +
                              nextEquinoxes - equinoxes});
         equinoxes = nextEquinoxes;
     }

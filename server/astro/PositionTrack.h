@@ -48,7 +48,7 @@ private:
     };
     static Cubic through(double before, double start, double end, double after);
 
-    double perSecond_; // spans
+    double perSecond_; // spans per second
     double firstNode_; // Unix seconds where spans_[0] starts
     std::vector<Span> spans_;
 };
