@@ -26,8 +26,8 @@ inline double cosDeg(double deg)
     return std::cos(deg * kDegToRad);
 }
 
-/// Evaluates c0 + c1*t + c2*t^2 + ... (coefficients in ascending order), written out in full
-/// by the compiler, which leaves a loop of nine terms as a loop.
+/// Evaluates c0 + c1*t + c2*t^2 + ... (coefficients in ascending order), written out term by
+/// term: GCC keeps a loop of nine terms rolled.
 template <std::size_t N> constexpr double polynomial(const double (&c)[N], double t)
 {
     return [&]<std::size_t... I>(std::index_sequence<I...>)
@@ -68,12 +68,12 @@ constexpr double kCosSeries[] = {1.0,
 /**
  * Sine and cosine of a non-negative angle of a few turns at most, in degrees: the angle is cut
  * exactly to within 45 degrees of a right angle and the rest summed as a series, inline and
- * without the branches of a general-purpose sine.
+ * without the special cases of a general-purpose sine.
  */
 inline SinCos sinCosDeg(double deg)
 {
     const auto quarterTurns = static_cast<long long>(deg * (1.0 / 90.0) + 0.5);
-    // Exact before the scaling.
+    // The subtraction is exact (the two are within a factor of two): only the scaling rounds.
     const double r = (deg - 90.0 * static_cast<double>(quarterTurns)) * kDegToRad;
     const double s = r * polynomial(kSinSeries, r * r);
     const double c = polynomial(kCosSeries, r * r);
