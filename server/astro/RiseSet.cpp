@@ -17,6 +17,12 @@ namespace marlune::astro {
 
 namespace {
 
+enum class SkyBody
+{
+    Sun,
+    Moon
+};
+
 constexpr double kRefractionDeg = 34.0 / 60.0; // standard refraction at the horizon
 // The coarse scan: a rise or set is bracketed between samples two hours apart. A brief
 // excursion over the horizon between two samples only happens where the daily circle barely
@@ -100,8 +106,7 @@ private:
     PositionTrack track_;
 };
 
-} // namespace
-
+/** The rises and sets of one body alone, in time order. */
 std::vector<RiseSetEvent> riseSetEvents(SkyBody which, double latitudeDeg, double longitudeDeg,
                                         std::chrono::sys_seconds from, std::chrono::sys_seconds to)
 {
@@ -130,6 +135,7 @@ std::vector<RiseSetEvent> riseSetEvents(SkyBody which, double latitudeDeg, doubl
     return events;
 }
 
+/** Two bodies' events in one time order, the Sun's first at the same second. */
 std::vector<RiseSetEvent> mergedByTime(std::vector<RiseSetEvent> sun,
                                        const std::vector<RiseSetEvent> &moon)
 {
@@ -139,6 +145,8 @@ std::vector<RiseSetEvent> mergedByTime(std::vector<RiseSetEvent> sun,
                      [](const RiseSetEvent &a, const RiseSetEvent &b) { return a.time < b.time; });
     return sun;
 }
+
+} // namespace
 
 std::vector<RiseSetEvent> riseSetEvents(double latitudeDeg, double longitudeDeg,
                                         std::chrono::sys_seconds from, std::chrono::sys_seconds to)

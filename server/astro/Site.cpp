@@ -20,11 +20,4 @@ Site::Site(double latitudeDeg, double longitudeDeg)
     radiusEquatorial_ = kEarthRadiusKm * std::cos(u);
 }
 
-Horizontal Site::horizontal(const EquatorialVector &body, double greenwichSiderealDeg) const
-{
-    const double localSidereal = greenwichSiderealDeg + longitudeDeg_;
-    const Horizontal h = sineOfAltitude(body, cosDeg(localSidereal), sinDeg(localSidereal));
-    return {std::asin(h.altitudeDeg) * kRadToDeg, h.distanceKm};
-}
-
 } // namespace marlune::astro

@@ -18,12 +18,9 @@ class Site
 public:
     Site(double latitudeDeg, double longitudeDeg);
 
-    /// Topocentric altitude of a body given geocentrically; parallax follows from its distance.
-    [[nodiscard]] Horizontal horizontal(const EquatorialVector &body,
-                                        double greenwichSiderealDeg) const;
-
-    /// The same as the sine of the altitude, from the local sidereal angle's cosine and sine:
-    /// no trigonometry, for searches that only need where the altitude crosses a level.
+    /// The sine of a body's topocentric altitude (parallax from its distance) and its distance,
+    /// from the local sidereal angle's cosine and sine: no trigonometry, for searches that only
+    /// need where the altitude crosses a level.
     [[nodiscard]] Horizontal sineOfAltitude(const EquatorialVector &body, double cosLst,
                                             double sinLst) const
     {
