@@ -3,119 +3,115 @@
 #include <algorithm>
 #include <cmath>
 
-namespace marlune::astro {
+namespace marlune::astro::crossing {
 
 namespace {
 
-constexpr double kTolerance = 0.005;
-// |f| below which a point is taken as the zero itself: for the altitude functions searched
-// here, far less than kTolerance of time away from it.
-constexpr double kZeroBand = 1e-12;
-constexpr int kGoldenIterations = 40;
+// From the chord, one step comes far closer to the model's zero than the model to f's.
+constexpr int kModelIterations = 1;
 
-struct Sample
+struct ValueAndSlope
 {
-    double t, v;
-    bool above() const { return v > 0.0; }
+    double value, slope;
 };
 
-// Regula falsi with the Illinois step inside a bracket [lo, hi] whose ends differ in sign:
-// a handful of evaluations for a smooth f where bisection needs a score.
-double bisect(const std::function<double(double)> &f, Sample lo, Sample hi)
+// The interpolating polynomial through up to four samples, in Newton's divided differences.
+class Interpolation
 {
-    double flo = lo.v, fhi = hi.v;
-    int kept = 0; // which end stayed last time: -1 lo, +1 hi
-    for (int i = 0; i < 100 && hi.t - lo.t > kTolerance; ++i) {
-        double t = (lo.t * fhi - hi.t * flo) / (fhi - flo);
-        if (!(t > lo.t && t < hi.t))
-            t = 0.5 * (lo.t + hi.t);
-        // Keep the new point off the ends so that the bracket shrinks from both sides.
-        t = std::clamp(t, lo.t + 0.25 * kTolerance, hi.t - 0.25 * kTolerance);
-        const Sample m{t, f(t)};
-        if (std::abs(m.v) < kZeroBand)
-            return t;
-        if (m.above() == lo.above()) {
-            lo = m;
-            flo = m.v;
-            if (kept == 1)
-                fhi *= 0.5;
-            kept = 1;
-        } else {
-            hi = m;
-            fhi = m.v;
-            if (kept == -1)
-                flo *= 0.5;
-            kept = -1;
+public:
+    Interpolation(const Sample *first, std::size_t count) : count_(count)
+    {
+        for (std::size_t k = 0; k < count; ++k) {
+            t_[k] = first[k].t;
+            c_[k] = first[k].v;
+        }
+        for (std::size_t level = 1; level < count; ++level) {
+            for (std::size_t k = count - 1; k >= level; --k)
+                c_[k] = (c_[k] - c_[k - 1]) / (t_[k] - t_[k - level]);
         }
     }
-    return 0.5 * (lo.t + hi.t);
-}
 
-// Golden-section search in [a, b] for the point where f comes closest to zero from the side
-// given by `sign` (a minimum of f when it is positive, a maximum when negative).
-Sample nearestApproach(const std::function<double(double)> &f, double a, double b, double sign)
-{
-    const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-    Sample c{b - r * (b - a), 0.0};
-    Sample d{a + r * (b - a), 0.0};
-    c.v = f(c.t);
-    d.v = f(d.t);
-    for (int i = 0; i < kGoldenIterations; ++i) {
-        if (sign * c.v < sign * d.v) {
-            b = d.t;
-            d = c;
-            c.t = b - r * (b - a);
-            c.v = f(c.t);
-        } else {
-            a = c.t;
-            c = d;
-            d.t = a + r * (b - a);
-            d.v = f(d.t);
+    /// The polynomial's value and slope at t, by Horner's rule on the nested form.
+    [[nodiscard]] ValueAndSlope valueAndSlope(double t) const
+    {
+        double value = c_[count_ - 1], slope = 0.0;
+        for (std::size_t k = count_ - 1; k-- > 0;) {
+            slope = slope * (t - t_[k]) + value;
+            value = value * (t - t_[k]) + c_[k];
         }
+        return {value, slope};
     }
-    return sign * c.v < sign * d.v ? c : d;
-}
+
+private:
+    std::size_t count_;
+    double t_[4], c_[4];
+};
 
 } // namespace
 
-std::vector<Crossing> findCrossings(const std::function<double(double)> &f, double from, double to,
-                                    double step, double grazeMargin)
+Guess chordGuess(Sample lo, Sample hi)
 {
-    std::vector<Sample> samples;
-    for (double t = from;; t += step) {
-        const double at = std::min(t, to);
-        samples.push_back({at, f(at)});
-        if (at >= to)
-            break;
-    }
+    const double slope = (hi.v - lo.v) / (hi.t - lo.t);
+    return {lo.t - lo.v / slope, slope};
+}
 
-    std::vector<Crossing> crossings;
-    const auto addBetween = [&](Sample lo, Sample hi) {
-        crossings.push_back({bisect(f, lo, hi), hi.above()});
-    };
-    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
-        if (samples[i].above() != samples[i + 1].above())
-            addBetween(samples[i], samples[i + 1]);
+Guess cubicGuess(const std::vector<Sample> &samples, std::size_t i)
+{
+    const Sample lo = samples[i], hi = samples[i + 1];
+    const std::size_t first = i > 0 ? i - 1 : i;
+    const std::size_t last = std::min(i + 2, samples.size() - 1);
+    const Interpolation model(&samples[first], last - first + 1);
+    const Guess chord = chordGuess(lo, hi);
+    // Newton on the model from the chord's zero; the chord stays if it wanders off.
+    Guess g = chord;
+    for (int k = 0; k < kModelIterations; ++k) {
+        const ValueAndSlope p = model.valueAndSlope(g.t);
+        g = {g.t - p.value / p.slope, p.slope};
+        if (!(g.t > lo.t && g.t < hi.t && g.slope * chord.slope > 0.0))
+            return chord;
     }
+    g.slope = model.valueAndSlope(g.t).slope;
+    return g;
+}
+
+void Refinement::take(Sample s)
+{
+    ++evaluations_;
+    if (std::abs(s.v) < kZeroBand)
+        return finish(s.t);
+    bracket_.narrow(s);
+    if (bracket_.width() <= kTolerance)
+        return finish(bracket_.chordZero());
+    if (evaluations_ == kMaxEvaluations)
+        return finish(bracket_.middle());
+    if (evaluations_ > 1)
+        slope_ = (s.v - last_.v) / (s.t - last_.t);
+    last_ = s;
+    const double step = -s.v / slope_;
+    constexpr double kShortest = 0.5 * kTolerance;
+    next_ = s.t + (std::abs(step) < kShortest ? std::copysign(kShortest, step) : step);
+}
+
+std::vector<std::size_t> grazeCandidates(const std::vector<Sample> &samples, double grazeMargin)
+{
+    std::vector<std::size_t> found;
     for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
         const Sample &prev = samples[i - 1];
         const Sample &mid = samples[i];
         const Sample &next = samples[i + 1];
         const bool closest =
             std::abs(mid.v) < std::abs(prev.v) && std::abs(mid.v) <= std::abs(next.v);
-        if (!closest || std::abs(mid.v) > grazeMargin || prev.above() != mid.above() ||
-            next.above() != mid.above())
-            continue;
-        const Sample turn = nearestApproach(f, prev.t, next.t, mid.above() ? 1.0 : -1.0);
-        if (turn.above() == mid.above())
-            continue;
-        addBetween(prev, turn);
-        addBetween(turn, next);
+        if (closest && std::abs(mid.v) <= grazeMargin && prev.above() == mid.above() &&
+            next.above() == mid.above())
+            found.push_back(i);
     }
-
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing &a, const Crossing &b) { return a.time < b.time; });
-    return crossings;
+    return found;
 }
 
-} // namespace marlune::astro
+void sortByTime(std::vector<Crossing> &crossings)
+{
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing &a, const Crossing &b) { return a.time < b.time; });
+}
+
+} // namespace marlune::astro::crossing

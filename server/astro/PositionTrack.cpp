@@ -1,36 +1,27 @@
 #include "PositionTrack.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace marlune::astro {
 
 PositionTrack::PositionTrack(Ephemeris ephemeris, double from, double to, double spacing)
-    : spacing_(spacing), firstNode_((std::floor(from / spacing) - 1) * spacing)
+    : perSecond_(1.0 / spacing), firstNode_(std::floor(from / spacing) * spacing)
 {
+    std::vector<EquatorialVector> nodes;
     const double lastNode = (std::ceil(to / spacing) + 2) * spacing;
-    nodes_.reserve(static_cast<std::size_t>((lastNode - firstNode_) / spacing) + 1);
-    for (double t = firstNode_; t <= lastNode; t += spacing)
-        nodes_.push_back(ephemeris(t));
+    for (double t = firstNode_ - spacing; t <= lastNode; t += spacing)
+        nodes.push_back(ephemeris(t));
+    for (std::size_t i = 1; i + 2 < nodes.size(); ++i) {
+        const EquatorialVector &a = nodes[i - 1], &b = nodes[i], &c = nodes[i + 1],
+                               &d = nodes[i + 2];
+        spans_.push_back({through(a.x, b.x, c.x, d.x), through(a.y, b.y, c.y, d.y),
+                          through(a.z, b.z, c.z, d.z)});
+    }
 }
 
-EquatorialVector PositionTrack::at(double unixSeconds) const
+PositionTrack::Cubic PositionTrack::through(double before, double start, double end, double after)
 {
-    // Lagrange through the two nodes on either side.
-    const double x = (unixSeconds - firstNode_) / spacing_;
-    const auto i = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::floor(x)), 1,
-                                              static_cast<std::ptrdiff_t>(nodes_.size()) - 3);
-    const double u = x - static_cast<double>(i);
-    const double w[] = {-u * (u - 1) * (u - 2) / 6, (u + 1) * (u - 1) * (u - 2) / 2,
-                        -(u + 1) * u * (u - 2) / 2, (u + 1) * u * (u - 1) / 6};
-    EquatorialVector v{0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-        const EquatorialVector &n = nodes_[static_cast<std::size_t>(i - 1 + k)];
-        v.x += w[k] * n.x;
-        v.y += w[k] * n.y;
-        v.z += w[k] * n.z;
-    }
-    return v;
+    // Values at -1, 0, 1 and 2 spans.
+    return {start, -before / 3 - start / 2 + end - after / 6, (before + end) / 2 - start,
+            (after - before) / 6 + (start - end) / 2};
 }
 
 } // namespace marlune::astro

@@ -28,20 +28,4 @@ struct RiseSetEvent
                                                       std::chrono::sys_seconds from,
                                                       std::chrono::sys_seconds to);
 
-enum class SkyBody
-{
-    Sun,
-    Moon
-};
-
-/** The rises and sets of one body alone, in time order; riseSetEvents() is both merged. */
-[[nodiscard]] std::vector<RiseSetEvent> riseSetEvents(SkyBody body, double latitudeDeg,
-                                                      double longitudeDeg,
-                                                      std::chrono::sys_seconds from,
-                                                      std::chrono::sys_seconds to);
-
-/** Two bodies' events in one time order, the Sun's first at the same second. */
-[[nodiscard]] std::vector<RiseSetEvent> mergedByTime(std::vector<RiseSetEvent> sun,
-                                                     const std::vector<RiseSetEvent> &moon);
-
 } // namespace marlune::astro

@@ -20,21 +20,4 @@ Site::Site(double latitudeDeg, double longitudeDeg)
     radiusEquatorial_ = kEarthRadiusKm * std::cos(u);
 }
 
-Horizontal Site::horizontal(const EquatorialVector &body, double greenwichSiderealDeg) const
-{
-    const double localSidereal = greenwichSiderealDeg + longitudeDeg_;
-    const Horizontal h = sineOfAltitude(body, cosDeg(localSidereal), sinDeg(localSidereal));
-    return {std::asin(h.altitudeDeg) * kRadToDeg, h.distanceKm};
-}
-
-Horizontal Site::sineOfAltitude(const EquatorialVector &body, double cosLst, double sinLst) const
-{
-    const double x = body.x - radiusEquatorial_ * cosLst;
-    const double y = body.y - radiusEquatorial_ * sinLst;
-    const double z = body.z - radiusAxial_;
-    const double distance = std::sqrt(x * x + y * y + z * z);
-    const double up = cosLatitude_ * (x * cosLst + y * sinLst) + sinLatitude_ * z;
-    return {up / distance, distance};
-}
-
 } // namespace marlune::astro

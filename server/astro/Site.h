@@ -2,6 +2,8 @@
 
 #include "Ecliptic.h"
 
+#include <cmath>
+
 namespace marlune::astro {
 
 /// Where a body stands for an observer at sea level on the reference ellipsoid.
@@ -16,14 +18,19 @@ class Site
 public:
     Site(double latitudeDeg, double longitudeDeg);
 
-    /// Topocentric altitude of a body given geocentrically; parallax follows from its distance.
-    [[nodiscard]] Horizontal horizontal(const EquatorialVector &body,
-                                        double greenwichSiderealDeg) const;
-
-    /// The same as the sine of the altitude, from the local sidereal angle's cosine and sine:
-    /// no trigonometry, for searches that only need where the altitude crosses a level.
+    /// The sine of a body's topocentric altitude (parallax from its distance) and its distance,
+    /// from the local sidereal angle's cosine and sine: no trigonometry, for searches that only
+    /// need where the altitude crosses a level.
     [[nodiscard]] Horizontal sineOfAltitude(const EquatorialVector &body, double cosLst,
-                                            double sinLst) const;
+                                            double sinLst) const
+    {
+        const double x = body.x - radiusEquatorial_ * cosLst;
+        const double y = body.y - radiusEquatorial_ * sinLst;
+        const double z = body.z - radiusAxial_;
+        const double distance = std::sqrt(x * x + y * y + z * z);
+        const double up = cosLatitude_ * (x * cosLst + y * sinLst) + sinLatitude_ * z;
+        return {up / distance, distance};
+    }
     [[nodiscard]] double longitudeDeg() const { return longitudeDeg_; }
 
 private:

@@ -42,26 +42,19 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q, Sky sky)
         findTides();
         return f;
     }
-    std::vector<astro::RiseSetEvent> sun, moon;
-    const auto skyOf = [&s, from, to](astro::SkyBody body, std::vector<astro::RiseSetEvent> &out) {
-        return [&s, from, to, body, &out] {
-            out = astro::riseSetEvents(body, s.latitude, s.longitude, from, to);
-        };
+    const auto findSky = [&f, &s, from, to] {
+        f.sky = astro::riseSetEvents(s.latitude, s.longitude, from, to);
     };
-    // Over a long span the Sun and the Moon each take about as long as the tides: two helpers
-    // find them meanwhile.
+    // Over a long span the Sun and the Moon together take about half as long as the tides: a
+    // helper finds them meanwhile.
     if (to - from > sideWorkFrom) {
-        SideWork::Part sunFound = SideWork::shared().post(skyOf(astro::SkyBody::Sun, sun));
-        SideWork::Part moonFound = SideWork::shared().post(skyOf(astro::SkyBody::Moon, moon));
+        SideWork::Part skyFound = SideWork::shared().post(findSky);
         findTides();
-        sunFound.wait();
-        moonFound.wait();
+        skyFound.wait();
     } else {
-        skyOf(astro::SkyBody::Sun, sun)();
-        skyOf(astro::SkyBody::Moon, moon)();
+        findSky();
         findTides();
     }
-    f.sky = astro::mergedByTime(std::move(sun), moon);
     return f;
 }
 

@@ -46,7 +46,7 @@ SideWork::~SideWork()
 
 SideWork &SideWork::shared()
 {
-    // Two helpers: a request hands over at most its sky, so more would only wait.
+    // Two helpers: a request hands over at most its sky, so two long requests at once both get one.
     static SideWork helpers(2);
     return helpers;
 }

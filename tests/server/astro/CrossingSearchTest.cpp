@@ -64,4 +64,25 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Times are rounded to the second, so a zero must come out within the search's tolerance of
+// the true one wherever it falls between samples, however the neighbouring samples bend.
+TEST(CrossingSearchTest, ZerosWithinTheTolerance)
+{
+    const double period = 86164.0905; // a sidereal day, out of step with the samples
+    for (const double offset : {0.0, 0.3, 0.49999, 0.71}) {
+        // sin(w t) - 0.4 crosses at asin(0.4) / w and (pi - asin(0.4)) / w in each period.
+        const double w = 2 * std::numbers::pi / period;
+        const auto f = [&](double t) { return std::sin(w * (t - offset)) - 0.4; };
+        const auto found = findCrossings(f, 0.0, 3 * period, 7200.0, 0.026);
+        ASSERT_EQ(found.size(), 6u) << "offset " << offset;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const double phase = i % 2 ? std::numbers::pi - std::asin(0.4) : std::asin(0.4);
+            const double expected = offset + (phase + 2 * std::numbers::pi * (i / 2)) / w;
+            EXPECT_NEAR(found[i].time, expected, marlune::astro::crossing::kTolerance)
+                << "offset " << offset << " crossing " << i;
+            EXPECT_EQ(found[i].rising, i % 2 == 0);
+        }
+    }
+}
+
 } // namespace

@@ -2,13 +2,16 @@
 // coefficients one by one far more tightly than a rise or set time can.
 #include "astro/Angles.h"
 #include "astro/AstroTime.h"
+#include "astro/LocalSidereal.h"
 #include "astro/Moon.h"
 #include "astro/PositionTrack.h"
 #include "astro/Sidereal.h"
 #include "astro/Sun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace marlune::astro {
 namespace {
@@ -66,6 +69,39 @@ TEST(EphemerisTest, NutationAndSiderealTimeOn1987April10)
     // 13h 10m 46.1351s
     EXPECT_NEAR(apparentSiderealDeg(midnight, nutation), (13 + 10 / 60.0 + 46.1351 / 3600) * 15,
                 0.05 / 240);
+}
+
+// Against the long-double library sine, whose error is far below a double's: every octant,
+// both sides of each cut between them, and the cuts themselves.
+TEST(EphemerisTest, SeriesSineAndCosineAgreeWithTheLibrary)
+{
+    for (int k = 0; k <= 16; ++k) {
+        for (const double nudge : {-1e-9, 0.0, 1e-9, 13.7, 31.3, 44.99999}) {
+            const double deg = std::max(0.0, 45.0 * k + nudge);
+            const long double rad = deg * std::numbers::pi_v<long double> / 180;
+            const SinCos sc = sinCosDeg(deg);
+            EXPECT_NEAR(sc.sin, static_cast<double>(std::sin(rad)), 3e-16) << deg;
+            EXPECT_NEAR(sc.cos, static_cast<double>(std::cos(rad)), 3e-16) << deg;
+        }
+    }
+}
+
+// The local angle a straight line within each day, against the full formula at each instant:
+// the equation of the equinoxes, interpolated daily, stays within 0.01" of its value there.
+TEST(EphemerisTest, LocalSiderealFollowsTheFullFormula)
+{
+    const double longitude = -122.4659;
+    const double from = 1710057600.0 + 3600; // 2024-03-10T01:00Z
+    const double to = from + 5 * 86400;
+    const LocalSidereal sidereal(longitude, from, to);
+    for (double t = from; t <= to; t += 1111.1) {
+        const Instant when = instantFromUnix(t);
+        const double deg = apparentSiderealDeg(when, nutationAt(when.centuriesTt)) + longitude;
+        const SinCos sc = sidereal.at(t);
+        const double toleranceRad = 0.01 / 3600 * kDegToRad;
+        EXPECT_NEAR(sc.sin, sinDeg(deg), toleranceRad) << "at " << t;
+        EXPECT_NEAR(sc.cos, cosDeg(deg), toleranceRad) << "at " << t;
+    }
 }
 
 EquatorialVector moonFromSeries(double unixSeconds)
