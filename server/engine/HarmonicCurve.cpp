@@ -149,9 +149,46 @@ namespace {
 
 // Phasors are re-seeded after so many turns that rounding cannot build up.
 constexpr int reseedEvery = 192;
-// Rotations by angles up to this many radians go by a short series (on an eighth of the angle,
-// then doubled three times: under 1e-15 off); larger ones take the library's sine and cosine.
+// Rotations by angles up to this many radians go by a short series (on at most an eighth of the
+// angle, then doubled back: under 1e-15 off); larger ones take the library's sine and cosine.
 constexpr double seriesLimit = 4.0;
+
+/** The sums of the phasors r + i m turned by `by` seconds, each by a series on its angle halved
+ *  `halvings` times, then doubled back. */
+template <int halvings>
+[[gnu::always_inline]] inline Derivs turnedBySeries(const double *r, const double *m,
+                                                    const double *sp, const double *sp2,
+                                                    std::size_t n, double by)
+{
+    double v = 0, d1 = 0, d2 = 0;
+    const double part = by / (1 << halvings);
+#pragma omp simd reduction(+ : v, d1, d2)
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = sp[i] * part, x2 = x * x;
+        double s =
+            x *
+            (1 + x2 * (-1 / 6.0 +
+                       x2 * (1 / 120.0 +
+                             x2 * (-1 / 5040.0 + x2 * (1 / 362880.0 + x2 * (-1 / 39916800.0 +
+                                                                            x2 / 6227020800.0))))));
+        double c =
+            1 + x2 * (-0.5 + x2 * (1 / 24.0 +
+                                   x2 * (-1 / 720.0 +
+                                         x2 * (1 / 40320.0 + x2 * (-1 / 3628800.0 +
+                                                                   x2 * (1 / 479001600.0 -
+                                                                         x2 / 87178291200.0))))));
+        for (int d = 0; d < halvings; ++d) {
+            const double s2 = 2 * s * c;
+            c = 1 - 2 * s * s;
+            s = s2;
+        }
+        const double zr = r[i] * c - m[i] * s, zi = r[i] * s + m[i] * c;
+        v += zr;
+        d1 -= sp[i] * zi;
+        d2 -= sp2[i] * zr;
+    }
+    return {v, d1, d2};
+}
 
 } // namespace
 
@@ -225,39 +262,19 @@ MARLUNE_WIDE_LOOPS void HarmonicCurve::Scan::Rotor::advance(int steps)
 
 MARLUNE_WIDE_LOOPS Derivs HarmonicCurve::Scan::Rotor::rotated(double by) const
 {
-    double v = 0, d1 = 0, d2 = 0;
     const double *r = re.data(), *m = im.data(), *sp = w.data(), *sp2 = w2.data();
     const std::size_t n = re.size();
-    if (fastest * std::abs(by) > seriesLimit) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const double c = std::cos(sp[i] * by), s = std::sin(sp[i] * by);
-            const double zr = r[i] * c - m[i] * s, zi = r[i] * s + m[i] * c;
-            v += zr;
-            d1 -= sp[i] * zi;
-            d2 -= sp2[i] * zr;
-        }
-        return {v, d1, d2};
-    }
-#pragma omp simd reduction(+ : v, d1, d2)
+    const double angle = fastest * std::abs(by);
+    // The series holds up to half a radian: halve no more often than the angle needs.
+    if (angle <= seriesLimit / 4)
+        return turnedBySeries<1>(r, m, sp, sp2, n, by);
+    if (angle <= seriesLimit / 2)
+        return turnedBySeries<2>(r, m, sp, sp2, n, by);
+    if (angle <= seriesLimit)
+        return turnedBySeries<3>(r, m, sp, sp2, n, by);
+    double v = 0, d1 = 0, d2 = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double x = sp[i] * by * 0.125, x2 = x * x;
-        double s =
-            x *
-            (1 + x2 * (-1 / 6.0 +
-                       x2 * (1 / 120.0 +
-                             x2 * (-1 / 5040.0 + x2 * (1 / 362880.0 + x2 * (-1 / 39916800.0 +
-                                                                            x2 / 6227020800.0))))));
-        double c =
-            1 + x2 * (-0.5 + x2 * (1 / 24.0 +
-                                   x2 * (-1 / 720.0 +
-                                         x2 * (1 / 40320.0 + x2 * (-1 / 3628800.0 +
-                                                                   x2 * (1 / 479001600.0 -
-                                                                         x2 / 87178291200.0))))));
-        for (int d = 0; d < 3; ++d) {
-            const double s2 = 2 * s * c;
-            c = 1 - 2 * s * s;
-            s = s2;
-        }
+        const double c = std::cos(sp[i] * by), s = std::sin(sp[i] * by);
         const double zr = r[i] * c - m[i] * s, zi = r[i] * s + m[i] * c;
         v += zr;
         d1 -= sp[i] * zi;
