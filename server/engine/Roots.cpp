@@ -104,7 +104,7 @@ bool keepsSign(FG a, FG b, double span, double curvature, double margin)
 }
 
 /** The roots inside one grid cell from t0 to t0 + span, given the quantity at both ends; the
- *  scan stands at the cell's end. */
+ *  scan stands at one of the ends, so that its phasors turn by at most a cell. */
 void searchCell(const HarmonicCurve::Scan &scan, RootOf what, double level, FG a, FG b, double t0,
                 double span, std::vector<Root> &found)
 {
