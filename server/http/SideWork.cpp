@@ -6,9 +6,27 @@ struct SideWork::Task
 {
     std::function<void()> job;
     std::exception_ptr error;
+    std::atomic<bool> claimed{false}; // taken by a helper, or by the request itself
     std::atomic<bool> done{false};
     std::mutex mutex;
     std::condition_variable finished;
+
+    /** Runs the job unless someone else has taken it. */
+    void runOnce()
+    {
+        if (claimed.exchange(true, std::memory_order_acq_rel))
+            return;
+        try {
+            job();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            done.store(true, std::memory_order_release);
+        }
+        finished.notify_one();
+    }
 };
 
 namespace {
@@ -54,6 +72,9 @@ SideWork &SideWork::shared()
 void SideWork::Part::wait()
 {
     Task &t = *task_;
+    // A part no helper has reached yet, all of them busy with other requests' parts, is run
+    // here rather than waited for.
+    t.runOnce();
     const auto done = [&t] { return t.done.load(std::memory_order_acquire); };
     if (!keenly(done)) {
         std::unique_lock lock(t.mutex);
@@ -90,16 +111,7 @@ void SideWork::serve()
             jobs_.pop_front();
             queued_.store(jobs_.size(), std::memory_order_relaxed);
         }
-        try {
-            task->job();
-        } catch (...) {
-            task->error = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(task->mutex);
-            task->done.store(true, std::memory_order_release);
-        }
-        task->finished.notify_one();
+        task->runOnce();
     }
 }
 

@@ -20,7 +20,9 @@ namespace marlune::tide {
  *
  * A helper that has just finished keeps looking for work for a moment before it sleeps, and
  * so does a request waiting for its part: waking a sleeping thread takes as long as a part
- * of a month's work, and requests come in runs.
+ * of a month's work, and requests come in runs. A part that no helper has taken by the time
+ * its request waits for it is run by the request itself, so that busy helpers never hold a
+ * request up.
  */
 class SideWork final
 {
@@ -35,7 +37,8 @@ public:
     /** The process's helpers, started on first use. */
     static SideWork &shared();
 
-    /** A part handed over: wait() returns once it has run, or throws what it threw. */
+    /** A part handed over: wait() returns once it has run (here, if no helper has taken it
+     *  yet), or throws what it threw. */
     class Part
     {
     public:

@@ -38,5 +38,27 @@ TEST(SideWork, SleepingHelpersWakeForWork)
     }
 }
 
+TEST(SideWork, APartNoHelperHasTakenRunsOnTheWaitingThread)
+{
+    SideWork helpers(1);
+    std::atomic<bool> release{false};
+    // The only helper is held by another request's part (for at most a few seconds).
+    SideWork::Part holding = helpers.post([&release] {
+        for (int i = 0; i < 5000 && !release.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::thread::id ranOn;
+    bool releasedBefore = true;
+    SideWork::Part mine = helpers.post([&] {
+        ranOn = std::this_thread::get_id();
+        releasedBefore = release.load();
+    });
+    mine.wait();
+    release = true;
+    holding.wait();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(releasedBefore);
+}
+
 } // namespace
 } // namespace marlune::tide
