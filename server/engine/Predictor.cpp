@@ -15,6 +15,7 @@ using std::chrono::seconds;
 using std::chrono::sys_seconds;
 
 constexpr double metersPerFoot = 0.3048;
+constexpr auto gridSeconds = static_cast<double>(eventSearchGrid.count());
 
 int yearOf(double t)
 {
@@ -86,7 +87,8 @@ std::vector<TideEvent> referenceEvents(const Harmonics &h, const Station &s, dou
     const double margin = s.isCurrent() ? 6 * 3600.0 : 0.0;
     const HarmonicCurve curve = curveFor(h, s, from - margin, to + margin);
     std::vector<Turn> turns;
-    for (const Root &r : findRoots(curve, RootOf::Slope, 0, from - margin, to + margin))
+    for (const Root &r :
+         findRoots(curve, RootOf::Slope, 0, from - margin, to + margin, gridSeconds))
         // A slope going from positive to negative is a maximum.
         turns.push_back({r.t, curve.display(r.v), !r.rising});
     if (s.isCurrent())
@@ -101,7 +103,8 @@ std::vector<TideEvent> referenceEvents(const Harmonics &h, const Station &s, dou
         out.push_back({kind, toTime(t.t), t.value});
     }
     if (s.isCurrent()) {
-        for (const Root &r : findRoots(curve, RootOf::Level, curve.rawForZero(), from, to))
+        for (const Root &r :
+             findRoots(curve, RootOf::Level, curve.rawForZero(), from, to, gridSeconds))
             out.push_back({TideEventKind::Slack, toTime(r.t), 0.0});
         std::sort(out.begin(), out.end(),
                   [](const TideEvent &a, const TideEvent &b) { return a.time < b.time; });

@@ -33,6 +33,10 @@ struct CurvePoint
     double value;
 };
 
+/** The grid on which events are searched. Spans that meet on it are searched cell for cell as
+ *  their union is, so that a span's events are those of its pieces put together. */
+inline constexpr std::chrono::seconds eventSearchGrid{1800};
+
 /** Highs and lows in [from, to), in time order. Currents give every maximum of flood and ebb
  *  (weak ones within one stream included), the slacks, and the minima where a stream weakens
  *  without turning. */

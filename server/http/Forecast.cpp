@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace marlune::tide {
 
 namespace {
 
-// Spans from which handing the sky to helpers pays: the two-day feed stays on its own thread.
+// Spans from which handing work to helpers pays: the two-day feed stays on its own thread.
 constexpr std::chrono::hours sideWorkFrom{7 * 24};
 
 } // namespace
@@ -32,29 +33,36 @@ Forecast makeForecast(const Harmonics &h, const PredictionQuery &q, Sky sky)
                {},
                {},
                q.display};
-    const auto findTides = [&] {
-        f.tides = predictEvents(h, s, from, to);
-        for (auto &e : f.tides)
-            e.value = q.display.shown(s, e.value);
+    const auto tidesBetween = [&h, &s](std::chrono::sys_seconds a, std::chrono::sys_seconds b,
+                                       std::vector<TideEvent> &out) {
+        return [&h, &s, a, b, &out] { out = predictEvents(h, s, a, b); };
     };
     // A position of 0,0 means the file gives none: then there is no sky to report.
-    if (sky != Sky::Included || (s.latitude == 0 && s.longitude == 0)) {
-        findTides();
-        return f;
-    }
+    const bool withSky = sky == Sky::Included && !(s.latitude == 0 && s.longitude == 0);
     const auto findSky = [&f, &s, from, to] {
         f.sky = astro::riseSetEvents(s.latitude, s.longitude, from, to);
     };
-    // Over a long span the Sun and the Moon together take about half as long as the tides: a
-    // helper finds them meanwhile.
     if (to - from > sideWorkFrom) {
-        SideWork::Part skyFound = SideWork::shared().post(findSky);
-        findTides();
-        skyFound.wait();
+        // Helpers take the sky and the later half of the tides meanwhile. The halves meet on
+        // the search's grid, so that they find the very events one search would.
+        const auto mid = from + (to - from) / 2 / eventSearchGrid * eventSearchGrid;
+        std::vector<TideEvent> later;
+        std::optional<SideWork::Part> skyFound;
+        if (withSky)
+            skyFound.emplace(SideWork::shared().post(findSky));
+        SideWork::Part laterFound = SideWork::shared().post(tidesBetween(mid, to, later));
+        tidesBetween(from, mid, f.tides)();
+        laterFound.wait();
+        if (skyFound)
+            skyFound->wait();
+        f.tides.insert(f.tides.end(), later.begin(), later.end());
     } else {
-        findSky();
-        findTides();
+        if (withSky)
+            findSky();
+        tidesBetween(from, to, f.tides)();
     }
+    for (auto &e : f.tides)
+        e.value = q.display.shown(s, e.value);
     return f;
 }
 

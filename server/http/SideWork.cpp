@@ -69,6 +69,16 @@ SideWork &SideWork::shared()
     return helpers;
 }
 
+SideWork::Part::~Part()
+{
+    if (task_ && !waited_) {
+        try {
+            wait();
+        } catch (...) { // the poster is unwinding already, or chose not to look
+        }
+    }
+}
+
 void SideWork::Part::wait()
 {
     Task &t = *task_;
@@ -80,6 +90,7 @@ void SideWork::Part::wait()
         std::unique_lock lock(t.mutex);
         t.finished.wait(lock, done);
     }
+    waited_ = true;
     if (t.error)
         std::rethrow_exception(t.error);
 }

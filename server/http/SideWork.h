@@ -42,12 +42,17 @@ public:
     class Part
     {
     public:
+        Part(Part &&) noexcept = default;
+        Part &operator=(Part &&) = delete;
+        /** Waits for a part nobody waited for: its job may use the poster's locals. */
+        ~Part();
         void wait();
 
     private:
         friend class SideWork;
         explicit Part(std::shared_ptr<Task> task) : task_(std::move(task)) {}
         std::shared_ptr<Task> task_;
+        bool waited_ = false;
     };
 
     /** Runs `job` on a helper. */

@@ -438,5 +438,32 @@ INSTANTIATE_TEST_SUITE_P(Overtides, FindRoots,
                                            WigglyCase{"M6", 1.6, RootOf::Level, at(2026, 3, 1)},
                                            WigglyCase{"M8", 1.4, RootOf::Level, at(2026, 12, 26)}));
 
+// A long span's events are found in pieces on several threads: pieces that meet on the search
+// grid must give exactly the events of the whole span, at a reference tide, a current and a
+// subordinate, across a year's end too.
+TEST(PredictEvents, PiecesMeetingOnTheGridGiveTheWholeSpan)
+{
+    const char *names[] = {test::sanFrancisco, "Hell Gate (off Mill Rock), New York Current",
+                           "Alameda Creek, San Francisco Bay, California"};
+    for (const char *name : names)
+        for (const sys_seconds from : {at(2026, 6, 1, 7), at(2026, 12, 15, 8)}) {
+            const Station &s = station(name);
+            const auto to = from + days{31};
+            const auto whole = predictEvents(harmonics(), s, from, to);
+            for (const int cells : {1, 37, 744, 1487}) {
+                const auto mid = from + cells * eventSearchGrid;
+                auto pieces = predictEvents(harmonics(), s, from, mid);
+                const auto later = predictEvents(harmonics(), s, mid, to);
+                pieces.insert(pieces.end(), later.begin(), later.end());
+                ASSERT_EQ(pieces.size(), whole.size()) << name << " split after " << cells;
+                for (std::size_t i = 0; i < whole.size(); ++i) {
+                    EXPECT_EQ(pieces[i].kind, whole[i].kind) << name << " event " << i;
+                    EXPECT_EQ(pieces[i].time, whole[i].time) << name << " event " << i;
+                    EXPECT_NEAR(pieces[i].value, whole[i].value, 1e-9) << name << " event " << i;
+                }
+            }
+        }
+}
+
 } // namespace
 } // namespace marlune::tide
