@@ -1,6 +1,7 @@
 #include "screens/ScreenChecks.h"
 
 #include <QAccessible>
+#include <QFont>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +72,40 @@ bool insideFlickable(const QQuickItem *item)
 {
     for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
         if (a->inherits("QQuickFlickable"))
+            return true;
+    }
+    return false;
+}
+
+/** The nearest flickable holding @p item, or null. */
+const QQuickItem *enclosingFlickable(const QQuickItem *item)
+{
+    for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+        if (a->inherits("QQuickFlickable"))
+            return a;
+    }
+    return nullptr;
+}
+
+/**
+ * Whether a scroll bar or indicator of @p flickable is drawn now: one that shows only
+ * while the list moves says nothing to a user looking at a still screen.
+ */
+bool showsItScrolls(const QQuickItem *flickable)
+{
+    QList<const QQuickItem *> candidates;
+    for (const QQuickItem *c : flickable->childItems())
+        candidates << c;
+    if (flickable->parentItem()) {
+        for (const QQuickItem *c : flickable->parentItem()->childItems())
+            candidates << c;
+    }
+    for (const QQuickItem *c : candidates) {
+        if (!c->inherits("QQuickScrollBar") && !c->inherits("QQuickScrollIndicator"))
+            continue;
+        const auto *bar = c->property("contentItem").value<QQuickItem *>();
+        if (shown(c) && bar && bar->isVisible() && bar->opacity() > 0.01 &&
+            c->property("size").toDouble() < 1 && c->width() > 0 && c->height() > 0)
             return true;
     }
     return false;
@@ -178,6 +213,31 @@ QStringList smallTargets(const QList<QQuickItem *> &roots, double minimum)
     for (QQuickItem *item : shownItems(roots)) {
         if (isControl(item) && (item->width() < minimum - 0.01 || item->height() < minimum - 0.01))
             faults << QStringLiteral("smaller than %1: %2").arg(minimum).arg(describe(item));
+    }
+    return faults;
+}
+
+QStringList hiddenControls(const QList<QQuickItem *> &roots)
+{
+    QStringList faults;
+    for (QQuickItem *item : shownItems(roots)) {
+        if (isText(item) && item->property("elide").toInt() != Qt::ElideNone) {
+            const double font = item->property("font").value<QFont>().pixelSize();
+            if (item->property("truncated").toBool() && item->width() < 2 * font)
+                faults << QStringLiteral("elided to nothing: %1").arg(describe(item));
+            continue;
+        }
+        if (!isControl(item))
+            continue;
+        const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF seen = visiblePart(item, whole);
+        if (seen.width() >= whole.width() - 1 && seen.height() >= whole.height() - 1)
+            continue;
+        const QQuickItem *flickable = enclosingFlickable(item);
+        if (flickable && showsItScrolls(flickable))
+            continue;
+        faults << QStringLiteral("%1 with no sign that anything scrolls: %2")
+                      .arg(seen.isEmpty() ? "hidden" : "cut", describe(item));
     }
     return faults;
 }

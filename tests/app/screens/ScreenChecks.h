@@ -19,6 +19,13 @@ namespace ScreenChecks {
 /** Controls that a finger cannot hit: less than @p minimum units wide or high. */
 [[nodiscard]] QStringList smallTargets(const QList<QQuickItem *> &roots, double minimum);
 
+/**
+ * Controls that their container clips or that lie (partly) outside the window, whether or
+ * not the container scrolls, unless a scroll bar on screen shows that it does; and texts
+ * allowed to elide that are left no room to show anything.
+ */
+[[nodiscard]] QStringList hiddenControls(const QList<QQuickItem *> &roots);
+
 /** Texts and controls below @p bottom (scene units) that no scrolling can bring up. */
 [[nodiscard]] QStringList outOfReach(const QList<QQuickItem *> &roots, double bottom);
 

@@ -116,7 +116,7 @@ class TestScreenMatrix : public QObject
         faults << ScreenChecks::cutTexts(roots, kElidingNames)
                << ScreenChecks::overlappingControls(roots)
                << ScreenChecks::smallTargets(roots, kFingerSize)
-               << ScreenChecks::outOfReach(roots, bottom)
+               << ScreenChecks::hiddenControls(roots) << ScreenChecks::outOfReach(roots, bottom)
                << ScreenChecks::coarsePictures(roots, m_ratio) << ScreenChecks::unnamed(roots);
         for (const QString &f : std::as_const(faults))
             m_faults << name + QStringLiteral(": ") + f;
@@ -211,6 +211,38 @@ private slots:
         QVERIFY(graphPage);
         m_faults << ScreenChecks::graphPageFaults(graphPage);
         home();
+    }
+
+    /** The week and month tables, the export panel and the save-location chooser. */
+    void tablesAndExport()
+    {
+        std::unique_ptr<TideStation> station(makeStation(kTideStation));
+        open("MarluneDetailView1", QVariant::fromValue<QObject *>(station.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            t().controller()->property("dataItems").value<QObject *>()->property("count").toInt() >
+                0,
+            20000);
+        for (const auto &[button, name] : {std::pair{"butWeek", "week-table"},
+                                           std::pair{"butMonth", "month-table"}}) {
+            press(button);
+            QVERIFY(t().waitForDepth(3));
+            QTRY_VERIFY_WITH_TIMEOUT(!t().controller()->property("loading").toBool(), 20000);
+            QTest::qWait(800);
+            check(QString::fromLatin1(name));
+            QMetaObject::invokeMethod(t().currentView(), "hideWebView");
+            t().app().pop();
+            QVERIFY(t().waitForDepth(2));
+        }
+
+        press("butExport");
+        QTRY_VERIFY(t().find("grpExport") && t().find("grpExport")->isVisible());
+        check("export", {t().find("grpExport")});
+        press("btExportChoose");
+        QTRY_VERIFY(t().find("grpSaveLocation") && t().find("grpSaveLocation")->isVisible());
+        check("save-location", {t().find("grpSaveLocation")});
+        press("btSaveLocationCancel");
+        QTRY_VERIFY(!t().find("grpSaveLocation") || !t().find("grpSaveLocation")->isVisible());
+        press("btExportClose");
     }
 
     void currentDetail()
