@@ -1,5 +1,6 @@
 #include "Formatter.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -51,6 +52,24 @@ QString Formatter::position(int kind, double lat, double lon, bool lookingForFix
                              : QStringLiteral("Position unknown: stations are listed by name. "
                                               "Set a position from a station's page.");
     }
+}
+
+QString Formatter::spokenEvent(const QString &kind, const QString &time, const QString &value)
+{
+    static const QHash<QString, QString> kinds{{"High Tide", "High tide"},
+                                               {"Low Tide", "Low tide"},
+                                               {"Max Flood", "Maximum flood"},
+                                               {"Max Ebb", "Maximum ebb"}};
+    static const QHash<QString, QString> units{
+        {"ft", "feet"}, {"m", "meters"}, {"kt", "knots"}, {"knots", "knots"}};
+    QStringList said{kinds.value(kind, kind), time};
+    if (!value.isEmpty() && value != kind) {
+        const qsizetype space = value.lastIndexOf(QLatin1Char(' '));
+        const QString unit = space < 0 ? QString() : value.mid(space + 1);
+        said << (units.contains(unit) ? value.left(space + 1) + units.value(unit) : value);
+    }
+    said.removeAll(QString());
+    return said.join(QStringLiteral(", "));
 }
 
 QString Formatter::rowDate(const QDate &date)

@@ -39,6 +39,12 @@ public:
                                                       bool lookingForFix);
     /** "MM/DD": the date of a row. */
     [[nodiscard]] static QString rowDate(const QDate &date);
+    /**
+     * What a screen reader says for an event row: "High tide, 1:05 AM, 5.06 feet" from the
+     * feed's kind, time and value ("High Tide", "1:05 AM", "5.06 ft").
+     */
+    [[nodiscard]] Q_INVOKABLE static QString spokenEvent(const QString &kind, const QString &time,
+                                                         const QString &value);
     /** "EEE, MM/DD/YYYY" with the English day name: a date label. */
     [[nodiscard]] static QString dateLabel(const QDate &date);
     /** "YYYY-MM-DD": a day as the tide server reads it. */

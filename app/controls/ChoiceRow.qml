@@ -39,6 +39,14 @@ ColumnLayout {
                 font.pixelSize: Theme.textBody
                 implicitHeight: 56
                 implicitWidth: Math.max(120, contentItem.implicitWidth + 36)
+                Accessible.name: text
+                contentItem: Label {
+                    text: parent.text
+                    font: parent.font
+                    color: Theme.ink
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: {
                     row.chosen(modelData)
                     checked = Qt.binding(() => row.selected === modelData)

@@ -4,28 +4,18 @@ import QtQuick.Layouts
 import Marlune
 
 // Writes the chosen day's predictions, for a span the user picks, to a CSV or iCalendar file.
-Popup {
+AppPopup {
     id: popup
 
     required property QtObject exporter
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: 700
-    modal: true
-    padding: Theme.margin
-    background: Rectangle {
-        radius: 16
-        color: Theme.panel
-        border.color: Theme.panelBorder
-        border.width: 2
-    }
+    preferredWidth: 700
 
     onOpened: exporter.prepare()
 
     ColumnLayout {
         objectName: "grpExport"
-        anchors.fill: parent
+        width: parent.width
         spacing: 18
 
         ChoiceRow {
@@ -52,6 +42,8 @@ Popup {
             TextField {
                 objectName: "exportPath"
                 Layout.fillWidth: true
+                Layout.preferredHeight: Theme.fingerSize
+                Accessible.name: qsTr("File to write")
                 text: popup.exporter.path
                 font.pixelSize: Theme.textSmall
                 onEditingFinished: popup.exporter.path = text

@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Dialogs
 import Marlune
 
-// Opens a save dialog on the folder and name of `path`; `chosen` hands on the file picked.
+// Opens the save-location chooser on the folder and name of `path`; `chosen` hands on the
+// file picked.
 ActionBarButton {
     id: button
 
@@ -23,12 +23,10 @@ ActionBarButton {
         dialog.open()
     }
 
-    FileDialog {
+    SaveLocationPopup {
         id: dialog
         objectName: "saveLocationDialog"
         title: button.Accessible.name
-        fileMode: FileDialog.SaveFile
-        acceptLabel: qsTr("Save")
         onAccepted: button.chosen(SaveLocation.path(selectedFile))
     }
 }

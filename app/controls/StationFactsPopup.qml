@@ -4,26 +4,15 @@ import QtQuick.Layouts
 import Marlune
 
 // What the station is: its number, position, kind, reference and offsets, datum and source.
-Popup {
+AppPopup {
     id: popup
 
     property var facts: []
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: 760
-    modal: true
-    padding: Theme.margin
-    background: Rectangle {
-        radius: 16
-        color: Theme.panel
-        border.color: Theme.panelBorder
-        border.width: 2
-    }
 
     ColumnLayout {
         objectName: "grpFacts"
-        anchors.fill: parent
+        width: parent.width
         spacing: Theme.spacingSmall
 
         Label {

@@ -27,3 +27,24 @@ QString SaveLocation::prepared(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
 }
+
+QStringList SaveLocation::subfolders(const QUrl &folder)
+{
+    QDir dir(folder.toLocalFile());
+    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable,
+                         QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+}
+
+QUrl SaveLocation::parentFolder(const QUrl &folder)
+{
+    QDir dir(folder.toLocalFile());
+    return dir.cdUp() ? QUrl::fromLocalFile(dir.absolutePath()) : folder;
+}
+
+QUrl SaveLocation::fileIn(const QUrl &folder, const QString &name, const QString &suffix)
+{
+    QString file = name.trimmed();
+    if (!suffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += u'.' + suffix;
+    return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(file));
+}

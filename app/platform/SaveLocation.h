@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 /**
@@ -24,6 +25,12 @@ public:
     Q_INVOKABLE static QUrl folderOf(const QUrl &file);
     /** The local path of the file a dialog gave. */
     Q_INVOKABLE static QString path(const QUrl &file) { return file.toLocalFile(); }
+    /** The names of the folders in @p folder that a user would pick from, by name. */
+    Q_INVOKABLE static QStringList subfolders(const QUrl &folder);
+    /** The folder holding @p folder; @p folder itself at the root. */
+    Q_INVOKABLE static QUrl parentFolder(const QUrl &folder);
+    /** @p name in @p folder, given @p suffix ("csv") when it has no suffix of its own. */
+    Q_INVOKABLE static QUrl fileIn(const QUrl &folder, const QString &name, const QString &suffix);
     /** Makes the folder that is to hold @p path (a first save into ~/Documents may find none). */
     Q_INVOKABLE static QString prepared(const QString &path);
 };

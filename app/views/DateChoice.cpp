@@ -55,6 +55,12 @@ void DateChoice::btChooseDate_clickHandler()
     emit chosen();
 }
 
+void DateChoice::step(int days)
+{
+    m_selected = dateOrToday().addDays(days);
+    emit chosen();
+}
+
 void DateChoice::setShown(bool shown)
 {
     if (m_shown == shown)

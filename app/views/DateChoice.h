@@ -37,6 +37,8 @@ public:
     Q_INVOKABLE void dsDateSelect_changeHandler(int year, int month, int day);
     Q_INVOKABLE void btCloseDate_clickHandler();
     Q_INVOKABLE void btChooseDate_clickHandler();
+    /** A swipe: the day @p days after the chosen one is chosen and shown. */
+    Q_INVOKABLE void step(int days);
 
     /** Today in the local calendar; tests fix it with setClock(). */
     [[nodiscard]] static QDate today();

@@ -105,19 +105,27 @@ BaseView {
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollIndicator.vertical: ScrollIndicator {}
+                ScrollBar.vertical: ScrollMark {}
 
                 GridLayout {
                     id: dayGrid
                     width: dayFlick.width
-                    columns: view.portrait ? 2 : 1
+                    // A short landscape screen (1024x600) sets a small moon beside the date,
+                    // so that the whole panel fits.
+                    readonly property bool shortScreen: !view.portrait && view.height < 560 && view.width >= 900
+                    readonly property bool moonBeside: view.portrait || shortScreen
+                    columns: moonBeside ? 2 : 1
                     rowSpacing: Theme.spacingSmall
                     columnSpacing: Theme.margin
-                    readonly property int moonSide: view.portrait ? 200 : Math.min(dayFlick.width, 150)
+                    readonly property int moonSide: view.portrait ? 200 : shortScreen ? 96 : Math.min(dayFlick.width, 150)
                     readonly property bool compact: !view.portrait && dayFlick.width < 280
-                    // In portrait everything but the moon stands in the second column.
-                    readonly property int textColumn: view.portrait ? 1 : 0
-                    function rowOf(index) { return view.portrait ? index : index + 1 }
+                    readonly property int buttonHeight: shortScreen ? Theme.fingerSize : 60
+                    // In portrait everything but the moon stands in the second column; on a
+                    // short screen the date and age do, and the buttons span both.
+                    readonly property int textColumn: moonBeside ? 1 : 0
+                    readonly property int buttonColumn: view.portrait ? 1 : 0
+                    readonly property int buttonSpan: shortScreen ? 2 : 1
+                    function rowOf(index) { return moonBeside ? index : index + 1 }
 
                     Label {
                         id: lblDate
@@ -133,9 +141,9 @@ BaseView {
                         horizontalAlignment: Text.AlignHCenter
                     }
                     Rectangle {
-                        Layout.row: view.portrait ? 0 : 1
+                        Layout.row: dayGrid.moonBeside ? 0 : 1
                         Layout.column: 0
-                        Layout.rowSpan: view.portrait ? 6 : 1
+                        Layout.rowSpan: view.portrait ? 6 : dayGrid.shortScreen ? 2 : 1
                         Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
                         Layout.preferredWidth: dayGrid.moonSide
                         Layout.preferredHeight: dayGrid.moonSide
@@ -169,9 +177,10 @@ BaseView {
                     ActionBarButton {
                         objectName: "butDate"
                         Layout.row: dayGrid.rowOf(2)
-                        Layout.column: dayGrid.textColumn
+                        Layout.column: dayGrid.buttonColumn
+                        Layout.columnSpan: dayGrid.buttonSpan
                         Layout.fillWidth: true
-                        implicitHeight: 60
+                        implicitHeight: dayGrid.buttonHeight
                         text: qsTr("Choose day")
                         iconName: "calendar.png"
                         compact: dayGrid.compact
@@ -181,9 +190,10 @@ BaseView {
                     ActionBarButton {
                         objectName: "butMeasureFromHere"
                         Layout.row: dayGrid.rowOf(3)
-                        Layout.column: dayGrid.textColumn
+                        Layout.column: dayGrid.buttonColumn
+                        Layout.columnSpan: dayGrid.buttonSpan
                         Layout.fillWidth: true
-                        implicitHeight: Theme.fingerSize
+                        implicitHeight: dayGrid.buttonHeight
                         enabled: !ctl.measuringFromHere
                         opacity: enabled ? 1 : 0.7
                         text: ctl.measuringFromHere ? qsTr("✓ Distances from here")
@@ -196,10 +206,11 @@ BaseView {
                     ActionBarButton {
                         objectName: "butGraph"
                         Layout.row: dayGrid.rowOf(4)
-                        Layout.column: dayGrid.textColumn
+                        Layout.column: dayGrid.buttonColumn
+                        Layout.columnSpan: dayGrid.buttonSpan
                         Layout.fillWidth: true
-                        implicitHeight: 60
-                        text: qsTr("Tide graph")
+                        implicitHeight: dayGrid.buttonHeight
+                        text: ctl.current ? qsTr("Current graph") : qsTr("Tide graph")
                         iconName: "graph.png"
                         compact: dayGrid.compact
                         font.pixelSize: Theme.textBody
@@ -207,7 +218,8 @@ BaseView {
                     }
                     GridLayout {
                         Layout.row: dayGrid.rowOf(5)
-                        Layout.column: dayGrid.textColumn
+                        Layout.column: dayGrid.buttonColumn
+                        Layout.columnSpan: dayGrid.buttonSpan
                         Layout.fillWidth: true
                         // Four in a row where a portrait panel is wide, else two by two.
                         columns: view.portrait && dayFlick.width > 640 ? 4 : dayGrid.compact ? 1 : 2
@@ -216,28 +228,28 @@ BaseView {
                         ActionBarButton {
                             objectName: "butWeek"
                             Layout.fillWidth: true
-                            implicitHeight: 56
+                            implicitHeight: dayGrid.shortScreen ? Theme.fingerSize : 56
                             text: qsTr("Week")
                             onClicked: ctl.showTable(7)
                         }
                         ActionBarButton {
                             objectName: "butMonth"
                             Layout.fillWidth: true
-                            implicitHeight: 56
+                            implicitHeight: dayGrid.shortScreen ? Theme.fingerSize : 56
                             text: qsTr("Month")
                             onClicked: ctl.showTable(31)
                         }
                         ActionBarButton {
                             objectName: "butExport"
                             Layout.fillWidth: true
-                            implicitHeight: 56
+                            implicitHeight: dayGrid.shortScreen ? Theme.fingerSize : 56
                             text: qsTr("Export")
                             onClicked: grpExport.open()
                         }
                         ActionBarButton {
                             objectName: "butInfo"
                             Layout.fillWidth: true
-                            implicitHeight: 56
+                            implicitHeight: dayGrid.shortScreen ? Theme.fingerSize : 56
                             text: qsTr("Station")
                             onClicked: grpFacts.open()
                         }
@@ -269,9 +281,11 @@ BaseView {
                     id: lblNow
                     objectName: "lblNow"
                     width: parent.width
-                    text: ctl.now ? ctl.now.text : ""
-                    // On a short screen the line gives its height to the events below.
-                    font.pixelSize: view.height < 560 ? Theme.textBody : Theme.textHeading
+                    text: ctl.dayLine
+                    // On a short screen the line gives its height to the events below, and a
+                    // narrow one keeps each phrase on one line.
+                    font.pixelSize: width < 400 ? Theme.textNote
+                                    : view.height < 560 ? Theme.textBody : Theme.textHeading
                     font.bold: true
                     color: Theme.ink
                     wrapMode: Text.WordWrap
@@ -298,19 +312,16 @@ BaseView {
             border.width: 2
             clip: true
 
-            ListView {
+            FlickList {
                 id: buoysList
                 objectName: "buoysList"
                 anchors { fill: parent; margins: Theme.frameInset }
-                currentIndex: -1
-                boundsBehavior: Flickable.StopAtBounds
                 model: ctl.dataItems
                 delegate: MarluneDetailView1InnerClass0 {
                     highlighted: ListView.isCurrentItem
                     next: index === ctl.nextRow
                     onClicked: buoysList.currentIndex = -1
                 }
-                ScrollBar.vertical: ScrollBar {}
                 Component.onCompleted: ctl.loadPredictions()
             }
 

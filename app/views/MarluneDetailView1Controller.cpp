@@ -6,12 +6,14 @@
 #include "comps/DBHelper.h"
 #include "comps/DatabaseError.h"
 #include "comps/Marluneobj.h"
+#include "comps/StationKind.h"
 #include "platform/ObservableList.h"
 #include "services/ExportWriter.h"
 #include "services/Locator.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
 #include "services/getmarlune/TideQuery.h"
+#include "views/DayLine.h"
 #include "views/DetailRows.h"
 #include "views/MoorvaleHomeViewController.h"
 
@@ -59,6 +61,7 @@ void MarluneDetailView1Controller::makeServices()
         if (m_now->displayItems() != m_loadedDisplay && selectedStation())
             loadPredictions();
         markNextRow();
+        updateDayLine();
     });
     emit servicesChanged();
 }
@@ -76,6 +79,12 @@ void MarluneDetailView1Controller::setArgument(QObject *argument)
 Getmarlune *MarluneDetailView1Controller::service() const
 {
     return app()->tideFeed();
+}
+
+bool MarluneDetailView1Controller::current() const
+{
+    const TideStation *s = selectedStation();
+    return s && stationKind(s->StationType) == StationKind::Current;
 }
 
 TideStation *MarluneDetailView1Controller::selectedStation() const
@@ -97,7 +106,9 @@ void MarluneDetailView1Controller::loadPredictions()
     m_load->setLoading();
     // The day being loaded and its moon show at once: they need no server.
     getMoonPhase();
+    m_loadedDay = start;
     markNextRow();
+    updateDayLine();
     m_loadedDisplay = m_now ? m_now->displayItems() : QueryItems{};
     GetmarluneCall *call =
         service()->getData(station->StationDescription, Formatter::serverDay(start),
@@ -125,6 +136,7 @@ void MarluneDetailView1Controller::retrieveStationObservation_Finished(const QLi
     else
         m_load->setData();
     markNextRow();
+    updateDayLine();
     setLoading(false);
 }
 
@@ -143,6 +155,21 @@ void MarluneDetailView1Controller::markNextRow()
         return;
     m_nextRow = row;
     emit nextRowChanged();
+}
+
+void MarluneDetailView1Controller::updateDayLine()
+{
+    QList<const Marluneobj *> rows;
+    for (int i = 0; i < m_dataItems->count(); ++i) {
+        if (const auto *r = qobject_cast<const Marluneobj *>(m_dataItems->get(i)))
+            rows << r;
+    }
+    const QString line =
+        ::dayLine(rows, m_loadedDay, DateChoice::today(), m_now ? m_now->text() : QString());
+    if (line == m_dayLine)
+        return;
+    m_dayLine = line;
+    emit dayLineChanged();
 }
 
 void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault fault,

@@ -31,6 +31,8 @@ class MarluneDetailView1Controller : public ViewController
     /** The pushed TideStation. */
     Q_PROPERTY(QObject *argument READ argument WRITE setArgument NOTIFY argumentChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    /** The station predicts a current, not a tide. */
+    Q_PROPERTY(bool current READ current NOTIFY argumentChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     /** The state of rbFavorite as the code sets it. */
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
@@ -44,6 +46,8 @@ class MarluneDetailView1Controller : public ViewController
     /** The now line, the station's facts and the datum shown; made once the app is known. */
     Q_PROPERTY(StationNow *now READ now NOTIFY servicesChanged)
     Q_PROPERTY(DetailExport *exporter READ exporter NOTIFY servicesChanged)
+    /** Above the events: the now line on today's view, the day's range on another. */
+    Q_PROPERTY(QString dayLine READ dayLine NOTIFY dayLineChanged)
     /** The row of the next event, -1 when it is not among the rows. */
     Q_PROPERTY(int nextRow READ nextRow NOTIFY nextRowChanged)
 
@@ -54,6 +58,7 @@ public:
     [[nodiscard]] QObject *argument() const { return m_argument; }
     void setArgument(QObject *argument);
     [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] bool current() const;
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool favorite() const { return m_favorite; }
     [[nodiscard]] ObservableList *dataItems() const { return m_dataItems; }
@@ -64,6 +69,7 @@ public:
     [[nodiscard]] StationNow *now() const { return m_now; }
     [[nodiscard]] DetailExport *exporter() const { return m_exporter; }
     [[nodiscard]] int nextRow() const { return m_nextRow; }
+    [[nodiscard]] QString dayLine() const { return m_dayLine; }
     /** The application's tide prediction client. */
     [[nodiscard]] Getmarlune *service() const;
     [[nodiscard]] TideStation *selectedStation() const;
@@ -98,6 +104,7 @@ signals:
     void favoriteChanged();
     void measuringFromHereChanged();
     void nextRowChanged();
+    void dayLineChanged();
     void servicesChanged();
 
 private:
@@ -107,6 +114,7 @@ private:
     void setFavorite(bool on);
     void makeServices();
     void markNextRow();
+    void updateDayLine();
     /** Pushes @p view with the address of @p path for @p days from the chosen day. */
     void openPage(const QString &view, const QString &path, int days);
 
@@ -124,6 +132,9 @@ private:
     StationNow *m_now = nullptr;
     DetailExport *m_exporter = nullptr;
     int m_nextRow = -1;
+    QString m_dayLine;
+    /** The day the rows are of. */
+    QDate m_loadedDay;
     /** The display options of the rows shown, to load again when they change. */
     QueryItems m_loadedDisplay;
     /** Only the answer to this call fills the rows. */

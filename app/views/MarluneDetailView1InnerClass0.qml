@@ -22,8 +22,9 @@ ListRow {
                                     + Math.max(lblObservation.implicitWidth, timeColumn)
                                     + lblPrediction.implicitWidth
     implicitHeight: oneLine ? 76 : 100
-    Accessible.name: !record ? "" : [record.date, record.time, record.MenuString, record.pred]
-                                        .filter(t => t !== "").join(" ")
+    // The kind in words, which the arrow alone shows on screen; the day beside it.
+    Accessible.name: record ? Formatter.spokenEvent(record.highlow, record.time, record.pred) : ""
+    Accessible.description: record ? record.date : ""
 
     contentItem: Item {
         Rectangle {

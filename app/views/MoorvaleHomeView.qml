@@ -7,6 +7,8 @@ BaseView {
 
     title: "Marlune"
     controller: ctl
+    /** A landscape tablet of 600 rows (1024x600): the menu fits without scrolling. */
+    readonly property bool shortScreen: !portrait && height < 560
 
     MoorvaleHomeViewController {
         id: ctl
@@ -31,20 +33,27 @@ BaseView {
         Flickable {
             id: homeFlick
             anchors.fill: parent
-            contentHeight: homeColumn.height + 72
+            contentHeight: homeColumn.y + homeColumn.height + 36
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            ScrollIndicator.vertical: ScrollIndicator {}
+            ScrollBar.vertical: ScrollMark {}
 
         Column {
             id: homeColumn
-            anchors { top: parent.top; topMargin: 36; horizontalCenter: parent.horizontalCenter }
+            // A tall screen sets the menu a third of the way down rather than leaving its
+            // lower half empty.
+            anchors { top: parent.top; horizontalCenter: parent.horizontalCenter
+                      topMargin: ctl.resultsShown || view.shortScreen
+                                 ? (view.shortScreen ? 12 : 36)
+                                 : Math.max(36, (homeFlick.height - homeColumn.height) / 3) }
             width: Math.min(homeFlick.width - 48, 720)
-            spacing: 18
+            spacing: view.shortScreen ? 10 : 18
 
             Label {
                 width: parent.width
+                // A short screen gives the line's room to the menu.
+                visible: !view.shortScreen
                 text: qsTr("Tides, currents, sun and moon for your waters")
                 font.pixelSize: Theme.textBody
                 font.italic: true
@@ -77,35 +86,49 @@ BaseView {
                     id: butNearby
                     objectName: "butNearby"
                     height: 64
-                    text: ctl.resultsShown ? qsTr("Menu") : qsTr("Nearby")
+                    text: qsTr("Nearby")
                     font.pixelSize: Theme.textBody
                     onClicked: {
-                        if (ctl.resultsShown) {
-                            txtSearch.text = ""
-                            ctl.closeResults()
-                        } else {
-                            ctl.showNearby()
-                        }
+                        txtSearch.text = ""
+                        ctl.showNearby()
                     }
                 }
             }
 
-            Label {
-                objectName: "lblResults"
+            Item {
                 visible: ctl.resultsShown
                 width: parent.width
+                height: butCloseResults.height
+            Label {
+                objectName: "lblResults"
+                anchors { left: parent.left; right: butCloseResults.left; rightMargin: Theme.spacing
+                          verticalCenter: parent.verticalCenter }
+                elide: Text.ElideRight
                 text: txtSearch.text.trim() === ""
                       ? qsTr("The %1 nearest stations, in any state").arg(resultsList.count)
-                      : qsTr("%1 stations, nearest first").arg(resultsList.count)
+                      : qsTr("%1 stations, best matches first").arg(resultsList.count)
                 font.pixelSize: Theme.textSmall
                 font.bold: true
                 color: Theme.muted
+            }
+            ActionBarButton {
+                id: butCloseResults
+                objectName: "butCloseResults"
+                anchors.right: parent.right
+                text: qsTr("Back to the menu")
+                onClicked: {
+                    txtSearch.text = ""
+                    ctl.closeResults()
+                }
+            }
             }
 
             // Stations found by name, or the nearest: in place of the menu while shown.
             Rectangle {
                 width: parent.width
-                height: view.height - y - 120
+                // Down to the position line, which stays in sight below.
+                height: Math.max(4 * 68, homeFlick.height - homeColumn.y - y - lblPosition.height
+                                         - lblStatus.height - 3 * homeColumn.spacing - 36)
                 visible: ctl.resultsShown
                 radius: 14
                 color: Theme.panel
@@ -113,12 +136,10 @@ BaseView {
                 border.width: 2
                 clip: true
 
-                ListView {
+                FlickList {
                     id: resultsList
                     objectName: "resultsList"
                     anchors { fill: parent; margins: 2 }
-                    currentIndex: -1
-                    boundsBehavior: Flickable.StopAtBounds
                     model: ctl.searchResults
                     delegate: StationResultRow {
                         onClicked: {
@@ -126,7 +147,6 @@ BaseView {
                             ctl.resultsList_changeHandler(index)
                         }
                     }
-                    ScrollBar.vertical: ScrollBar {}
                 }
                 Label {
                     anchors.centerIn: parent
@@ -156,6 +176,7 @@ BaseView {
                     currentIndex: -1
                     model: ctl.menuItems
                     delegate: MoorvaleHomeViewInnerClass0 {
+                        height: view.portrait ? 128 : view.shortScreen ? 72 : 96
                         highlighted: ListView.isCurrentItem
                         onClicked: {
                             menuLst.currentIndex = index
@@ -168,6 +189,7 @@ BaseView {
             }
 
             Label {
+                id: lblPosition
                 objectName: "lblPosition"
                 width: parent.width
                 text: Formatter.position(Marlune.locator.kind, Marlune._lat, Marlune._long,

@@ -43,13 +43,40 @@ void StationSearch::setStations(std::vector<std::unique_ptr<TideStation>> statio
     emit countChanged();
 }
 
+StationSearch::Match StationSearch::match(const QString &name, const QString &wanted)
+{
+    if (wanted.isEmpty())
+        return Match::Anywhere;
+    // The place alone, up to the first comma, names the station as a user knows it.
+    const qsizetype comma = name.indexOf(QLatin1Char(','));
+    if (name == wanted || (comma > 0 && QStringView(name).left(comma) == wanted))
+        return Match::Whole;
+    if (name.startsWith(wanted))
+        return Match::Prefix;
+    Match best = Match::None;
+    for (qsizetype at = name.indexOf(wanted); at >= 0; at = name.indexOf(wanted, at + 1)) {
+        if (!name[at - 1].isLetterOrNumber())
+            return Match::WordStart;
+        best = Match::Anywhere;
+    }
+    return best;
+}
+
 void StationSearch::search(const QString &text)
 {
     const QString wanted = folded(text.trimmed());
+    std::vector<std::pair<Match, int>> found;
+    for (std::size_t i = 0; i < m_folded.size(); ++i) {
+        if (const Match m = match(m_folded[i], wanted); m != Match::None)
+            found.emplace_back(m, int(i));
+    }
+    // The stations are nearest first already: a stable sort by match keeps that within each.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<int> rows;
-    for (std::size_t i = 0; i < m_folded.size(); ++i)
-        if (m_folded[i].contains(wanted))
-            rows.push_back(int(i));
+    rows.reserve(found.size());
+    for (const auto &[m, row] : found)
+        rows.push_back(row);
     show(std::move(rows));
 }
 

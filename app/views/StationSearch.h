@@ -8,8 +8,10 @@
 #include <vector>
 
 /**
- * Every catalogue station, nearest first, narrowed by a search text: any part of the name,
- * ignoring case and accents, across all states. Also the few nearest stations of any state.
+ * Every catalogue station narrowed by a search text found in any part of the name, ignoring
+ * case and accents, across all states: the best matches first (the whole name or place, a
+ * prefix, the start of a word, anywhere), nearest first among equals. Also the few nearest
+ * stations of any state.
  * The rows are TideStation records the model owns, so a row can be pushed as it is.
  */
 class StationSearch : public QAbstractListModel
@@ -46,6 +48,18 @@ public:
     [[nodiscard]] int count() const { return int(m_shown.size()); }
     /** The station at a shown row, or null. */
     [[nodiscard]] Q_INVOKABLE TideStation *get(int row) const;
+
+    /** How well a name matches a search text, best first. */
+    enum class Match
+    {
+        Whole,
+        Prefix,
+        WordStart,
+        Anywhere,
+        None
+    };
+    /** How @p name matches @p wanted, both folded. */
+    [[nodiscard]] static Match match(const QString &name, const QString &wanted);
 
     /** Lower case without accents: what a search text is compared in. */
     [[nodiscard]] static QString folded(const QString &text);

@@ -101,16 +101,13 @@ BaseView {
         border.width: 2
         clip: true
 
-        ListView {
+        FlickList {
             id: buoysList
             objectName: "buoysList"
             // Inset enough that square rows stay inside the rounded corners.
             anchors { fill: parent; margins: Theme.listInset }
-            currentIndex: -1
             reuseItems: true
-            clip: true
             cacheBuffer: 400
-            boundsBehavior: Flickable.StopAtBounds
             model: ctl.stationItems
             delegate: TideListViewInnerClass0 {
                 highlighted: ListView.isCurrentItem
@@ -120,7 +117,6 @@ BaseView {
                     ctl.buoysList_changeHandler(index)
                 }
             }
-            ScrollIndicator.vertical: ScrollIndicator {}
             Component.onCompleted: ctl.loadStations()
         }
 

@@ -27,15 +27,12 @@ BaseView {
         border.width: 2
         clip: true
 
-        ListView {
+        FlickList {
             id: statesList
             objectName: "statesList"
             // Inset enough that square rows stay inside the rounded corners.
             anchors { fill: parent; margins: Theme.listInset }
-            currentIndex: -1
             reuseItems: true
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
             model: ctl.stateItems
             delegate: TideStateListViewInnerClass0 {
                 highlighted: ListView.isCurrentItem
@@ -45,7 +42,6 @@ BaseView {
                     ctl.statesList_changeHandler(index)
                 }
             }
-            ScrollIndicator.vertical: ScrollIndicator {}
             Component.onCompleted: ctl.getStates()
         }
 

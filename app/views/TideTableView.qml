@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtWebEngine
 import Marlune
 
@@ -28,35 +29,80 @@ BaseView {
         }
     }
 
+    // The bar keeps the title and one button on every screen; where and on what paper the
+    // PDF goes is asked in a panel of its own.
     actionContent: Component {
-        Row {
-            spacing: 8
-            TextField {
-                objectName: "pdfPath"
-                anchors.verticalCenter: parent.verticalCenter
-                width: 420
-                text: ctl.pdfPath
-                font.pixelSize: Theme.textSmall
-                onEditingFinished: ctl.pdfPath = text
+        ActionBarButton {
+            objectName: "butSavePdf"
+            text: qsTr("Save PDF…")
+            onClicked: grpPdf.open()
+        }
+    }
+
+    AppPopup {
+        id: grpPdf
+        preferredWidth: 720
+
+        ColumnLayout {
+            objectName: "grpPdf"
+            width: parent.width
+            spacing: 18
+
+            Label {
+                Layout.fillWidth: true
+                text: qsTr("Save the table as PDF")
+                font.pixelSize: Theme.textHeading
+                font.bold: true
+                color: Theme.ink
+                wrapMode: Text.WordWrap
             }
-            SaveLocationButton {
-                objectName: "butChoosePdf"
-                anchors.verticalCenter: parent.verticalCenter
-                path: ctl.pdfPath
-                nameFilters: [qsTr("PDF document (*.pdf)")]
-                defaultSuffix: "pdf"
-                onChosen: path => ctl.pdfPath = path
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+                TextField {
+                    objectName: "pdfPath"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.fingerSize
+                    text: ctl.pdfPath
+                    font.pixelSize: Theme.textSmall
+                    Accessible.name: qsTr("PDF file")
+                    onEditingFinished: ctl.pdfPath = text
+                }
+                SaveLocationButton {
+                    objectName: "butChoosePdf"
+                    path: ctl.pdfPath
+                    nameFilters: [qsTr("PDF document (*.pdf)")]
+                    defaultSuffix: "pdf"
+                    onChosen: path => ctl.pdfPath = path
+                }
             }
-            ActionBarButton {
+            ChoiceRow {
                 objectName: "butPaper"
-                text: ctl.a4 ? "A4" : qsTr("Letter")
-                onClicked: ctl.a4 = !ctl.a4
+                Layout.fillWidth: true
+                caption: qsTr("Paper")
+                values: ["letter", "a4"]
+                labels: [qsTr("Letter"), "A4"]
+                selected: ctl.a4 ? "a4" : "letter"
+                onChosen: value => ctl.a4 = value === "a4"
             }
-            ActionBarButton {
-                objectName: "butPrint"
-                text: qsTr("Save PDF")
-                onClicked: wv.printToPdf(SaveLocation.prepared(ctl.pdfPath), ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
-                                         WebEngineView.Portrait)
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: Theme.spacing
+                ActionBarButton {
+                    objectName: "btPdfClose"
+                    text: qsTr("Close")
+                    onClicked: grpPdf.close()
+                }
+                ActionBarButton {
+                    objectName: "butPrint"
+                    text: qsTr("Save PDF")
+                    onClicked: {
+                        grpPdf.close()
+                        wv.printToPdf(SaveLocation.prepared(ctl.pdfPath),
+                                      ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
+                                      WebEngineView.Portrait)
+                    }
+                }
             }
         }
     }

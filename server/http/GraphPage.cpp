@@ -200,10 +200,17 @@ void eventMarks(std::string &out, const Forecast &f, const Frame &fr, bool label
         add(out,
             R"(<circle cx="%.2f%%" cy="%.2f%%" r="%s" fill="%s" stroke="#fffaf0" stroke-width="2"/>)",
             x, y, slack ? "4" : "6", slack ? muted : ink);
-        if (!labels || slack)
+        if (!labels)
             continue;
         const std::string time = eventTime(f.clock, e.time, f.display.clock);
         const std::string shortTime = time.substr(0, time.rfind(' '));
+        if (slack) {
+            // One line over the zero line: the turn of the stream has no value to show.
+            add(out,
+                R"(<text x="%.2f%%" y="%.2f%%" dx="%.0f" dy="-14" class="ev slack" text-anchor="%s">slack %s</text>)",
+                x, y, shift, anchor, escapeMarkup(shortTime).c_str());
+            continue;
+        }
         // Above a high or a flood: value over time; below a low or an ebb: time over value.
         const bool valueFirst = up;
         const std::string first =
@@ -285,9 +292,9 @@ Frame frameFor(const Forecast &f, const std::vector<CurvePoint> &points)
         lo = std::min(lo, 0.0);
         hi = std::max(hi, 0.0);
     }
-    // Headroom for the labels above highs and below lows.
-    const double pad = (hi - lo) * 0.45 + 0.05;
-    Ticks t = niceTicks(lo - pad, hi + pad, 8);
+    // Headroom for the labels above highs and below lows; the page moves any that still
+    // meet another label.
+    Ticks t = fittedTicks(lo, hi, 0.2, 6);
     return {Scale{secs(f.from), secs(f.to), 0, 100}, Scale{t.lo, t.hi, 100, 0}, std::move(t)};
 }
 
@@ -295,7 +302,8 @@ Frame frameFor(const Forecast &f, const std::vector<CurvePoint> &points)
 // least most of the view's height, inside margins for its labels; the footer and the
 // station's facts follow below. Sizes are CSS pixels, readable at arm's length.
 constexpr const char *style = R"(<style>
-html,body{margin:0;height:100%;background:#faf6ec;color:#3a2f14}
+html,body{margin:0;height:100%;background:#faf6ec;color:#3a2f14;
+ -webkit-user-select:none;user-select:none;-webkit-touch-callout:none}
 body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;box-sizing:border-box;
  padding:12px 16px 8px;display:flex;flex-direction:column;overflow-y:auto}
 body::-webkit-scrollbar{display:none}
@@ -304,7 +312,7 @@ header p{margin:0;font-size:17px;color:#6b5a33}
 header p.ref{margin-top:2px;font-style:italic}
 .card{margin-top:10px;background:#fffdf7;border:1px solid #ddcfae;border-radius:10px;
  box-shadow:0 1px 3px rgba(80,60,10,.12);flex:1 0 auto;min-height:max(300px,62vh);position:relative}
-.plot{position:absolute;left:104px;right:18px;top:42px;bottom:44px}
+.plot{position:absolute;left:104px;right:18px;top:42px;bottom:44px;touch-action:pan-y}
 .plot svg{position:absolute;left:0;top:0;width:100%;height:100%;overflow:visible}
 .plot path,.plot line,.plot rect.frame{vector-effect:non-scaling-stroke}
 .axis{font-size:16px;fill:#6b5a33}
@@ -313,6 +321,10 @@ header p.ref{margin-top:2px;font-style:italic}
 .evv{font-weight:bold}
 .sun{font-size:15px;fill:#4b5b6a}
 .now{font-size:15px;font-weight:bold;fill:#fff}
+.slack{font-size:15px;fill:#6b5a33}
+.cursor{position:absolute;top:0;bottom:0;width:0;border-left:2px solid #3a2f14;display:none;pointer-events:none}
+.readout{position:absolute;top:4px;transform:translateX(-50%);background:#3a2f14;color:#fff;
+ font-size:17px;font-weight:bold;padding:4px 10px;border-radius:8px;white-space:nowrap;display:none;pointer-events:none}
 footer{margin-top:8px;font-size:15px;color:#6b5a33}
 dl.facts{margin:8px 0 0;display:flex;flex-wrap:wrap;gap:2px 16px;font-size:15px;color:#6b5a33}
 dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
@@ -322,6 +334,93 @@ dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margi
 @media (max-height:520px){header p,footer{display:none}header h1{font-size:20px}
  .card{margin-top:4px}.plot{top:34px;bottom:36px}}
 </style>)";
+
+/**
+ * The curve for the page's readout: the first instant and the step (seconds), the values,
+ * and the station's offset from UTC wherever it changes ([index, seconds], summer time).
+ */
+std::string curveData(const Forecast &f, const std::vector<CurvePoint> &points)
+{
+    std::string values, offsets;
+    long long lastOffset = -1LL << 40;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        add(values, "%s%.*f", i ? "," : "", isCurrent(f.units()) ? 2 : 3, points[i].value);
+        const auto local = f.clock.local(points[i].time).time_since_epoch();
+        const long long offset = (local - points[i].time.time_since_epoch()).count();
+        if (offset != lastOffset)
+            add(offsets, "%s[%zu,%lld]", offsets.empty() ? "" : ",", i, offset);
+        lastOffset = offset;
+    }
+    const double step = points.size() > 1 ? secs(points[1].time) - secs(points[0].time) : 1;
+    std::string out;
+    add(out, R"(<script>const curve={from:%.0f,step:%.0f,unit:"%s",decimals:%d,clock24:%s,offsets:[)",
+        points.empty() ? 0.0 : secs(points.front().time), step, unitLabel(f.units()),
+        isCurrent(f.units()) ? 1 : 2, f.display.clock == HourClock::TwentyFour ? "true" : "false");
+    return out + offsets + "],values:[" + values + "]};</script>\n";
+}
+
+// Labels never touch: an event label that meets another flips to the other side of its
+// mark, and one that still does gives way, as does a sun time; a finger pressed on the plot
+// reads the curve at that moment.
+constexpr const char *script = R"(<script>
+(function () {
+  const plot = document.querySelector('.plot');
+  const gap = 2;
+  const touch = (a, b) => a.left < b.right + gap && b.left < a.right + gap &&
+                          a.top < b.bottom + gap && b.top < a.bottom + gap;
+  function place() {
+    const all = [...plot.querySelectorAll('text')];
+    for (const t of all) {
+      t.style.display = '';
+      if (t.dataset.dy) t.setAttribute('dy', t.dataset.dy);
+    }
+    const card = plot.parentElement.getBoundingClientRect(), p = plot.getBoundingClientRect();
+    const across = (r, line) => r.top < line && r.bottom > line;
+    const inside = r => r.top >= card.top && r.bottom <= card.bottom &&
+                        !across(r, p.top) && !across(r, p.bottom);
+    const taken = all.filter(t => !t.matches('.ev,.sun')).map(t => t.getBoundingClientRect())
+                     .filter(r => r.width > 0);
+    const free = r => inside(r) && !taken.some(o => touch(r, o));
+    for (const t of [...plot.querySelectorAll('text.ev'), ...plot.querySelectorAll('text.sun')]) {
+      let r = t.getBoundingClientRect();
+      if (!free(r) && t.matches('.ev:not(.slack)')) {
+        const dy = t.getAttribute('dy');
+        t.dataset.dy = dy;
+        t.setAttribute('dy', dy.startsWith('-') ? '28' : '-34');
+        r = t.getBoundingClientRect();
+      }
+      if (free(r)) taken.push(r); else t.style.display = 'none';
+    }
+  }
+  const cursor = plot.querySelector('.cursor'), readout = plot.querySelector('.readout');
+  const two = n => String(n).padStart(2, '0');
+  function timeText(at) {
+    let offset = 0;
+    for (const [i, o] of curve.offsets) if (i * curve.step + curve.from <= at) offset = o;
+    const d = new Date((at + offset) * 1000);
+    const h = d.getUTCHours(), m = two(d.getUTCMinutes());
+    return curve.clock24 ? two(h) + ':' + m : ((h + 11) % 12 + 1) + ':' + m + (h < 12 ? ' AM' : ' PM');
+  }
+  function read(e) {
+    const p = plot.getBoundingClientRect();
+    const f = Math.min(Math.max((e.clientX - p.left) / p.width, 0), 1);
+    const n = curve.values.length;
+    if (n === 0) return;
+    const pos = f * (n - 1), i = Math.min(Math.floor(pos), n - 2), w = pos - i;
+    const v = n > 1 ? curve.values[i] * (1 - w) + curve.values[i + 1] * w : curve.values[0];
+    const at = Math.round(curve.from + pos * curve.step);
+    cursor.style.left = readout.style.left = (f * 100) + '%';
+    cursor.style.display = readout.style.display = 'block';
+    readout.textContent = timeText(at) + ' · ' + v.toFixed(curve.decimals) + ' ' + curve.unit;
+  }
+  plot.addEventListener('pointerdown', e => { plot.setPointerCapture(e.pointerId); read(e); });
+  plot.addEventListener('pointermove', e => { if (plot.hasPointerCapture(e.pointerId)) read(e); });
+  document.addEventListener('selectstart', e => e.preventDefault());
+  place();
+  window.addEventListener('resize', place);
+})();
+</script>
+)";
 
 } // namespace
 
@@ -359,7 +458,8 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         escapeMarkup(f.station->name).c_str());
     add(out, R"(<svg viewBox="0 0 %.0f %.0f" preserveAspectRatio="none" aria-hidden="true">)", P,
         P);
-    out += plane + "</svg><svg aria-hidden=\"true\">" + marks + "</svg></div>";
+    out += plane + "</svg><svg aria-hidden=\"true\">" + marks +
+           "</svg><div class=\"cursor\"></div><div class=\"readout\" role=\"status\"></div></div>";
     out +=
         "</div>\n<footer><span class=\"key\" "
         "style=\"background:#1b3a57;opacity:.25\"></span>night"
@@ -370,7 +470,7 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
         "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
         "and OpenStreetMap contributors (ODbL).</footer>\n" +
-        factsList(h, *f.station) + "</body></html>\n";
+        factsList(h, *f.station) + curveData(f, points) + script + "</body></html>\n";
     return out;
 }
 

@@ -28,4 +28,20 @@ Ticks niceTicks(double lo, double hi, int target)
     return t;
 }
 
+Ticks fittedTicks(double lo, double hi, double headroom, int target)
+{
+    if (!(hi > lo)) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
+    const double pad = (hi - lo) * headroom;
+    Ticks t = niceTicks(lo - pad, hi + pad, target);
+    t.lo = lo - pad;
+    t.hi = hi + pad;
+    std::erase_if(t.values, [&](double v) {
+        return v < t.lo - t.step / 1e6 || v > t.hi + t.step / 1e6;
+    });
+    return t;
+}
+
 } // namespace marlune::tide

@@ -15,6 +15,14 @@ struct Ticks
 
 [[nodiscard]] Ticks niceTicks(double lo, double hi, int target);
 
+/**
+ * A value axis fitted to values between @p lo and @p hi: the range itself widened by
+ * @p headroom of it on each side (room for the labels at the extremes), with about
+ * @p target round ticks inside it. Unlike niceTicks, the ends are not rounded outwards,
+ * so the values fill the axis.
+ */
+[[nodiscard]] Ticks fittedTicks(double lo, double hi, double headroom, int target);
+
 /** Linear map from one interval to another. */
 struct Scale
 {

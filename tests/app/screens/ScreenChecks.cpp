@@ -77,15 +77,6 @@ bool insideFlickable(const QQuickItem *item)
     return false;
 }
 
-/** The nearest flickable holding @p item, or null. */
-const QQuickItem *enclosingFlickable(const QQuickItem *item)
-{
-    for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
-        if (a->inherits("QQuickFlickable"))
-            return a;
-    }
-    return nullptr;
-}
 
 /**
  * Whether a scroll bar or indicator of @p flickable is drawn now: one that shows only
@@ -233,8 +224,10 @@ QStringList hiddenControls(const QList<QQuickItem *> &roots)
         const QRectF seen = visiblePart(item, whole);
         if (seen.width() >= whole.width() - 1 && seen.height() >= whole.height() - 1)
             continue;
-        const QQuickItem *flickable = enclosingFlickable(item);
-        if (flickable && showsItScrolls(flickable))
+        bool scrolls = false;
+        for (const QQuickItem *a = item->parentItem(); a && !scrolls; a = a->parentItem())
+            scrolls = a->inherits("QQuickFlickable") && showsItScrolls(a);
+        if (scrolls)
             continue;
         faults << QStringLiteral("%1 with no sign that anything scrolls: %2")
                       .arg(seen.isEmpty() ? "hidden" : "cut", describe(item));
@@ -347,9 +340,14 @@ QStringList graphPageFaults(QQuickItem *webView)
   if (c.width < W - 40) f.push('graph ' + c.width + ' wide in a view ' + W + ' wide');
   if (c.height < H * 0.55) f.push('graph ' + c.height + ' high in a view ' + H + ' high');
   const crosses = (a, b, line) => a < line - 0.5 && b > line + 0.5;
+  const seen = [];
   for (const t of document.querySelectorAll('text')) {
     const r = t.getBoundingClientRect();
     if (r.width === 0) continue; // hidden on this width
+    for (const [o, q] of seen)
+      if (r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom)
+        f.push('"' + t.textContent + '" touches "' + o.textContent + '"');
+    seen.push([t, r]);
     const what = '"' + t.textContent + '"';
     const size = parseFloat(getComputedStyle(t).fontSize);
     if (size < 15) f.push(what + ' at ' + size + 'px');

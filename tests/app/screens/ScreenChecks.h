@@ -41,7 +41,8 @@ namespace ScreenChecks {
 
 /**
  * The tide graph page in @p webView, measured by its browser: it fills the view, every
- * label is at least 15 CSS pixels and inside the view, and no label crosses an axis.
+ * label is at least 15 CSS pixels and inside the view, no label crosses an axis, and no
+ * two labels touch.
  */
 [[nodiscard]] QStringList graphPageFaults(QQuickItem *webView);
 
