@@ -45,11 +45,12 @@ QString StationName::setting(const QString &name, const QString &state)
     if (parts.isEmpty() || state.isEmpty())
         return parts.join(kSeparator);
     QString last = parts.takeLast();
-    if (last.startsWith(state) && (last.size() == state.size() || last[state.size()] == ' ')) {
-        last = last.mid(state.size()).trimmed();
-        if (last.startsWith(QLatin1String("Current")))
-            last = last.mid(7).trimmed(); // "Current (bin 6)": the bin tells it apart
-    }
+    // "New York", "New York Current", "New York Current (bin 6)": the bin tells it apart.
+    const QString kind = QStringLiteral(" Current");
+    if (last == state)
+        last.clear();
+    else if (last.startsWith(state + kind))
+        last = last.mid(state.size() + kind.size()).trimmed();
     if (last.startsWith(QLatin1Char('(')) && !parts.isEmpty())
         parts.last() += QLatin1Char(' ') + last;
     else if (!last.isEmpty())

@@ -62,6 +62,8 @@ QtObject {
     readonly property int stripHeight: 60
     /** The least width and height of anything a finger presses. */
     readonly property int fingerSize: 48
+    /** How far a finger travels sideways before a swipe turns the page. */
+    readonly property int swipeDistance: 80
     /** Below this width views take their compact forms. */
     readonly property int narrowWidth: 1000
 }

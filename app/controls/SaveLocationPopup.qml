@@ -24,7 +24,7 @@ AppPopup {
         folders.model = SaveLocation.subfolders(currentFolder)
     }
 
-    function enter(folder) {
+    function openFolder(folder) {
         currentFolder = folder
         folders.model = SaveLocation.subfolders(folder)
     }
@@ -51,7 +51,7 @@ AppPopup {
                 objectName: "btSaveLocationUp"
                 text: qsTr("Up")
                 Accessible.name: qsTr("Up one folder")
-                onClicked: popup.enter(SaveLocation.parentFolder(popup.currentFolder))
+                onClicked: popup.openFolder(SaveLocation.parentFolder(popup.currentFolder))
             }
             Label {
                 objectName: "lblSaveFolder"
@@ -89,7 +89,7 @@ AppPopup {
                         elide: Text.ElideMiddle
                         verticalAlignment: Text.AlignVCenter
                     }
-                    onClicked: popup.enter(SaveLocation.fileIn(popup.currentFolder, modelData, ""))
+                    onClicked: popup.openFolder(SaveLocation.fileIn(popup.currentFolder, modelData, ""))
                 }
             }
             Label {

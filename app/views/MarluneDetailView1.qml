@@ -333,6 +333,28 @@ BaseView {
         }
     }
 
+    // A sideways swipe anywhere on the day shows the next day (leftwards) or the one before;
+    // taps and upright drags go on to the rows and buttons beneath.
+    Item {
+        objectName: "daySwipe"
+        anchors.fill: layout
+        z: 10
+        DragHandler {
+            id: swipe
+            target: null
+            yAxis.enabled: false
+            grabPermissions: PointerHandler.CanTakeOverFromAnything
+            property real travelled: 0
+            onTranslationChanged: if (active) travelled = translation.x
+            onActiveChanged: {
+                if (active)
+                    travelled = 0
+                else if (Math.abs(travelled) > Theme.swipeDistance)
+                    ctl.dateChoice.step(travelled < 0 ? 1 : -1)
+            }
+        }
+    }
+
     ExportPopup {
         id: grpExport
         exporter: ctl.exporter

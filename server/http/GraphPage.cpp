@@ -294,7 +294,7 @@ Frame frameFor(const Forecast &f, const std::vector<CurvePoint> &points)
     }
     // Headroom for the labels above highs and below lows; the page moves any that still
     // meet another label.
-    Ticks t = fittedTicks(lo, hi, 0.2, 6);
+    Ticks t = fittedTicks(lo, hi, 0.2, 8);
     return {Scale{secs(f.from), secs(f.to), 0, 100}, Scale{t.lo, t.hi, 100, 0}, std::move(t)};
 }
 
