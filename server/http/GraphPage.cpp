@@ -353,7 +353,8 @@ std::string curveData(const Forecast &f, const std::vector<CurvePoint> &points)
     }
     const double step = points.size() > 1 ? secs(points[1].time) - secs(points[0].time) : 1;
     std::string out;
-    add(out, R"(<script>const curve={from:%.0f,step:%.0f,unit:"%s",decimals:%d,clock24:%s,offsets:[)",
+    add(out,
+        R"(<script>const curve={from:%.0f,step:%.0f,unit:"%s",decimals:%d,clock24:%s,offsets:[)",
         points.empty() ? 0.0 : secs(points.front().time), step, unitLabel(f.units()),
         isCurrent(f.units()) ? 1 : 2, f.display.clock == HourClock::TwentyFour ? "true" : "false");
     return out + offsets + "],values:[" + values + "]};</script>\n";

@@ -38,9 +38,8 @@ Ticks fittedTicks(double lo, double hi, double headroom, int target)
     Ticks t = niceTicks(lo - pad, hi + pad, target);
     t.lo = lo - pad;
     t.hi = hi + pad;
-    std::erase_if(t.values, [&](double v) {
-        return v < t.lo - t.step / 1e6 || v > t.hi + t.step / 1e6;
-    });
+    std::erase_if(t.values,
+                  [&](double v) { return v < t.lo - t.step / 1e6 || v > t.hi + t.step / 1e6; });
     return t;
 }
 

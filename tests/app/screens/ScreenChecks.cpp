@@ -77,7 +77,6 @@ bool insideFlickable(const QQuickItem *item)
     return false;
 }
 
-
 /**
  * Whether a scroll bar or indicator of @p flickable is drawn now: one that shows only
  * while the list moves says nothing to a user looking at a still screen.

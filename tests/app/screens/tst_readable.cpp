@@ -43,20 +43,35 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("pred");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("high") << "High Tide" << "1:05 AM" << "5.06 ft"
+        QTest::newRow("high") << "High Tide"
+                              << "1:05 AM"
+                              << "5.06 ft"
                               << "High tide, 1:05 AM, 5.06 feet";
-        QTest::newRow("low below datum") << "Low Tide" << "6:30 PM" << "-1.70 ft"
+        QTest::newRow("low below datum") << "Low Tide"
+                                         << "6:30 PM"
+                                         << "-1.70 ft"
                                          << "Low tide, 6:30 PM, -1.70 feet";
-        QTest::newRow("metric") << "High Tide" << "13:05" << "1.54 m"
+        QTest::newRow("metric") << "High Tide"
+                                << "13:05"
+                                << "1.54 m"
                                 << "High tide, 13:05, 1.54 meters";
-        QTest::newRow("ebb") << "Max Ebb" << "3:12 PM" << "-4.4 knots"
+        QTest::newRow("ebb") << "Max Ebb"
+                             << "3:12 PM"
+                             << "-4.4 knots"
                              << "Maximum ebb, 3:12 PM, -4.4 knots";
-        QTest::newRow("flood") << "Max Flood" << "9:40 AM" << "3.3 knots"
+        QTest::newRow("flood") << "Max Flood"
+                               << "9:40 AM"
+                               << "3.3 knots"
                                << "Maximum flood, 9:40 AM, 3.3 knots";
-        QTest::newRow("slack") << "Slack" << "1:05 PM" << "0.0 knots"
+        QTest::newRow("slack") << "Slack"
+                               << "1:05 PM"
+                               << "0.0 knots"
                                << "Slack, 1:05 PM, 0.0 knots";
         // Sun and moon rows carry their name as their value: said once.
-        QTest::newRow("sunrise") << "Sunrise" << "7:24 AM" << "Sunrise" << "Sunrise, 7:24 AM";
+        QTest::newRow("sunrise") << "Sunrise"
+                                 << "7:24 AM"
+                                 << "Sunrise"
+                                 << "Sunrise, 7:24 AM";
     }
 
     void rowsSayTheirKind()
@@ -74,32 +89,48 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("setting");
-        QTest::newRow("town in a bay")
-            << "San Francisco, San Francisco Bay, California" << ""
-            << "San Francisco" << "San Francisco Bay, California";
-        QTest::newRow("state shown beside")
-            << "San Francisco, San Francisco Bay, California" << "California"
-            << "San Francisco" << "San Francisco Bay";
+        QTest::newRow("town in a bay") << "San Francisco, San Francisco Bay, California"
+                                       << ""
+                                       << "San Francisco"
+                                       << "San Francisco Bay, California";
+        QTest::newRow("state shown beside") << "San Francisco, San Francisco Bay, California"
+                                            << "California"
+                                            << "San Francisco"
+                                            << "San Francisco Bay";
         QTest::newRow("distance and bearing stay with the place")
-            << "Golden Gate Bridge, 0.46 Nm E of, California Current" << "California"
-            << "Golden Gate Bridge, 0.46 Nm E of" << "";
-        QTest::newRow("another distance")
-            << "Golden Gate Bridge, 0.88 Nm NE of, California Current" << ""
-            << "Golden Gate Bridge, 0.88 Nm NE of" << "California Current";
-        QTest::newRow("bin tells it apart")
-            << "Hell Gate, Astoria, New York Current (bin 6)" << "New York"
-            << "Hell Gate" << "Astoria (bin 6)";
-        QTest::newRow("its twin without a bin")
-            << "Hell Gate, Astoria, New York Current" << "New York" << "Hell Gate" << "Astoria";
+            << "Golden Gate Bridge, 0.46 Nm E of, California Current"
+            << "California"
+            << "Golden Gate Bridge, 0.46 Nm E of"
+            << "";
+        QTest::newRow("another distance") << "Golden Gate Bridge, 0.88 Nm NE of, California Current"
+                                          << ""
+                                          << "Golden Gate Bridge, 0.88 Nm NE of"
+                                          << "California Current";
+        QTest::newRow("bin tells it apart") << "Hell Gate, Astoria, New York Current (bin 6)"
+                                            << "New York"
+                                            << "Hell Gate"
+                                            << "Astoria (bin 6)";
+        QTest::newRow("its twin without a bin") << "Hell Gate, Astoria, New York Current"
+                                                << "New York"
+                                                << "Hell Gate"
+                                                << "Astoria";
         QTest::newRow("small word and depth")
             << "Hog Point, 0.6 n.mi. north of (Depth 41ft), Patuxent River, Maryland Current"
-            << "Maryland" << "Hog Point, 0.6 n.mi. north of (Depth 41ft)" << "Patuxent River";
-        QTest::newRow("off") << "Golden Gate Point, off, Sarasota Bay, Florida Current" << ""
-                             << "Golden Gate Point, off" << "Sarasota Bay, Florida Current";
-        QTest::newRow("place and state only") << "Dauphin Island Hydro, Alabama" << "Alabama"
-                                              << "Dauphin Island Hydro" << "";
-        QTest::newRow("a state that only starts the same")
-            << "Kent Point, Virginia Beach" << "Virginia" << "Kent Point" << "Virginia Beach";
+            << "Maryland"
+            << "Hog Point, 0.6 n.mi. north of (Depth 41ft)"
+            << "Patuxent River";
+        QTest::newRow("off") << "Golden Gate Point, off, Sarasota Bay, Florida Current"
+                             << ""
+                             << "Golden Gate Point, off"
+                             << "Sarasota Bay, Florida Current";
+        QTest::newRow("place and state only") << "Dauphin Island Hydro, Alabama"
+                                              << "Alabama"
+                                              << "Dauphin Island Hydro"
+                                              << "";
+        QTest::newRow("a state that only starts the same") << "Kent Point, Virginia Beach"
+                                                           << "Virginia"
+                                                           << "Kent Point"
+                                                           << "Virginia Beach";
     }
 
     void namesKeepWhatTellsStationsApart()
@@ -139,11 +170,11 @@ private slots:
         QStringList found;
         for (int i = 0; i < search.count(); ++i)
             found << search.get(i)->StationDescription;
-        QCOMPARE(found, (QStringList{"San Francisco, San Francisco Bay, California",
-                                     "San Francisco Pier 1, California",
-                                     "San Francisco Bar, California",
-                                     "South San Francisco, San Francisco Bay, California",
-                                     "Sansan Francisco Point, Nowhere"}));
+        QCOMPARE(found,
+                 (QStringList{"San Francisco, San Francisco Bay, California",
+                              "San Francisco Pier 1, California", "San Francisco Bar, California",
+                              "South San Francisco, San Francisco Bay, California",
+                              "Sansan Francisco Point, Nowhere"}));
         // The full name, typed whole, is first too.
         search.search(QStringLiteral("San Francisco, San Francisco Bay, California"));
         QCOMPARE(search.get(0)->StationDescription,

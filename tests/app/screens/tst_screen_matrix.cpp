@@ -222,8 +222,8 @@ private slots:
             t().controller()->property("dataItems").value<QObject *>()->property("count").toInt() >
                 0,
             20000);
-        for (const auto &[button, name] : {std::pair{"butWeek", "week-table"},
-                                           std::pair{"butMonth", "month-table"}}) {
+        for (const auto &[button, name] :
+             {std::pair{"butWeek", "week-table"}, std::pair{"butMonth", "month-table"}}) {
             press(button);
             QVERIFY(t().waitForDepth(3));
             QTRY_VERIFY_WITH_TIMEOUT(!t().controller()->property("loading").toBool(), 20000);

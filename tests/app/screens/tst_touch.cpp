@@ -23,7 +23,8 @@ void drag(QQuickWindow *window, QPointingDevice *finger, QPointF from, QPointF t
     QTest::touchEvent(window, finger).press(0, from.toPoint(), window);
     for (int i = 1; i <= steps; ++i) {
         QTest::qWait(frameMs);
-        QTest::touchEvent(window, finger).move(0, (from + (to - from) * i / steps).toPoint(), window);
+        QTest::touchEvent(window, finger)
+            .move(0, (from + (to - from) * i / steps).toPoint(), window);
     }
     QTest::touchEvent(window, finger).release(0, to.toPoint(), window);
 }
@@ -93,7 +94,8 @@ private slots:
         // A tap still presses what lies under the finger: the date chooser stays.
         QQuickItem *choose = t->find(QStringLiteral("butDate"));
         QTest::touchEvent(t->window(), m_finger).press(0, centreOf(choose).toPoint(), t->window());
-        QTest::touchEvent(t->window(), m_finger).release(0, centreOf(choose).toPoint(), t->window());
+        QTest::touchEvent(t->window(), m_finger)
+            .release(0, centreOf(choose).toPoint(), t->window());
         QTRY_VERIFY(t->find(QStringLiteral("grpDate"))->isVisible());
     }
 
@@ -149,10 +151,9 @@ private slots:
             return title.startsWith(tag) ? title.mid(tag.size()) : QString();
         };
         // Where the plot lies, in the page's own pixels, which are the view's units.
-        const QStringList box =
-            ask("(r => [r.left, r.top, r.width, r.height].join(','))"
-                "(document.querySelector('.plot').getBoundingClientRect())")
-                .split(',');
+        const QStringList box = ask("(r => [r.left, r.top, r.width, r.height].join(','))"
+                                    "(document.querySelector('.plot').getBoundingClientRect())")
+                                    .split(',');
         QCOMPARE(box.size(), 4);
         const QPointF origin = page->mapToScene(QPointF(0, 0));
         const QPointF from = origin + QPointF(box[0].toDouble() + box[2].toDouble() * 0.3,
