@@ -21,6 +21,38 @@ BaseView {
 
     navigationContent: Component { BackButton {} }
 
+    // The station's name on two lines: the place, then what it lies in.
+    titleContent: Component {
+        Item {
+            Column {
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                Label {
+                    objectName: "title"
+                    width: parent.width
+                    text: StationName.place(view.title)
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: view.title
+                    color: Theme.light
+                    font.pixelSize: lblSubtitle.visible ? Theme.textBody : Theme.textHeading
+                    font.bold: true
+                    elide: Text.ElideMiddle
+                    style: Text.Raised
+                    styleColor: Qt.darker(Theme.chrome, 2)
+                }
+                Label {
+                    id: lblSubtitle
+                    objectName: "subtitle"
+                    width: parent.width
+                    visible: text !== ""
+                    text: StationName.setting(view.title)
+                    color: Theme.light
+                    font.pixelSize: Theme.textSmall
+                    elide: Text.ElideMiddle
+                }
+            }
+        }
+    }
+
     actionContent: Component {
         Row {
             spacing: Theme.spacingSmall
@@ -117,7 +149,7 @@ BaseView {
                     columns: moonBeside ? 2 : 1
                     rowSpacing: Theme.spacingSmall
                     columnSpacing: Theme.margin
-                    readonly property int moonSide: view.portrait ? 200 : shortScreen ? 96 : Math.min(dayFlick.width, 150)
+                    readonly property int moonSide: view.portrait ? 200 : shortScreen ? 80 : Math.min(dayFlick.width, 150)
                     readonly property bool compact: !view.portrait && dayFlick.width < 280
                     readonly property int buttonHeight: shortScreen ? Theme.fingerSize : 60
                     // In portrait everything but the moon stands in the second column; on a
@@ -134,7 +166,7 @@ BaseView {
                         Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
                         text: ctl.moon.dateText
-                        font.pixelSize: Theme.textLarge
+                        font.pixelSize: dayGrid.shortScreen ? Theme.textBody : Theme.textLarge
                         font.bold: true
                         color: Theme.ink
                         wrapMode: Text.Wrap
@@ -169,7 +201,7 @@ BaseView {
                         Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
                         text: ctl.moon.ageText
-                        font.pixelSize: Theme.textRow
+                        font.pixelSize: dayGrid.shortScreen ? Theme.textSmall : Theme.textRow
                         color: Theme.muted
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
@@ -284,7 +316,7 @@ BaseView {
                     text: ctl.dayLine
                     // On a short screen the line gives its height to the events below, and a
                     // narrow one keeps each phrase on one line.
-                    font.pixelSize: width < 400 ? Theme.textNote
+                    font.pixelSize: width < 400 ? Theme.textSmall
                                     : view.height < 560 ? Theme.textBody : Theme.textHeading
                     font.bold: true
                     color: Theme.ink
@@ -343,6 +375,8 @@ BaseView {
             id: swipe
             target: null
             yAxis.enabled: false
+            // A finger's gesture: a mouse drags nothing here.
+            acceptedDevices: PointerDevice.TouchScreen | PointerDevice.TouchPad
             grabPermissions: PointerHandler.CanTakeOverFromAnything
             property real travelled: 0
             onTranslationChanged: if (active) travelled = translation.x

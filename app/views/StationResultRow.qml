@@ -14,6 +14,8 @@ ListRow {
 
     striped: index % 2 === 1
     implicitHeight: 68
+    // The whole name, however the lines cut it, its state and how far it is.
+    Accessible.name: [name, stateName, Formatter.distance(distance)].filter(t => t !== "").join(", ")
 
     contentItem: Item {
         Image {
@@ -38,13 +40,27 @@ ListRow {
             font.bold: true
             color: Theme.muted
         }
-        Label {
+        // The place, then what it lies in, the state left to its own column.
+        Column {
             anchors { left: imgIcon.right; leftMargin: 16; right: lblState.left; rightMargin: 12
                       verticalCenter: parent.verticalCenter }
-            text: row.name
-            font.pixelSize: Theme.textBody
-            color: Theme.ink
-            elide: Text.ElideRight
+            Label {
+                objectName: "lblDescription"
+                width: parent.width
+                text: StationName.place(row.name)
+                font.pixelSize: Theme.textBody
+                color: Theme.ink
+                elide: Text.ElideMiddle
+            }
+            Label {
+                objectName: "lblSetting"
+                width: parent.width
+                visible: text !== ""
+                text: StationName.setting(row.name, row.stateName)
+                font.pixelSize: Theme.textSmall
+                color: Theme.muted
+                elide: Text.ElideMiddle
+            }
         }
     }
 }

@@ -19,7 +19,8 @@ BaseView {
             Label {
                 objectName: "title"
                 Layout.fillWidth: true
-                Layout.minimumWidth: 0
+                // The search field gives way before a short title does.
+                Layout.minimumWidth: Math.min(implicitWidth, Math.max(0, view.width - (searchBtn.visible ? 580 : 500)))
                 Layout.maximumWidth: implicitWidth
                 text: view.title
                 color: Theme.light
@@ -37,7 +38,7 @@ BaseView {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 160
                 Layout.maximumWidth: 340
-                Layout.preferredWidth: 340
+                Layout.preferredWidth: view.narrow ? 220 : 340
                 Layout.preferredHeight: Theme.fingerSize
                 font.pixelSize: Theme.textNote
                 placeholderText: qsTr("Search stations")
@@ -54,7 +55,10 @@ BaseView {
                 onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
             }
             ActionBarButton {
+                id: searchBtn
                 objectName: "searchBtn"
+                // The list follows the typing; a narrow bar gives this button's room to the title.
+                visible: view.width >= 700
                 iconName: ctl.searchIcon(Marlune.densityClass())
                 Accessible.name: qsTr("Search")
                 onClicked: ctl.filter()
@@ -110,6 +114,7 @@ BaseView {
             cacheBuffer: 400
             model: ctl.stationItems
             delegate: TideListViewInnerClass0 {
+                stateShown: view.title
                 highlighted: ListView.isCurrentItem
                 onClicked: {
                     buoysList.currentIndex = index

@@ -8,6 +8,8 @@ ListRow {
 
     required property int index
     required property QtObject record
+    /** The state the view's title names: left out of the rows' second lines. */
+    property string stateShown
 
     striped: index % 2 === 1
     // The whole name, however the label elides it, and the distance.
@@ -22,16 +24,27 @@ ListRow {
             asynchronous: true
             source: row.record && row.record.MenuIcon ? "qrc:/assets/" + row.record.MenuIcon : ""
         }
-        Label {
-            objectName: "lblDescription"
+        // The place, then what it lies in: a long name keeps what tells it from its
+        // neighbours, cut in the middle only where even that does not fit.
+        Column {
             anchors { left: imgIcon.right; leftMargin: 20; right: lblDistance.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
-            text: row.record ? row.record.StationDescription : ""
-            font.pixelSize: Theme.textBody
-            lineHeight: 0.95
-            color: Theme.ink
-            wrapMode: Text.WordWrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
+            Label {
+                objectName: "lblDescription"
+                width: parent.width
+                text: row.record ? StationName.place(row.record.StationDescription) : ""
+                font.pixelSize: Theme.textBody
+                color: Theme.ink
+                elide: Text.ElideMiddle
+            }
+            Label {
+                objectName: "lblSetting"
+                width: parent.width
+                visible: text !== ""
+                text: row.record ? StationName.setting(row.record.StationDescription, row.stateShown) : ""
+                font.pixelSize: Theme.textSmall
+                color: Theme.muted
+                elide: Text.ElideMiddle
+            }
         }
         Label {
             id: lblDistance

@@ -205,7 +205,8 @@ private slots:
         QVERIFY(openDetail(t, s.get()));
         QTRY_VERIFY_WITH_TIMEOUT(!nowText(t).isEmpty(), 20000);
         const QString line = nowText(t);
-        QTRY_COMPARE(detailText(t, "lblNow"), line);
+        // Each phrase of the line holds together: its spaces do not break.
+        QTRY_COMPARE(detailText(t, "lblNow").replace(QChar::Nbsp, u' '), line);
 
         // The next event the line names is the feed's own, counted from the fixed clock.
         const QString day = now.date().toString(Qt::ISODate);
@@ -531,7 +532,7 @@ private slots:
             QVERIFY(written.endsWith("END:VCALENDAR\r\n"));
     }
 
-    void searchFindsAnyStateNearestFirst()
+    void searchFindsAnyStateBestMatchThenNearestFirst()
     {
         TestApp t;
         QVERIFY(t.waitForDepth(1));
@@ -540,12 +541,27 @@ private slots:
         field->setProperty("text", "point");
         auto *results = t.controller()->property("searchResults").value<StationSearch *>();
         QTRY_VERIFY(results->count() > 50);
+        // Best matches first: the place named "Point", names starting with it, a word
+        // starting with it, then "point" anywhere; nearest first within each.
+        const auto rank = [](const QString &name) {
+            const QString n = name.toLower();
+            if (n == u"point" || n.section(u',', 0, 0) == u"point")
+                return 0;
+            if (n.startsWith(u"point"))
+                return 1;
+            return QRegularExpression(QStringLiteral("\\bpoint")).match(n).hasMatch() ? 2 : 3;
+        };
         QSet<QString> states;
-        int previous = -1;
+        int previousRank = -1, previous = -1;
         for (int i = 0; i < results->count(); ++i) {
             TideStation *s = results->get(i);
             QVERIFY(s->StationDescription.contains("point", Qt::CaseInsensitive));
+            const int r = rank(s->StationDescription);
+            QVERIFY2(r >= previousRank, qPrintable(s->StationDescription));
+            if (r != previousRank)
+                previous = -1;
             QVERIFY(s->Distance >= previous);
+            previousRank = r;
             previous = s->Distance;
             states << s->State;
         }

@@ -150,19 +150,24 @@ def main():
         assert expected, "the server predicts nothing for " + STATION
 
         def rows():
-            # The detail's rows begin with their day, MM/DD.
-            names = [n.name for n in descendants(app) if n.getRole() == pyatspi.ROLE_LIST_ITEM
-                     and re.match(r"\d\d/\d\d ", n.name)]
-            return names if len(names) >= min(len(expected), 4) else None
+            # The detail's rows say their kind, then the time: "High tide, 1:05 AM, 5.06 feet",
+            # with their day, MM/DD, as the description.
+            items = [n for n in descendants(app) if n.getRole() == pyatspi.ROLE_LIST_ITEM
+                     and re.match(r"\d\d/\d\d$", n.description or "")]
+            return items if len(items) >= min(len(expected), 4) else None
 
         shown = wait_for("the detail rows", rows)
-        # Each row reads its day, time and height or event, as the server gave them.
-        for (time_text, pred, kind), name in zip(expected, shown):
+        # Each row says its kind in words, its time, and its height or speed, units spelt out.
+        spoken_kinds = {"High Tide": "High tide", "Low Tide": "Low tide",
+                        "Max Flood": "Maximum flood", "Max Ebb": "Maximum ebb"}
+        for (time_text, pred, kind), item in zip(expected, shown):
+            name = item.name
+            assert name.startswith(spoken_kinds.get(kind, kind) + ", "), \
+                "%r does not start with its kind %r" % (name, kind)
             assert time_text in name, "%r lacks the time %r" % (name, time_text)
-            what = kind if kind in ("Sunrise", "Sunset", "Moonrise", "Moonset") else pred
-            assert what in name, "%r lacks %r" % (name, what)
-            if kind not in ("High Tide", "Low Tide", "Sunrise", "Sunset", "Moonrise", "Moonset"):
-                assert kind in name, "%r lacks the kind %r" % (name, kind)
+            if kind not in ("Sunrise", "Sunset", "Moonrise", "Moonset"):
+                spoken = re.sub(r" ft$", " feet", re.sub(r" m$", " meters", pred))
+                assert name.endswith(spoken), "%r lacks %r" % (name, spoken)
         wait_for("the station's name as the title", lambda: named(app, STATION))
 
         activate(wait_for('"Tide graph"', lambda: named(app, "Tide graph")))

@@ -199,7 +199,8 @@ private slots:
         QCOMPARE(f.server.requests(kFeedPath).first().query, query);
 
         QCOMPARE(ctl->title(), kStation);
-        QCOMPARE(textOf(f.t, "title"), kStation);
+        // On two lines, the place over what it lies in: together the whole name.
+        QCOMPARE(textOf(f.t, "title") + ", " + textOf(f.t, "subtitle"), kStation);
         const QStringList dates{"03/01", "03/01", "03/01", "03/01",
                                 "03/01", "03/02", "03/02", "03/02"};
         QCOMPARE(rowTexts(ctl->dataItems(), "date"), dates);

@@ -19,7 +19,7 @@ namespace {
 const QString kTideStation = QStringLiteral("San Francisco, San Francisco Bay, California");
 const QString kCurrentStation = QStringLiteral("Hell Gate (off Mill Rock), New York Current");
 // Names that may elide: the full name stays in the accessible name and the detail title.
-const QStringList kElidingNames{"title", "lblDescription", "lblState"};
+const QStringList kElidingNames{"title", "subtitle", "lblDescription", "lblSetting", "lblState"};
 const double kBannerHeight = 60;
 const double kFingerSize = 48;
 
