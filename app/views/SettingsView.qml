@@ -19,9 +19,20 @@ BaseView {
 
     navigationContent: Component { BackButton {} }
 
+    // A short screen scrolls the choices, its scroll bar in sight.
+    Flickable {
+        id: settingsFlick
+        anchors.fill: parent
+        contentHeight: card.height + 2 * Theme.margin
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollMark {}
+
     Rectangle {
+        id: card
         anchors { top: parent.top; horizontalCenter: parent.horizontalCenter; margins: Theme.margin }
-        width: Math.min(parent.width - 2 * Theme.margin, 820)
+        width: Math.min(settingsFlick.width - 2 * Theme.margin, 820)
         height: settings.implicitHeight + 2 * Theme.margin
         radius: 16
         color: Theme.panel
@@ -63,5 +74,6 @@ BaseView {
                 onChosen: value => ctl.prefs.clock = value
             }
         }
+    }
     }
 }

@@ -156,7 +156,27 @@ private slots:
                  qPrintable(QStringLiteral("%1 faults, each above").arg(m_faults.size())));
     }
 
-    void homeView() { check("home"); }
+    void homeView()
+    {
+        check("home");
+        // A search across states: the list fills the screen down to the position line.
+        t().find("txtSearch")->setProperty("text", QStringLiteral("san"));
+        QObject *found = t().controller()->property("searchResults").value<QObject *>();
+        QTRY_VERIFY(found->property("count").toInt() > 20);
+        check("home-search");
+        QQuickItem *list = t().find("resultsList");
+        QVERIFY2(list->height() >= 5 * 68,
+                 qPrintable(QStringLiteral("%1 rows of results").arg(list->height() / 68, 0, 'f', 1)));
+        press("butCloseResults");
+        QTRY_VERIFY(!t().find("resultsList")->isVisible());
+        t().find("txtSearch")->setProperty("text", QString());
+    }
+
+    void settings()
+    {
+        open("SettingsView");
+        check("settings");
+    }
 
     void stateList()
     {
@@ -233,6 +253,12 @@ private slots:
             t().app().pop();
             QVERIFY(t().waitForDepth(2));
         }
+
+        press("butInfo");
+        QTRY_VERIFY(t().find("grpFacts") && t().find("grpFacts")->isVisible());
+        check("station-facts", {t().find("grpFacts")});
+        press("btFactsClose");
+        QTRY_VERIFY(!t().find("grpFacts")->isVisible());
 
         press("butExport");
         QTRY_VERIFY(t().find("grpExport") && t().find("grpExport")->isVisible());
