@@ -14,6 +14,7 @@ struct NowReport
         QString kind; // "High Tide", "Low Tide", "Slack", "Max Flood", "Max Ebb"
         QDateTime at; // to the minute
         QString time; // as the server writes it, "10:43 AM PST"
+        double value = 0; // height or speed there, as `value` below
     };
     struct Fact
     {
