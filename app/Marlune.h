@@ -4,8 +4,8 @@
 #include "Settings.h"
 #include "comps/StorageRepair.h"
 #include "platform/BannerStrip.h"
-#include "services/Locator.h"
 #include "services/DisplayPrefs.h"
+#include "services/Locator.h"
 
 #include <QColor>
 #include <QObject>

@@ -70,8 +70,9 @@ void BannerStrip::failed(int code)
 {
     if (m_address == ownPage())
         return;
-    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString() << "did not load ("
-                                      + QString::number(code) + "): showing our own";
+    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString()
+                                  << "did not load (" + QString::number(code) +
+                                         "): showing our own";
     m_wanted = m_address;
     setAddress(ownPage());
 }

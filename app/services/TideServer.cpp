@@ -3,10 +3,10 @@
 #include "services/TideServerProcess.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QTcpServer>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcTideServer, "marlune.tideserver", QtWarningMsg)
 
@@ -28,10 +28,10 @@ TideServer::TideServer(const QString &setting, const QString &program, QObject *
     connect(&m_restart, &QTimer::timeout, this, &TideServer::startProcess);
     connect(&m_health, &TideServerHealth::hung, this, [this] {
         if (m_process)
-            m_process->kill(QStringLiteral("%1 did not answer /health for %2 s")
-                                .arg(m_program)
-                                .arg(TideServerHealth::missesAllowed *
-                                     TideServerHealth::answerMs / 1000.0));
+            m_process->kill(
+                QStringLiteral("%1 did not answer /health for %2 s")
+                    .arg(m_program)
+                    .arg(TideServerHealth::missesAllowed * TideServerHealth::answerMs / 1000.0));
     });
     startProcess();
 }

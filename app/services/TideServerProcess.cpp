@@ -26,8 +26,9 @@ TideServerProcess::TideServerProcess(QString program, QObject *parent)
             fail(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        const QString how = !m_killedFor.isEmpty()       ? m_killedFor
-                            : status == QProcess::CrashExit ? QStringLiteral("%1 crashed").arg(m_program)
+        const QString how = !m_killedFor.isEmpty() ? m_killedFor
+                            : status == QProcess::CrashExit
+                                ? QStringLiteral("%1 crashed").arg(m_program)
                                 : QStringLiteral("%1 exited with code %2").arg(m_program).arg(code);
         if (std::exchange(m_listening, false))
             emit exited(how);

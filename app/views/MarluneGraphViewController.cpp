@@ -15,15 +15,13 @@ MarluneGraphViewController::MarluneGraphViewController(QObject *parent)
 {
     connect(this, &ViewController::appChanged, this, &MarluneGraphViewController::setViewPort);
     connect(this, &ViewController::appChanged, this, [this] {
-        connect(app()->tideServer(), &TideServer::ready, this,
-                [this] {
-                    if (!std::exchange(m_waitsForServer, false) ||
-                        m_load->phase() != LoadState::Failure)
-                        return;
-                    m_load->setLoading();
-                    setLoading(true);
-                    reloadWhereServerIs();
-                });
+        connect(app()->tideServer(), &TideServer::ready, this, [this] {
+            if (!std::exchange(m_waitsForServer, false) || m_load->phase() != LoadState::Failure)
+                return;
+            m_load->setLoading();
+            setLoading(true);
+            reloadWhereServerIs();
+        });
     });
     connect(m_load, &LoadState::retryRequested, this, &MarluneGraphViewController::retry);
 }

@@ -23,9 +23,11 @@ NowReport estimateAt(const NowReport &last, const QDateTime &lastAt, const QDate
         const double x = double(a.at.msecsTo(now)) / double(a.at.msecsTo(b.at));
         if (i == 1) {
             // The answer's moment is no turn of the curve: only the next event is flat.
-            out.value = b.value + (a.value - b.value) * (1 - std::cos(std::numbers::pi / 2 * (1 - x)));
+            out.value =
+                b.value + (a.value - b.value) * (1 - std::cos(std::numbers::pi / 2 * (1 - x)));
         } else {
-            out.value = (a.value + b.value) / 2 + (a.value - b.value) / 2 * std::cos(std::numbers::pi * x);
+            out.value =
+                (a.value + b.value) / 2 + (a.value - b.value) / 2 * std::cos(std::numbers::pi * x);
         }
         out.rising = b.value > out.value;
     }

@@ -1,10 +1,13 @@
 #include "comps/DBHelper.h"
 #include "comps/TideStation.h"
+#include "platform/BannerStrip.h"
 #include "platform/ObservableList.h"
+#include "platform/WebMap.h"
 #include "predictions/ScriptedServer.h"
 #include "predictions/ViewHelpers.h"
 #include "services/RestartBackoff.h"
 #include "services/TideServer.h"
+#include "services/TideServerHealth.h"
 #include "services/getmarlune/Getmarlune.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
@@ -13,19 +16,15 @@
 #include "views/MarluneDetailView1Controller.h"
 #include "views/MarluneGraphViewController.h"
 #include "views/TideListMapViewController.h"
-#include "platform/BannerStrip.h"
-#include "platform/WebMap.h"
-#include "services/TideServerHealth.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
