@@ -33,7 +33,7 @@ BaseView {
         Flickable {
             id: homeFlick
             anchors.fill: parent
-            contentHeight: homeColumn.y + homeColumn.height + 36
+            contentHeight: homeColumn.y + homeColumn.height + 12
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
@@ -52,8 +52,8 @@ BaseView {
 
             Label {
                 width: parent.width
-                // A short screen gives the line's room to the menu.
-                visible: !view.shortScreen
+                // A short screen gives the line's room to the menu, and any screen to results.
+                visible: !view.shortScreen && !ctl.resultsShown
                 text: qsTr("Tides, currents, sun and moon for your waters")
                 font.pixelSize: Theme.textBody
                 font.italic: true
@@ -127,8 +127,9 @@ BaseView {
             Rectangle {
                 width: parent.width
                 // Down to the position line, which stays in sight below.
-                height: Math.max(4 * 68, homeFlick.height - homeColumn.y - y - lblPosition.height
-                                         - lblStatus.height - 3 * homeColumn.spacing - 36)
+                height: Math.max(4 * 68, homeFlick.height - homeColumn.y - y - 12
+                                         - (lblPosition.visible ? lblPosition.height + homeColumn.spacing : 0)
+                                         - lblStatus.height - homeColumn.spacing)
                 visible: ctl.resultsShown
                 radius: 14
                 color: Theme.panel
@@ -192,6 +193,8 @@ BaseView {
                 id: lblPosition
                 objectName: "lblPosition"
                 width: parent.width
+                // A short screen's results have the room: their distances say enough.
+                visible: !(view.shortScreen && ctl.resultsShown)
                 text: Formatter.position(Marlune.locator.kind, Marlune._lat, Marlune._long,
                                          Marlune.locator.lookingForFix)
                 wrapMode: Text.WordWrap
@@ -224,6 +227,8 @@ BaseView {
                 id: lblStatus
                 objectName: "lblStatus"
                 width: parent.width
+                // No room taken while there is nothing to say.
+                height: text === "" ? 0 : implicitHeight
                 text: ctl.statusText
                 font.pixelSize: Theme.textNote
                 font.bold: true

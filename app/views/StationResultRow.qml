@@ -13,7 +13,7 @@ ListRow {
     required property int distance
 
     striped: index % 2 === 1
-    implicitHeight: 68
+    implicitHeight: 60
     // The whole name, however the lines cut it, its state and how far it is.
     Accessible.name: [name, stateName, Formatter.distance(distance)].filter(t => t !== "").join(", ")
 

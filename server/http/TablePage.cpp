@@ -78,7 +78,7 @@ footer{margin-top:4px;font-size:7.5pt;color:#6b5f42}
 @media screen{body{font-size:18px;padding:12px 16px}h1{font-size:26px}dl.facts{font-size:15px}
  th,td{font-size:18px;padding:6px 8px;line-height:1.35}footer{font-size:15px}
  html,body{-webkit-user-select:none;user-select:none}}
-@media screen and (max-width:700px){th,td{font-size:16px;padding:4px 5px}}
+@media screen and (max-width:900px){th,td{font-size:15px;padding:4px 5px}td.day{white-space:normal}}
 @media print{body{padding:0}th,td{font-size:8pt;padding:1px 3px}
  tr:nth-child(even) td{background:#f4f1e8;-webkit-print-color-adjust:exact;print-color-adjust:exact}
  th{-webkit-print-color-adjust:exact;print-color-adjust:exact}}

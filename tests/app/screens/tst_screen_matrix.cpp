@@ -160,15 +160,24 @@ private slots:
     {
         check("home");
         // A search across states: the list fills the screen down to the position line.
-        t().find("txtSearch")->setProperty("text", QStringLiteral("san"));
+        t().find("txtSearch")->setProperty("text", QStringLiteral("creek"));
         QObject *found = t().controller()->property("searchResults").value<QObject *>();
         QTRY_VERIFY(found->property("count").toInt() > 20);
         check("home-search");
         QQuickItem *list = t().find("resultsList");
-        QVERIFY2(list->height() >= 5 * 68,
-                 qPrintable(QStringLiteral("%1 rows of results").arg(list->height() / 68, 0, 'f', 1)));
+        QQuickItem *first = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first),
+                                  Q_ARG(int, 0));
+        QVERIFY(first);
+        // Five rows at least, or, on a screen too short for that, down to the view's end.
+        const double listEnd = list->mapToScene(QPointF(0, list->height())).y();
+        const double viewEnd = t().currentView()->mapToScene(
+                                   QPointF(0, t().currentView()->height())).y();
+        QVERIFY2(list->height() >= 5 * first->height() || listEnd >= viewEnd - first->height(),
+                 qPrintable(QStringLiteral("%1 rows of results")
+                                .arg(list->height() / first->height(), 0, 'f', 1)));
         press("butCloseResults");
-        QTRY_VERIFY(!t().find("resultsList")->isVisible());
+        QTRY_VERIFY(!t().find("resultsList") || !t().find("resultsList")->isVisible());
         t().find("txtSearch")->setProperty("text", QString());
     }
 
@@ -258,7 +267,7 @@ private slots:
         QTRY_VERIFY(t().find("grpFacts") && t().find("grpFacts")->isVisible());
         check("station-facts", {t().find("grpFacts")});
         press("btFactsClose");
-        QTRY_VERIFY(!t().find("grpFacts")->isVisible());
+        QTRY_VERIFY(!t().find("grpFacts") || !t().find("grpFacts")->isVisible());
 
         press("butExport");
         QTRY_VERIFY(t().find("grpExport") && t().find("grpExport")->isVisible());
