@@ -33,7 +33,7 @@ AppPopup {
         objectName: "grpSaveLocation"
         width: parent.width
         // The folders take what the rest leaves of the panel.
-        height: Math.max(implicitHeight, popup.availableHeight)
+        height: Math.max(implicitHeight, popup.contentItem ? popup.contentItem.height : 0)
         spacing: Theme.spacing
 
         Label {
