@@ -32,6 +32,7 @@ constexpr const char *muted = "#7a6a45";
 constexpr const char *water = "#1f6f86";
 constexpr const char *night = "#24466d";
 constexpr const char *nowColour = "#c2410c";
+constexpr const char *observedColour = "#1b3a57";
 
 [[gnu::format(printf, 2, 3)]] void add(std::string &out, const char *f, ...)
 {
@@ -251,6 +252,33 @@ void nowLine(std::string &out, const Forecast &f, const Frame &fr, sys_seconds n
     add(out, R"(<text x="%.2f%%" y="0" dy="22" class="now" text-anchor="middle">now</text>)", x);
 }
 
+// The water level observed, drawn by the app through marluneObserved([[unix seconds, value],
+// ...]) once it has it: the server itself never asks anyone. Values on the graph's units and datum.
+void observedLine(std::string &out, const Forecast &f, const Frame &fr)
+{
+    if (f.station->isCurrent())
+        return;
+    add(out,
+        R"(<path id="observed" d="" fill="none" stroke="%s" stroke-width="3" stroke-dasharray="2 5" stroke-linecap="round" data-t0="%.0f" data-t1="%.0f" data-v0="%.6g" data-v1="%.6g"/>)",
+        observedColour, secs(f.from), secs(f.to), fr.ticks.lo, fr.ticks.hi);
+}
+
+constexpr const char *observedScript = R"(<script>
+function marluneObserved(points) {
+  var p = document.getElementById('observed'); if (!p || !Array.isArray(points)) return 0;
+  var t0 = +p.dataset.t0, t1 = +p.dataset.t1, v0 = +p.dataset.v0, v1 = +p.dataset.v1, d = '', n = 0;
+  for (var i = 0; i < points.length; ++i) {
+    var t = +points[i][0], v = +points[i][1];
+    if (!isFinite(t) || !isFinite(v) || t < t0 || t > t1) continue;
+    var x = (t - t0) / (t1 - t0) * 1000, y = (v1 - Math.min(v1, Math.max(v0, v))) / (v1 - v0) * 1000;
+    d += (n++ ? ' L' : 'M') + x.toFixed(1) + ',' + y.toFixed(1);
+  }
+  p.setAttribute('d', d);
+  var key = document.getElementById('observedKey'); if (key) key.hidden = n < 2;
+  return n;
+}
+</script>)";
+
 std::string header(const Forecast &f)
 {
     const Station &s = *f.station;
@@ -351,6 +379,7 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
     add(plane,
         R"(<rect class="frame" x="0" y="0" width="%.0f" height="%.0f" fill="none" stroke="#cdbf9c"/>)",
         P, P);
+    observedLine(plane, f, fr);
     if (labels)
         sunTimes(marks, f, fr);
     nowLine(marks, f, fr, now);
@@ -365,12 +394,17 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "style=\"background:#1b3a57;opacity:.25\"></span>night"
         "<span class=\"key\" style=\"background:#1f6f86;opacity:.6\"></span>predicted " +
         std::string(f.station->isCurrent() ? "current" : "tide") +
+        (f.station->isCurrent() ? ""
+                                : "<span id=\"observedKey\" hidden><span class=\"key\" "
+                                  "style=\"background:#1b3a57;height:3px;vertical-align:3px\">"
+                                  "</span>observed</span>") +
         "<span class=\"key\" style=\"background:#c2410c;height:3px;vertical-align:3px\"></span>now"
         " &middot; Predictions from harmonic constants; not for navigation.<br>"
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
         "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
         "and OpenStreetMap contributors (ODbL).</footer>\n" +
-        factsList(h, *f.station) + "</body></html>\n";
+        factsList(h, *f.station) + (f.station->isCurrent() ? "" : observedScript) +
+        "</body></html>\n";
     return out;
 }
 
