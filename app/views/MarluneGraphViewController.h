@@ -70,6 +70,8 @@ private:
     void retry();
     /** Hands the page the water levels observed at its station, when the app has them. */
     void drawObserved();
+    /** Loads the page again where the tide server is now. */
+    void reloadWhereServerIs();
 
     QString m_argument;
     QPointer<QQuickItem> m_wv;
@@ -78,4 +80,6 @@ private:
     bool m_loading = false;
     bool m_onScreen = false;
     bool m_started = false;
+    /** The page got no answer: it loads again once the server is back. */
+    bool m_waitsForServer = false;
 };
