@@ -6,6 +6,7 @@
 #include "services/TideServer.h"
 #include "services/live/LiveWater.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QUrlQuery>
@@ -125,8 +126,12 @@ void MarluneGraphViewController::drawObserved()
                       .arg(p.time.toSecsSinceEpoch())
                       .arg(QString::number(p.value, 'f', 3));
     points.chop(1);
-    QMetaObject::invokeMethod(m_wv, "runJavaScript",
-                              Q_ARG(QString, QStringLiteral("marluneObserved([%1])").arg(points)));
+    QFile draw(QStringLiteral(":/assets/graph-observed.js"));
+    if (!draw.open(QIODevice::ReadOnly))
+        return;
+    QMetaObject::invokeMethod(
+        m_wv, "runJavaScript",
+        Q_ARG(QString, QString::fromUtf8(draw.readAll()) + QStringLiteral("([%1])").arg(points)));
 }
 
 void MarluneGraphViewController::onWebViewError(int httpStatus)

@@ -252,8 +252,8 @@ void nowLine(std::string &out, const Forecast &f, const Frame &fr, sys_seconds n
     add(out, R"(<text x="%.2f%%" y="0" dy="22" class="now" text-anchor="middle">now</text>)", x);
 }
 
-// The water level observed, drawn by the app through marluneObserved([[unix seconds, value],
-// ...]) once it has it: the server itself never asks anyone. Values on the graph's units and datum.
+// A place for the water level observed, on the graph's units and datum, with the plane's
+// scale: the app draws it once it has it (the page holds no script and the server asks no one).
 void observedLine(std::string &out, const Forecast &f, const Frame &fr)
 {
     if (f.station->isCurrent())
@@ -262,22 +262,6 @@ void observedLine(std::string &out, const Forecast &f, const Frame &fr)
         R"(<path id="observed" d="" fill="none" stroke="%s" stroke-width="3" stroke-dasharray="2 5" stroke-linecap="round" data-t0="%.0f" data-t1="%.0f" data-v0="%.6g" data-v1="%.6g"/>)",
         observedColour, secs(f.from), secs(f.to), fr.ticks.lo, fr.ticks.hi);
 }
-
-constexpr const char *observedScript = R"(<script>
-function marluneObserved(points) {
-  var p = document.getElementById('observed'); if (!p || !Array.isArray(points)) return 0;
-  var t0 = +p.dataset.t0, t1 = +p.dataset.t1, v0 = +p.dataset.v0, v1 = +p.dataset.v1, d = '', n = 0;
-  for (var i = 0; i < points.length; ++i) {
-    var t = +points[i][0], v = +points[i][1];
-    if (!isFinite(t) || !isFinite(v) || t < t0 || t > t1) continue;
-    var x = (t - t0) / (t1 - t0) * 1000, y = (v1 - Math.min(v1, Math.max(v0, v))) / (v1 - v0) * 1000;
-    d += (n++ ? ' L' : 'M') + x.toFixed(1) + ',' + y.toFixed(1);
-  }
-  p.setAttribute('d', d);
-  var key = document.getElementById('observedKey'); if (key) key.hidden = n < 2;
-  return n;
-}
-</script>)";
 
 std::string header(const Forecast &f)
 {
@@ -403,8 +387,7 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
         "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
         "and OpenStreetMap contributors (ODbL).</footer>\n" +
-        factsList(h, *f.station) + (f.station->isCurrent() ? "" : observedScript) +
-        "</body></html>\n";
+        factsList(h, *f.station) + "</body></html>\n";
     return out;
 }
 
