@@ -2,6 +2,7 @@
 
 #include "comps/TideStation.h"
 #include "services/getmarlune/TideQuery.h"
+#include "views/ConditionsNearby.h"
 #include "views/DateChoice.h"
 #include "views/DetailExport.h"
 #include "views/LoadState.h"
@@ -48,6 +49,8 @@ class MarluneDetailView1Controller : public ViewController
     Q_PROPERTY(DetailExport *exporter READ exporter NOTIFY servicesChanged)
     /** Above the events: the now line on today's view, the day's range on another. */
     Q_PROPERTY(QString dayLine READ dayLine NOTIFY dayLineChanged)
+    /** "Conditions nearby": the nearest buoy and the observed water level. */
+    Q_PROPERTY(ConditionsNearby *conditions READ conditions NOTIFY servicesChanged)
     /** The row of the next event, -1 when it is not among the rows. */
     Q_PROPERTY(int nextRow READ nextRow NOTIFY nextRowChanged)
 
@@ -68,6 +71,7 @@ public:
     [[nodiscard]] bool measuringFromHere() const;
     [[nodiscard]] StationNow *now() const { return m_now; }
     [[nodiscard]] DetailExport *exporter() const { return m_exporter; }
+    [[nodiscard]] ConditionsNearby *conditions() const { return m_conditions; }
     [[nodiscard]] int nextRow() const { return m_nextRow; }
     [[nodiscard]] QString dayLine() const { return m_dayLine; }
     /** The application's tide prediction client. */
@@ -131,6 +135,7 @@ private:
     std::unique_ptr<QObject> m_pageRequest;
     StationNow *m_now = nullptr;
     DetailExport *m_exporter = nullptr;
+    ConditionsNearby *m_conditions = nullptr;
     int m_nextRow = -1;
     QString m_dayLine;
     /** The day the rows are of. */

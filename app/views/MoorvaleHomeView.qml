@@ -196,7 +196,8 @@ BaseView {
                 // A short screen's results have the room: their distances say enough.
                 visible: !(view.shortScreen && ctl.resultsShown)
                 text: Formatter.position(Marlune.locator.kind, Marlune._lat, Marlune._long,
-                                         Marlune.locator.lookingForFix)
+                                         Marlune.locator.lookingForFix,
+                                         ctl.nearPlace ? ctl.nearPlace.text : "")
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.textSmall
                 color: Theme.muted
