@@ -106,6 +106,11 @@ void MarluneGraphViewController::wv_LoadComplete()
     setLoading(false);
     m_load->setData();
     drawObserved();
+    // The page holds no script of its own: its labels and readout are the app's.
+    QFile touch(QStringLiteral(":/assets/graph-touch.js"));
+    if (m_wv && touch.open(QIODevice::ReadOnly))
+        QMetaObject::invokeMethod(m_wv, "runJavaScript",
+                                  Q_ARG(QString, QString::fromUtf8(touch.readAll())));
 }
 
 void MarluneGraphViewController::drawObserved()

@@ -348,8 +348,9 @@ dl.facts div{display:flex;gap:4px}dl.facts dt{font-weight:bold}dl.facts dd{margi
 </style>)";
 
 /**
- * The curve for the page's readout: the first instant and the step (seconds), the values,
- * and the station's offset from UTC wherever it changes ([index, seconds], summer time).
+ * The curve for the app's readout, as the plot's attributes: the first instant and the step
+ * (seconds), the values, and the station's offset from UTC wherever it changes
+ * ("index:seconds", summer time).
  */
 std::string curveData(const Forecast &f, const std::vector<CurvePoint> &points)
 {
@@ -360,80 +361,17 @@ std::string curveData(const Forecast &f, const std::vector<CurvePoint> &points)
         const auto local = f.clock.local(points[i].time).time_since_epoch();
         const long long offset = (local - points[i].time.time_since_epoch()).count();
         if (offset != lastOffset)
-            add(offsets, "%s[%zu,%lld]", offsets.empty() ? "" : ",", i, offset);
+            add(offsets, "%s%zu:%lld", offsets.empty() ? "" : ",", i, offset);
         lastOffset = offset;
     }
     const double step = points.size() > 1 ? secs(points[1].time) - secs(points[0].time) : 1;
     std::string out;
     add(out,
-        R"(<script>const curve={from:%.0f,step:%.0f,unit:"%s",decimals:%d,clock24:%s,offsets:[)",
+        R"( data-from="%.0f" data-step="%.0f" data-unit="%s" data-decimals="%d" data-clock24="%d")",
         points.empty() ? 0.0 : secs(points.front().time), step, unitLabel(f.units()),
-        isCurrent(f.units()) ? 1 : 2, f.display.clock == HourClock::TwentyFour ? "true" : "false");
-    return out + offsets + "],values:[" + values + "]};</script>\n";
+        isCurrent(f.units()) ? 1 : 2, f.display.clock == HourClock::TwentyFour ? 1 : 0);
+    return out + " data-offsets=\"" + offsets + "\" data-values=\"" + values + "\"";
 }
-
-// Labels never touch: an event label that meets another flips to the other side of its
-// mark, and one that still does gives way, as does a sun time; a finger pressed on the plot
-// reads the curve at that moment.
-constexpr const char *script = R"(<script>
-(function () {
-  const plot = document.querySelector('.plot');
-  const gap = 2;
-  const touch = (a, b) => a.left < b.right + gap && b.left < a.right + gap &&
-                          a.top < b.bottom + gap && b.top < a.bottom + gap;
-  function place() {
-    const all = [...plot.querySelectorAll('text')];
-    for (const t of all) {
-      t.style.display = '';
-      if (t.dataset.dy) t.setAttribute('dy', t.dataset.dy);
-    }
-    const card = plot.parentElement.getBoundingClientRect(), p = plot.getBoundingClientRect();
-    const across = (r, line) => r.top < line && r.bottom > line;
-    const inside = r => r.top >= card.top && r.bottom <= card.bottom &&
-                        !across(r, p.top) && !across(r, p.bottom);
-    const taken = all.filter(t => !t.matches('.ev,.sun')).map(t => t.getBoundingClientRect())
-                     .filter(r => r.width > 0);
-    const free = r => inside(r) && !taken.some(o => touch(r, o));
-    for (const t of [...plot.querySelectorAll('text.ev'), ...plot.querySelectorAll('text.sun')]) {
-      let r = t.getBoundingClientRect();
-      if (!free(r) && t.matches('.ev:not(.slack)')) {
-        const dy = t.getAttribute('dy');
-        t.dataset.dy = dy;
-        t.setAttribute('dy', dy.startsWith('-') ? '28' : '-34');
-        r = t.getBoundingClientRect();
-      }
-      if (free(r)) taken.push(r); else t.style.display = 'none';
-    }
-  }
-  const cursor = plot.querySelector('.cursor'), readout = plot.querySelector('.readout');
-  const two = n => String(n).padStart(2, '0');
-  function timeText(at) {
-    let offset = 0;
-    for (const [i, o] of curve.offsets) if (i * curve.step + curve.from <= at) offset = o;
-    const d = new Date((at + offset) * 1000);
-    const h = d.getUTCHours(), m = two(d.getUTCMinutes());
-    return curve.clock24 ? two(h) + ':' + m : ((h + 11) % 12 + 1) + ':' + m + (h < 12 ? ' AM' : ' PM');
-  }
-  function read(e) {
-    const p = plot.getBoundingClientRect();
-    const f = Math.min(Math.max((e.clientX - p.left) / p.width, 0), 1);
-    const n = curve.values.length;
-    if (n === 0) return;
-    const pos = f * (n - 1), i = Math.min(Math.floor(pos), n - 2), w = pos - i;
-    const v = n > 1 ? curve.values[i] * (1 - w) + curve.values[i + 1] * w : curve.values[0];
-    const at = Math.round(curve.from + pos * curve.step);
-    cursor.style.left = readout.style.left = (f * 100) + '%';
-    cursor.style.display = readout.style.display = 'block';
-    readout.textContent = timeText(at) + ' · ' + v.toFixed(curve.decimals) + ' ' + curve.unit;
-  }
-  plot.addEventListener('pointerdown', e => { plot.setPointerCapture(e.pointerId); read(e); });
-  plot.addEventListener('pointermove', e => { if (plot.hasPointerCapture(e.pointerId)) read(e); });
-  document.addEventListener('selectstart', e => e.preventDefault());
-  place();
-  window.addEventListener('resize', place);
-})();
-</script>
-)";
 
 } // namespace
 
@@ -468,8 +406,9 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         sunTimes(marks, f, fr);
     nowLine(marks, f, fr, now);
     eventMarks(marks, f, fr, labels);
-    add(out, R"(<div class="plot" role="img" aria-label="%s">)",
-        escapeMarkup(f.station->name).c_str());
+    // The name is the one text here that could hold anything; the curve's data is numbers.
+    out += "<div class=\"plot\" role=\"img\" aria-label=\"" + escapeMarkup(f.station->name) + "\"" +
+           curveData(f, points) + ">";
     add(out, R"(<svg viewBox="0 0 %.0f %.0f" preserveAspectRatio="none" aria-hidden="true">)", P,
         P);
     out += plane + "</svg><svg aria-hidden=\"true\">" + marks +
@@ -488,7 +427,7 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
         "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
         "and OpenStreetMap contributors (ODbL).</footer>\n" +
-        factsList(h, *f.station) + curveData(f, points) + script + "</body></html>\n";
+        factsList(h, *f.station) + "</body></html>\n";
     return out;
 }
 

@@ -77,9 +77,12 @@ TEST(GraphPage, IsNotSelectableAndCarriesItsCurveForTheReadout)
 {
     const std::string html = page(test::sanFrancisco, "2026-12-23", "2026-12-24");
     EXPECT_NE(html.find("user-select:none"), std::string::npos);
-    EXPECT_NE(html.find("const curve={from:"), std::string::npos);
-    // Pacific standard time all through: one offset, -8 h.
-    EXPECT_NE(html.find("offsets:[[0,-28800]]"), std::string::npos);
+    // From local midnight of 23 Dec (08:00 UTC), Pacific standard time all through: one
+    // offset, -8 h; feet to the hundredth.
+    EXPECT_NE(html.find(R"( data-from="1798012800")"), std::string::npos);
+    EXPECT_NE(html.find(R"( data-offsets="0:-28800" )"), std::string::npos);
+    EXPECT_NE(html.find(R"( data-unit="ft" data-decimals="2")"), std::string::npos);
+    EXPECT_NE(html.find(R"( data-values=")"), std::string::npos);
 }
 
 } // namespace

@@ -363,9 +363,7 @@ TEST_P(Graph, IsASelfContainedPageWithTheStationsFacts)
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.contentType, "text/html; charset=utf-8");
     EXPECT_NE(r.body.find("<svg"), std::string::npos);
-    // Self-contained: its own inline script (labels kept apart, the finger's readout), and
-    // nothing fetched from anywhere.
-    for (const char *forbidden : {"<script src", "src=", "href=", "url(http", "@import", "fetch("})
+    for (const char *forbidden : {"<script", "src=", "href=", "url(http", "@import"})
         EXPECT_EQ(r.body.find(forbidden), std::string::npos) << forbidden;
     for (const auto &s : p.shows)
         EXPECT_NE(r.body.find(s), std::string::npos) << s;
