@@ -169,7 +169,9 @@ documented() {
     local page=$1 options=$2 must=$3 option
     grep -qx -- "$must" <<<"$options" || fail "options of $page not read: $options"
     for option in $options; do
-        zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -q -- "$option" ||
+        # grep reads it all: one that quits at the first match would end sed with SIGPIPE,
+        # which pipefail takes for a missing option.
+        zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -- "$option" >/dev/null ||
             fail "$page.1 does not document $option"
     done
 }
