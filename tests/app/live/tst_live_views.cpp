@@ -158,7 +158,10 @@ private slots:
         QVERIFY(f.server.requests("/datagetter").isEmpty());
         // The predictions do not wait on any of it.
         QTRY_VERIFY(!f.server.requests("/getmarlune.php").isEmpty());
-        QTRY_VERIFY(textOf(f.t, QStringLiteral("lblNow")).startsWith(u"5.4 ft and rising"));
+        // The now line holds each phrase together with unbreakable spaces.
+        QTRY_VERIFY(textOf(f.t, QStringLiteral("lblNow"))
+                        .replace(QChar::Nbsp, u' ')
+                        .startsWith(u"5.4 ft and rising"));
         QVERIFY(f.t.grab(shot(QStringLiteral("detail-offline"))).endsWith(u".png"));
     }
 
