@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::string_view usageText =
     "usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE] "
-    "[--threads N] [--public-url URL] [--client-connections N] [--header-timeout S] "
-    "[--idle-timeout S] [--send-timeout S] [--answer-memory MIB] [--help]";
+    "[--places FILE] [--threads N] [--public-url URL] [--client-connections N] "
+    "[--header-timeout S] [--idle-timeout S] [--send-timeout S] [--answer-memory MIB] [--help]";
 
 std::optional<int> number(std::string_view s, int lo, int hi)
 {
@@ -99,6 +99,8 @@ std::string_view helpText()
            "  --harmonics FILE         harmonics (TCD) file (harmonics.tcd in the data directory)\n"
            "  --datums FILE            datum levels, NAME<TAB>DATUM<TAB>VALUE (datums.tsv)\n"
            "  --tiles FILE             basemap MBTiles file (basemap.mbtiles)\n"
+           "  --places FILE            place names, LAT<TAB>LON<TAB>NAME<TAB>REGION<TAB>COUNTRY "
+           "(places.tsv)\n"
            "  --threads N              event-loop threads (16)\n"
            "  --public-url URL         start of absolute links (none: links are relative)\n"
            "  --client-connections N   connections per client address (0: no cap)\n"
@@ -140,7 +142,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args, O
                                           [a](const IntegerOption &opt) { return opt.flag == a; });
         const bool known = integer != std::end(integerOptions) || a == "--listen" ||
                            a == "--harmonics" || a == "--datums" || a == "--tiles" ||
-                           a == "--public-url";
+                           a == "--places" || a == "--public-url";
         if (!known) {
             error = "unknown argument " + std::string(a) + "; " + std::string(usageText);
             return std::nullopt;
@@ -164,6 +166,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args, O
             o.datums = std::string(value);
         } else if (a == "--tiles") {
             o.tiles = std::string(value);
+        } else if (a == "--places") {
+            o.places = std::string(value);
         } else if (!parsePublicUrl(value, o)) {
             error = "--public-url wants http(s)://HOST[:PORT][/PATH], got " + std::string(value);
             return std::nullopt;
