@@ -98,7 +98,8 @@ std::string withRecordType(std::size_t n, unsigned type)
 {
     std::string b = realFile();
     const auto byte = [&b](std::size_t at) { return static_cast<unsigned char>(b[at]); };
-    const std::size_t records = 6815;
+    const auto count = b.find("[NUMBER OF RECORDS] = ") + 22;
+    const std::size_t records = std::stoul(b.substr(count, b.find('\n', count) - count));
     std::vector<std::size_t> starts;
     for (std::size_t first = headerSize + 4; first < b.size() && starts.size() != records;
          ++first) {
