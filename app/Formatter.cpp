@@ -108,6 +108,26 @@ QString Formatter::catalogueFault()
     return QStringLiteral("The station list could not be read.");
 }
 
+QString Formatter::storageProblem(DatabaseError::Cause cause)
+{
+    switch (cause) {
+    case DatabaseError::Cause::DiskFull:
+        return QStringLiteral("the disk is full");
+    case DatabaseError::Cause::ReadOnly:
+        return QStringLiteral("the storage folder is read-only");
+    case DatabaseError::Cause::NotFound:
+        return QStringLiteral("the station is not in the station list");
+    case DatabaseError::Cause::Other:
+        break;
+    }
+    return QStringLiteral("the storage cannot be written");
+}
+
+QString Formatter::saveFailure(DatabaseError::Cause cause)
+{
+    return QStringLiteral("Could not save: ") + storageProblem(cause);
+}
+
 QString Formatter::repairs(const StorageRepairs &done)
 {
     QStringList said;

@@ -64,7 +64,8 @@ void DBHelper::checkDatabase(const QString &fileName)
         !copy.commit())
         throw DatabaseError(QStringLiteral("cannot copy the catalogue to %1: %2")
                                 .arg(target, copy.errorString())
-                                .toStdString());
+                                .toStdString(),
+                            fileErrorCause(copy.error()));
 }
 
 void DBHelper::initAndOpenDatabase(const QString &fileName)

@@ -3,8 +3,8 @@
 #include "comps/TideStation.h"
 #include "services/getmarlune/TideQuery.h"
 #include "views/DateChoice.h"
-#include "views/LoadState.h"
 #include "views/DetailExport.h"
+#include "views/LoadState.h"
 #include "views/MoonSection.h"
 #include "views/StationNow.h"
 #include "views/ViewController.h"
@@ -76,7 +76,10 @@ public:
     Q_INVOKABLE void deactivate();
     /** "Week" (7) and "Month" (31): the printable table from the chosen day. */
     Q_INVOKABLE void showTable(int days);
-    /** The user flipped rbFavorite. */
+    /**
+     * The user changed rbFavorite, by whatever means: stored first, then shown; when it
+     * cannot be stored the switch goes back to what is stored and the app says why.
+     */
     Q_INVOKABLE void rbFavorite_changeHandler(bool on);
     /** butGraph. */
     Q_INVOKABLE void showGraph();
