@@ -131,4 +131,6 @@ private:
     QueryItems m_loadedDisplay;
     /** Only the answer to this call fills the rows. */
     QPointer<GetmarluneCall> m_latest;
+    /** The rows failed because the server was away: they load again once it is back. */
+    bool m_waitsForServer = false;
 };
