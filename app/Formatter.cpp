@@ -147,5 +147,13 @@ QString Formatter::repairs(const StorageRepairs &done)
             text += QStringLiteral(" (%1 kept).").arg(count(c->kept, "favourite", "favourites"));
         said << text;
     }
+    const auto kept = [&said](const std::optional<DatabaseError::Cause> &why, const char *what) {
+        if (why)
+            said << QStringLiteral("%1 is damaged and could not be repaired: %2. It is kept "
+                                   "as it is and read as far as it can be.")
+                        .arg(QLatin1String(what), storageProblem(*why));
+    };
+    kept(done.prefsUnrepaired, "Your settings file");
+    kept(done.catalogueUnrepaired, "The station list");
     return said.join(QLatin1Char(' '));
 }

@@ -98,6 +98,17 @@ QString setAside(const QString &path)
     return QFileInfo(target).fileName();
 }
 
+/** setAside(), dropping the repaired file @p made when the damaged one cannot move. */
+QString setAsideOrDrop(const QString &path, const QString &made)
+{
+    try {
+        return setAside(path);
+    } catch (const DatabaseError &) {
+        QFile::remove(made);
+        throw;
+    }
+}
+
 } // namespace
 
 std::optional<PrefsRepair> DBHelper::healPrefs()
@@ -120,8 +131,10 @@ std::optional<PrefsRepair> DBHelper::healPrefs()
             kept.append(row);
         }
     }
-    PrefsRepair repair{setAside(path), int(kept.size())};
-    writePrefsDb(kept);
+    // Whole beside it first: on a full disk the damaged file stays, readable as it is.
+    const QString made = writePrefsBeside(kept);
+    PrefsRepair repair{setAsideOrDrop(path, made), int(kept.size())};
+    putInPlace(made, path);
     qCWarning(lcStorage).noquote()
         << "prefs.db was damaged (" + why + "): set aside as" << repair.setAside
         << "and made again with" << repair.kept << "preferences";
@@ -142,14 +155,22 @@ std::optional<CatalogueRepair> DBHelper::healCatalogue(const QString &fileName)
         path, QStringLiteral("SELECT Description FROM tidestations WHERE Favorite = 1"), nameRow);
     CatalogueRepair repair;
     repair.favouritesUnreadable = !favourites;
-    repair.setAside = setAside(path);
-    initAndOpenDatabase(fileName);
-    for (const QString &name : favourites.value_or(QList<QString>{})) {
-        QSqlQuery q = m_catalogue->exec(
-            QStringLiteral("UPDATE tidestations SET Favorite = 1 WHERE Description = ?"), {name});
-        ++(q.numRowsAffected() > 0 ? repair.kept : repair.lost);
+    // The fresh copy, with the favourites, whole beside the damaged one before it goes.
+    const QString made = copyShippedBeside(fileName);
+    try {
+        SqlConnection fresh(made);
+        for (const QString &name : favourites.value_or(QList<QString>{})) {
+            QSqlQuery q = fresh.exec(
+                QStringLiteral("UPDATE tidestations SET Favorite = 1 WHERE Description = ?"),
+                {name});
+            ++(q.numRowsAffected() > 0 ? repair.kept : repair.lost);
+        }
+    } catch (const DatabaseError &) {
+        QFile::remove(made);
+        throw;
     }
-    m_catalogue.reset();
+    repair.setAside = setAsideOrDrop(path, made);
+    putInPlace(made, path);
     qCWarning(lcStorage).noquote()
         << fileName << "was damaged (" + why + "): set aside as" << repair.setAside
         << "and copied afresh with" << repair.kept << "favourites kept," << repair.lost << "lost"
@@ -165,11 +186,13 @@ StorageRepairs repairStorage(const QString &storageDir)
         done.prefs = db.healPrefs();
     } catch (const DatabaseError &e) {
         qCWarning(lcStorage) << "prefs.db could not be repaired:" << e.what();
+        done.prefsUnrepaired = e.cause();
     }
     try {
         done.catalogue = db.healCatalogue();
     } catch (const DatabaseError &e) {
         qCWarning(lcStorage) << "the catalogue could not be repaired:" << e.what();
+        done.catalogueUnrepaired = e.cause();
     }
     return done;
 }

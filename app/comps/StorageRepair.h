@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comps/DatabaseError.h"
+
 #include <QString>
 #include <optional>
 
@@ -29,8 +31,14 @@ struct StorageRepairs
 {
     std::optional<PrefsRepair> prefs;
     std::optional<CatalogueRepair> catalogue;
+    /** Damaged, but left in place as readable as it was: the repair could not be written. */
+    std::optional<DatabaseError::Cause> prefsUnrepaired;
+    std::optional<DatabaseError::Cause> catalogueUnrepaired;
 
-    [[nodiscard]] bool any() const { return prefs || catalogue; }
+    [[nodiscard]] bool any() const
+    {
+        return prefs || catalogue || prefsUnrepaired || catalogueUnrepaired;
+    }
 };
 
 /** Checks and heals both databases in @p storageDir; never throws. */

@@ -1,8 +1,10 @@
+#include "Formatter.h"
 #include "comps/DBHelper.h"
 #include "comps/StorageRepair.h"
 #include "comps/TideState.h"
 #include "comps/TideStation.h"
 #include "stations/FixtureCatalogue.h"
+#include "support/FailingWrites.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -216,6 +218,58 @@ private slots:
         QCOMPARE(favourites, sortedExpected);
         QVERIFY(!DBHelper(dir.path()).loadTideStates().empty());
         QVERIFY(!DBHelper(dir.path()).healCatalogue());
+    }
+
+    // Both files damaged but readable (7 settings, 2 favourites) and no room to repair them:
+    // they stay as they are, the user is told why, and a later start with room repairs them
+    // with all they held.
+    void aRepairThatCannotBeWrittenWholeKeepsTheReadableFiles()
+    {
+        QTemporaryDir dir;
+        const QString prefs = dir.filePath("prefs.db");
+        const QString catalogue = dir.filePath("tidestations.sqlite");
+        QStringList sql{"CREATE TABLE UserPrefs (key STRING, value STRING, since INTEGER)"};
+        for (int i = 0; i < 7; ++i)
+            sql << QStringLiteral("INSERT INTO UserPrefs VALUES ('Key%1', 'value %1', 1)").arg(i);
+        make(prefs, Damage{{}, sql});
+        DBHelper(dir.path()).checkDatabase();
+        for (const QString &name : {m_shipped.at(0), m_shipped.at(2)})
+            (void)peekCatalogue(catalogue,
+                                QStringLiteral("UPDATE tidestations SET Favorite = 1 WHERE "
+                                               "Description = '%1'")
+                                    .arg(QString(name).replace("'", "''")));
+        (void)peekCatalogue(catalogue, "DROP INDEX tidestations_state");
+        (void)peekCatalogue(catalogue, "ALTER TABLE tidestations DROP COLUMN State");
+        const QByteArray prefsBefore = contents(prefs), catalogueBefore = contents(catalogue);
+
+        StorageRepairs done;
+        {
+            const FailingWrites full;
+            done = repairStorage(dir.path());
+        }
+        QVERIFY(!done.prefs);
+        QVERIFY(!done.catalogue);
+        QVERIFY(done.prefsUnrepaired);
+        QVERIFY(done.catalogueUnrepaired);
+        QCOMPARE(contents(prefs), prefsBefore);
+        QCOMPARE(contents(catalogue), catalogueBefore);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"prefs.db", "tidestations.sqlite"}));
+        const QString told = Formatter::repairs(done);
+        QVERIFY2(told.contains("Your settings file is damaged and could not be repaired: ") &&
+                     told.contains("The station list is damaged and could not be repaired: "),
+                 qPrintable(told));
+
+        done = repairStorage(dir.path());
+        QVERIFY(done.prefs && done.catalogue);
+        QCOMPARE(done.prefs->kept, 7);
+        QCOMPARE(done.catalogue->kept, 2);
+        QCOMPARE(storedPrefs(dir.path()).size(), 7);
+        QStringList favourites = favouriteNames(dir.path());
+        favourites.sort();
+        QStringList expected{m_shipped.at(0), m_shipped.at(2)};
+        expected.sort();
+        QCOMPARE(favourites, expected);
     }
 
     void soundCatalogueKeepsItsFavourites()
