@@ -35,7 +35,9 @@ QString damage(const QString &path, const QString &table, const QStringList &col
 {
     try {
         SqlConnection db(path);
-        QSqlQuery check = db.exec(QStringLiteral("PRAGMA quick_check"));
+        // The whole check, indexes against their tables too: a flipped bit in a row that the
+        // pages still hold together shows only there.
+        QSqlQuery check = db.exec(QStringLiteral("PRAGMA integrity_check(1)"));
         if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
             return QStringLiteral("the file fails its integrity check");
         const QSet<QString> have = columnsOf(db, table);
@@ -98,6 +100,28 @@ QString setAside(const QString &path)
     return QFileInfo(target).fileName();
 }
 
+/**
+ * The favourites of a damaged catalogue that read back whole: those the table and the
+ * favourites index (where the copy has one) both hold, so that a flipped bit in either
+ * makes no favourite the user never chose. Nothing when the table gives none at all.
+ */
+std::optional<QList<QString>> wholeFavourites(const QString &path)
+{
+    auto inTable = readable<QString>(
+        path, QStringLiteral("SELECT Description FROM tidestations NOT INDEXED WHERE Favorite = 1"),
+        nameRow);
+    const auto inIndex = readable<QString>(
+        path,
+        QStringLiteral("SELECT Description FROM tidestations INDEXED BY tidestations_favorite "
+                       "WHERE Favorite = 1"),
+        nameRow);
+    if (inTable && inIndex) {
+        const QSet<QString> indexed(inIndex->begin(), inIndex->end());
+        inTable->removeIf([&indexed](const QString &name) { return !indexed.contains(name); });
+    }
+    return inTable;
+}
+
 /** setAside(), dropping the repaired file @p made when the damaged one cannot move. */
 QString setAsideOrDrop(const QString &path, const QString &made)
 {
@@ -151,8 +175,7 @@ std::optional<CatalogueRepair> DBHelper::healCatalogue(const QString &fileName)
     if (why.isEmpty())
         return std::nullopt;
 
-    const auto favourites = readable<QString>(
-        path, QStringLiteral("SELECT Description FROM tidestations WHERE Favorite = 1"), nameRow);
+    const auto favourites = wholeFavourites(path);
     CatalogueRepair repair;
     repair.favouritesUnreadable = !favourites;
     // The fresh copy, with the favourites, whole beside the damaged one before it goes.

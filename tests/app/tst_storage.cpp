@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -270,6 +272,53 @@ private slots:
         QStringList expected{m_shipped.at(0), m_shipped.at(2)};
         expected.sort();
         QCOMPARE(favourites, expected);
+    }
+
+    // A flipped bit that makes a station's flag 1 in the table leaves the favourites index as
+    // it was: the check finds the difference, and the repair keeps only the favourites on
+    // which both agree, never one the user did not choose.
+    void aRepairKeepsOnlyFavouritesThatReadBackWhole()
+    {
+        QTemporaryDir dir;
+        const QString catalogue = dir.filePath("tidestations.sqlite");
+        DBHelper(dir.path()).checkDatabase();
+        const auto set = [&catalogue](const QString &name) {
+            (void)peekCatalogue(
+                catalogue, "UPDATE tidestations SET Favorite = 1 WHERE Description = ?", {name});
+        };
+        set(m_shipped.at(0));
+        // The table alone changes while SQLite believes the index covers other columns.
+        const QString indexed = "CREATE INDEX tidestations_favorite ON tidestations "
+                                "(Favorite, Description)";
+        const QString elsewhere = "CREATE INDEX tidestations_favorite ON tidestations "
+                                  "(State, Description)";
+        const auto schema = [&catalogue](const QString &from, const QString &to) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "schema");
+                db.setDatabaseName(catalogue);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("PRAGMA writable_schema = ON"));
+                QVERIFY(q.prepare("UPDATE sqlite_schema SET sql = ? WHERE sql = ?"));
+                q.addBindValue(to);
+                q.addBindValue(from);
+                QVERIFY(q.exec());
+                QCOMPARE(q.numRowsAffected(), 1);
+            }
+            QSqlDatabase::removeDatabase("schema");
+        };
+        QCOMPARE(
+            peekCatalogue(catalogue,
+                          "SELECT sql FROM sqlite_schema WHERE name = 'tidestations_favorite'"),
+            QStringList{indexed});
+        schema(indexed, elsewhere);
+        set(m_shipped.at(2));
+        schema(elsewhere, indexed);
+
+        const std::optional<CatalogueRepair> repair = DBHelper(dir.path()).healCatalogue();
+        QVERIFY(repair);
+        QCOMPARE(repair->kept, 1);
+        QCOMPARE(favouriteNames(dir.path()), QStringList{m_shipped.at(0)});
     }
 
     void soundCatalogueKeepsItsFavourites()

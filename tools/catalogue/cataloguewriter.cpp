@@ -26,6 +26,9 @@ const char *const kSchema[] = {
     " RefStation TEXT)",
     "CREATE UNIQUE INDEX tidestations_description ON tidestations (Description)",
     "CREATE INDEX tidestations_state ON tidestations (State)",
+    // A second copy of every favourite flag: the app's repair of a damaged working copy
+    // keeps only the favourites on which the table and this index agree.
+    "CREATE INDEX tidestations_favorite ON tidestations (Favorite, Description)",
 };
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
