@@ -217,5 +217,10 @@ StorageRepairs repairStorage(const QString &storageDir)
         qCWarning(lcStorage) << "the catalogue could not be repaired:" << e.what();
         done.catalogueUnrepaired = e.cause();
     }
+    try {
+        done.upgrade = db.upgradeCatalogue();
+    } catch (const DatabaseError &e) {
+        qCWarning(lcStorage) << "the catalogue was not updated:" << e.what();
+    }
     return done;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comps/CatalogueUpgrade.h"
 #include "comps/DatabaseError.h"
 
 #include <QString>
@@ -31,13 +32,15 @@ struct StorageRepairs
 {
     std::optional<PrefsRepair> prefs;
     std::optional<CatalogueRepair> catalogue;
+    /** A newer shipped catalogue replaced the working copy. */
+    std::optional<CatalogueUpgrade> upgrade;
     /** Damaged, but left in place as readable as it was: the repair could not be written. */
     std::optional<DatabaseError::Cause> prefsUnrepaired;
     std::optional<DatabaseError::Cause> catalogueUnrepaired;
 
     [[nodiscard]] bool any() const
     {
-        return prefs || catalogue || prefsUnrepaired || catalogueUnrepaired;
+        return prefs || catalogue || upgrade || prefsUnrepaired || catalogueUnrepaired;
     }
 };
 
