@@ -39,7 +39,7 @@ ColumnLayout {
                 font.pixelSize: Theme.textBody
                 implicitHeight: 56
                 implicitWidth: Math.max(120, contentItem.implicitWidth + 36)
-                Accessible.name: text
+                Accessible.name: row.caption + ": " + text
                 contentItem: Label {
                     text: parent.text
                     font: parent.font
@@ -47,8 +47,14 @@ ColumnLayout {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                onClicked: {
-                    row.chosen(modelData)
+                // Every way of changing it (touch, keys, a screen reader's press or toggle)
+                // changes `checked`: turning one on chooses it, and the row then shows what
+                // is stored, so one button is lit however it went.
+                onCheckedChanged: {
+                    if (checked === (row.selected === modelData))
+                        return
+                    if (checked)
+                        row.chosen(modelData)
                     checked = Qt.binding(() => row.selected === modelData)
                 }
                 background: Rectangle {
