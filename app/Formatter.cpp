@@ -1,5 +1,7 @@
 #include "Formatter.h"
 
+#include "Util.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -30,6 +32,35 @@ QString Formatter::distance(int miles)
 {
     return miles == kNoDistance ? QStringLiteral("—")
                                 : QString::number(miles) + QStringLiteral(" mi");
+}
+
+QString Formatter::distance(int miles, double metres, double bearing, const QString &unit)
+{
+    if (miles == kNoDistance)
+        return distance(miles);
+    constexpr double kMetresPerNauticalMile = 1852, kMetresPerKilometre = 1000;
+    constexpr double kMetresPerMile = 1609.344;
+    if (std::isnan(metres)) // no convergence: the whole miles are as near as is known
+        metres = miles * kMetresPerMile;
+    const double per = unit == u"nm" ? kMetresPerNauticalMile : kMetresPerKilometre;
+    const QString shown = unit == u"nm" || unit == u"km"
+                              ? QStringLiteral("%1 %2").arg(std::lround(metres / per)).arg(unit)
+                              : distance(miles);
+    return std::isnan(bearing) ? shown : shown + u' ' + Formatter::bearing(bearing);
+}
+
+QString Formatter::distanceFrom(int miles, const QString &lat, const QString &lon, double userLat,
+                                double userLon, const QString &unit)
+{
+    const double stationLat = Util::parseDeg(lat), stationLon = Util::parseDeg(lon);
+    return distance(miles, Util::distVincenty(userLat, userLon, stationLat, stationLon),
+                    Util::initialBearing(userLat, userLon, stationLat, stationLon), unit);
+}
+
+QString Formatter::bearing(double degrees)
+{
+    const long whole = std::lround(degrees) % 360;
+    return QStringLiteral("%1°").arg(whole, 3, 10, QLatin1Char('0'));
 }
 
 QString Formatter::position(int kind, double lat, double lon, bool lookingForFix)
@@ -82,6 +113,12 @@ QString Formatter::placeStem(const QString &station)
     while (stem.endsWith(u'-'))
         stem.chop(1);
     return stem.isEmpty() ? QStringLiteral("tides") : stem;
+}
+
+QString Formatter::fileStem(const QString &station, const QDate &first, int days)
+{
+    const QString span = days == 7 ? QStringLiteral("week") : QStringLiteral("%1-days").arg(days);
+    return placeStem(station) + u'-' + serverDay(first) + u'-' + span;
 }
 
 QString Formatter::feedFault(FeedFault fault)

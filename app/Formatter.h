@@ -32,6 +32,23 @@ public:
     /** Whole statute miles as "N mi"; the no-distance value as a dash. */
     [[nodiscard]] Q_INVOKABLE static QString distance(int miles);
     /**
+     * A list's distance in the chosen @p unit ("mi", "nm", "km"), with the true bearing from
+     * the user: "12 nm 285°". @p miles is the station's `Distance` (a dash for the
+     * no-distance value, and statute miles as they are); nautical miles and kilometres are
+     * measured again from @p metres to the nearest whole one. NaN @p bearing leaves it out.
+     */
+    [[nodiscard]] static QString distance(int miles, double metres, double bearing,
+                                          const QString &unit);
+    /**
+     * The same from the station's coordinate texts and the user's position: what a row of
+     * a station list or a search result shows.
+     */
+    [[nodiscard]] Q_INVOKABLE static QString distanceFrom(int miles, const QString &lat,
+                                                          const QString &lon, double userLat,
+                                                          double userLon, const QString &unit);
+    /** "285°": a true bearing in three whole degrees, 360 as 000. */
+    [[nodiscard]] static QString bearing(double degrees);
+    /**
      * Where distances are measured from and why (@p kind a Locator::Kind), with the
      * position as "25.790° N, 80.220° W", three decimals.
      */
@@ -55,4 +72,9 @@ public:
      * joined by hyphens ("San-Francisco"); "tides" when nothing is left.
      */
     [[nodiscard]] static QString placeStem(const QString &station);
+    /**
+     * A saved file's name without its extension: the place, the first day and the span,
+     * "San-Francisco-2026-12-25-week" for seven days, "...-31-days" for 31.
+     */
+    [[nodiscard]] static QString fileStem(const QString &station, const QDate &first, int days);
 };

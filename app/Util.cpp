@@ -48,6 +48,18 @@ const QRegularExpression &dmsRe()
 
 } // namespace
 
+double Util::initialBearing(double lat1, double lon1, double lat2, double lon2)
+{
+    if ((lat1 == lat2 && lon1 == lon2) || std::isnan(lat1 + lon1 + lat2 + lon2))
+        return std::nan("");
+    const double f1 = lat1 * PI_OVER_180, f2 = lat2 * PI_OVER_180;
+    const double dl = (lon2 - lon1) * PI_OVER_180;
+    const double y = std::sin(dl) * std::cos(f2);
+    const double x = std::cos(f1) * std::sin(f2) - std::sin(f1) * std::cos(f2) * std::cos(dl);
+    const double deg = std::atan2(y, x) / PI_OVER_180;
+    return deg < 0 ? deg + 360 : deg;
+}
+
 QString Util::coordinateText(double degrees)
 {
     return std::isnan(degrees) ? QStringLiteral("NaN")
@@ -165,4 +177,26 @@ QString Util::getAppVersion() const
             return xml.readElementText();
     }
     return {};
+}
+
+QString Util::format(double value, int digits, const QString &separator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    digits = std::abs(digits);
+    const double scale = std::pow(10.0, digits);
+    const double rounded = std::floor(value * scale + 0.5);
+    const double magnitude = std::fabs(rounded);
+    const QString sign = rounded < 0 ? QStringLiteral("-") : QString();
+    const QString whole = QString::number(std::floor(magnitude / scale), 'f', 0);
+    if (digits == 0)
+        return sign + whole;
+    const QString fraction = QString::number(std::fmod(magnitude, scale), 'f', 0)
+                                 .rightJustified(digits, QLatin1Char('0'));
+    return sign + whole + (separator.isEmpty() ? QStringLiteral(".") : separator) + fraction;
+}
+
+double Util::reduce(double value)
+{
+    return std::isnan(value) ? value : format(value, 3).toDouble();
 }

@@ -18,6 +18,12 @@ public:
 
     /** Vincenty's inverse formula on WGS-84, in metres; NaN when it does not converge. */
     [[nodiscard]] static double distVincenty(double lat1, double lon1, double lat2, double lon2);
+    /**
+     * The true bearing from the first position to the second, [0, 360) degrees, on the
+     * sphere (within a fraction of a degree of the ellipsoid's at a list's distances); NaN
+     * when either is unknown or they coincide.
+     */
+    [[nodiscard]] static double initialBearing(double lat1, double lon1, double lat2, double lon2);
     /** A coordinate as text in decimal degrees, shortest exact form; "NaN" when unknown. */
     [[nodiscard]] static QString coordinateText(double degrees);
     /** A coordinate text in decimal degrees; NaN when it is no coordinate. */
@@ -25,6 +31,13 @@ public:
     /** Whole statute miles between two positions given as text, or "10000". */
     [[nodiscard]] static QString getDistance(const QString &lat1, const QString &lon1,
                                              const QString &lat2, const QString &lon2);
+    /**
+     * @p value rounded to |@p digits| decimals, halves toward positive infinity, as
+     * text with its sign; @p separator replaces the point (empty: ".").
+     */
+    [[nodiscard]] static QString format(double value, int digits, const QString &separator = {});
+    /** @p value reduced to three decimals, through format(): the shared position's precision. */
+    [[nodiscard]] static double reduce(double value);
     /** Attaches a one-field sort to @p list, refreshes it and returns it. */
     static ObservableList *sortAC(ObservableList *list, const QString &field, const QString &order,
                                   bool numeric);

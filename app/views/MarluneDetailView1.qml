@@ -224,7 +224,7 @@ BaseView {
                             objectName: "butMonth"
                             Layout.fillWidth: true
                             implicitHeight: 56
-                            text: qsTr("Month")
+                            text: qsTr("31 days")
                             onClicked: ctl.showTable(31)
                         }
                         ActionBarButton {

@@ -13,7 +13,6 @@
 #include "services/getmarlune/Getmarlune.h"
 #include "services/getmarlune/TideQuery.h"
 #include "views/DetailRows.h"
-#include "views/MoorvaleHomeViewController.h"
 
 #include <QLoggingCategory>
 
@@ -256,8 +255,8 @@ bool MarluneDetailView1Controller::measuringFromHere() const
 {
     const TideStation *station = selectedStation();
     return station && app() && app()->locator()->handSet() &&
-           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lat)) == app()->lat() &&
-           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lon)) == app()->lon();
+           Util::reduce(Util::parseDeg(station->Lat)) == app()->lat() &&
+           Util::reduce(Util::parseDeg(station->Lon)) == app()->lon();
 }
 
 void MarluneDetailView1Controller::measureFromHere()

@@ -37,9 +37,11 @@ ListRow {
             id: lblDistance
             objectName: "lblDistance"
             anchors { right: chevron.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
-            width: 120
+            width: Math.max(120, implicitWidth)
             horizontalAlignment: Text.AlignRight
-            text: Formatter.distance(row.record ? row.record.Distance : Formatter.noDistance)
+            text: !row.record ? Formatter.distance(Formatter.noDistance)
+                              : Formatter.distanceFrom(row.record.Distance, row.record.Lat, row.record.Lon,
+                                                       Marlune._lat, Marlune._long, Marlune.displayPrefs.distance)
             font.pixelSize: Theme.textBody
             font.bold: true
             color: Theme.chrome

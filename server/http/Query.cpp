@@ -158,6 +158,24 @@ std::optional<QueryError> required(const Params &p, std::initializer_list<const 
     return std::nullopt;
 }
 
+/** The optional moment `at`, within the years the harmonics cover. */
+std::optional<QueryError> readAt(const Params &p, const Harmonics &h,
+                                 std::optional<std::chrono::sys_seconds> &at)
+{
+    const auto given = p.find("at");
+    if (given == p.end())
+        return std::nullopt;
+    at = parseInstant(given->second);
+    if (!at)
+        return QueryError{400, "at must be a UTC instant written YYYY-MM-DDTHH:MM:SSZ"};
+    const int year = static_cast<int>(
+        std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(*at)}.year());
+    if (year < h.firstYear || year > h.lastYear())
+        return QueryError{400, "at must lie in the years " + std::to_string(h.firstYear) + "-" +
+                                   std::to_string(h.lastYear())};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::variant<QueryParams, QueryError> parseQueryParams(std::string_view rawQuery)
@@ -175,17 +193,21 @@ std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view raw
     if (auto e = required(p, {"st"}))
         return *e;
     PredictionQuery q;
-    if (const auto at = p.find("at"); at != p.end()) {
-        q.at = parseInstant(at->second);
-        if (!q.at)
-            return QueryError{400, "at must be a UTC instant written YYYY-MM-DDTHH:MM:SSZ"};
-        const int year = static_cast<int>(
-            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(*q.at)}.year());
-        if (year < h.firstYear || year > h.lastYear())
-            return QueryError{400, "at must lie in the years " + std::to_string(h.firstYear) + "-" +
-                                       std::to_string(h.lastYear())};
-    }
+    if (auto e = readAt(p, h, q.at))
+        return *e;
     return stationAndDisplay(p, h, q);
+}
+
+std::variant<std::optional<std::chrono::sys_seconds>, QueryError>
+parseMomentQuery(std::string_view rawQuery, const Harmonics &h)
+{
+    auto split = splitQuery(rawQuery);
+    if (auto *e = std::get_if<QueryError>(&split))
+        return *e;
+    std::optional<std::chrono::sys_seconds> at;
+    if (auto e = readAt(std::get<Params>(split), h, at))
+        return *e;
+    return at;
 }
 
 std::variant<PredictionQuery, QueryError> parsePredictionQuery(std::string_view rawQuery,

@@ -26,6 +26,99 @@ private slots:
         QCOMPARE(Formatter::distance(miles), text);
     }
 
+    // From Miami (25.79, -80.22); the metres are the geodesy's worked examples, the bearings
+    // worked by hand from the stations' offsets in the local north and east.
+    void distanceFrom_data()
+    {
+        QTest::addColumn<int>("miles");
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("lon");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("north, miles") << 7 << "25.9"
+                                      << "-80.22"
+                                      << "mi"
+                                      << "7 mi 000°";
+        QTest::newRow("north, nautical") << 7 << "25.9"
+                                         << "-80.22"
+                                         << "nm"
+                                         << "7 nm 000°"; // 12186.42 m
+        QTest::newRow("north, km") << 7 << "25.9"
+                                   << "-80.22"
+                                   << "km"
+                                   << "12 km 000°";
+        QTest::newRow("a degree north, nm") << 68 << "26.79"
+                                            << "-80.22"
+                                            << "nm"
+                                            << "60 nm 000°"; // 110792.47 m
+        QTest::newRow("a degree north, km") << 68 << "26.79"
+                                            << "-80.22"
+                                            << "km"
+                                            << "111 km 000°";
+        QTest::newRow("south-east") << 1 << "25.7743"
+                                    << "-80.1937"
+                                    << "nm"
+                                    << "2 nm 124°"; // 3159.73 m
+        QTest::newRow("San Francisco, nm") << 2595 << "37.8063"
+                                           << "-122.4659"
+                                           << "nm"
+                                           << "2255 nm 299°"; // 4176677.22 m
+        QTest::newRow("San Francisco, km") << 2595 << "37.8063"
+                                           << "-122.4659"
+                                           << "km"
+                                           << "4177 km 299°";
+        QTest::newRow("due south") << 54 << "25"
+                                   << "-80.22"
+                                   << "mi"
+                                   << "54 mi 180°";
+        QTest::newRow("west") << 48 << "25.79"
+                              << "-81"
+                              << "mi"
+                              << "48 mi 270°";
+        QTest::newRow("no measured distance") << 10000 << "25.9"
+                                              << "-80.22"
+                                              << "nm"
+                                              << "—";
+        QTest::newRow("unknown unit reads as miles") << 7 << "25.9"
+                                                     << "-80.22"
+                                                     << "fathoms"
+                                                     << "7 mi 000°";
+    }
+    void distanceFrom()
+    {
+        QFETCH(int, miles);
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
+        QFETCH(QString, unit);
+        QFETCH(QString, text);
+        QCOMPARE(Formatter::distanceFrom(miles, lat, lon, 25.79, -80.22, unit), text);
+    }
+
+    void distanceWithoutAPositionHasNoBearing()
+    {
+        QCOMPARE(Formatter::distanceFrom(7, "25.9", "-80.22", std::nan(""), std::nan(""), "mi"),
+                 QStringLiteral("7 mi"));
+        QCOMPARE(Formatter::bearing(359.6), QStringLiteral("000°"));
+        QCOMPARE(Formatter::bearing(5.2), QStringLiteral("005°"));
+    }
+
+    void fileStem_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("week") << 7 << "San-Francisco-2026-12-25-week";
+        QTest::newRow("31 days") << 31 << "San-Francisco-2026-12-25-31-days";
+        QTest::newRow("a year") << 366 << "San-Francisco-2026-12-25-366-days";
+    }
+    void fileStem()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, stem);
+        QCOMPARE(Formatter::fileStem(QStringLiteral("San Francisco, San Francisco Bay, California"),
+                                     QDate(2026, 12, 25), days),
+                 stem);
+    }
+
     void position_data()
     {
         QTest::addColumn<int>("kind");
