@@ -2,6 +2,7 @@
 
 #include "Util.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -92,6 +93,41 @@ QString Formatter::rowDate(const QDate &date)
 QString Formatter::dateLabel(const QDate &date)
 {
     return QLocale(QLocale::English).toString(date, QStringLiteral("ddd, MM/dd/yyyy"));
+}
+
+QString Formatter::moonPhase(const QString &phase, int litPercent)
+{
+    return QStringLiteral("%1, %2 % lit").arg(phase).arg(litPercent);
+}
+
+QString Formatter::moonPhaseDate(const QString &phase, const QDateTime &when, bool clock24)
+{
+    const QString time =
+        QLocale(QLocale::English)
+            .toString(when.time(), clock24 ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP"));
+    return QStringLiteral("%1: %2, %3").arg(phase, dateLabel(when.date()), time);
+}
+
+QString Formatter::datumName(const QString &datum)
+{
+    static const QHash<QString, QString> names{
+        {"MLLW", "Mean Lower Low Water"},   {"MSL", "Mean Sea Level"},
+        {"MHHW", "Mean Higher High Water"}, {"MHW", "Mean High Water"},
+        {"MLW", "Mean Low Water"},          {"MTL", "Mean Tide Level"}};
+    return names.value(datum, datum);
+}
+
+QString Formatter::heightsNote(bool current, const QString &units, const QString &datum,
+                               const QString &lacking)
+{
+    if (current)
+        return QStringLiteral("Speeds in knots, flood positive");
+    QString note = QStringLiteral("Heights in %1 above %2")
+                       .arg(units == u"m" ? QStringLiteral("metres") : QStringLiteral("feet"),
+                            datumName(datum));
+    if (!lacking.isEmpty())
+        note += QStringLiteral(" (%1 is not known here)").arg(lacking);
+    return note;
 }
 
 QString Formatter::serverDay(const QDate &date)

@@ -5,6 +5,7 @@
 #include "services/getmarlune/Getmarlune.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -58,6 +59,20 @@ public:
     [[nodiscard]] static QString rowDate(const QDate &date);
     /** "EEE, MM/DD/YYYY" with the English day name: a date label. */
     [[nodiscard]] static QString dateLabel(const QDate &date);
+    /** "Waning gibbous, 96 % lit": the Moon's phase and how much of it is lit. */
+    [[nodiscard]] static QString moonPhase(const QString &phase, int litPercent);
+    /** "Full moon: Thu, 12/24/2026, 1:28 AM" (or "01:28" on the 24-hour clock). */
+    [[nodiscard]] static QString moonPhaseDate(const QString &phase, const QDateTime &when,
+                                               bool clock24);
+    /** "Mean Sea Level" for "MSL"; the code itself when it is no datum the app offers. */
+    [[nodiscard]] static QString datumName(const QString &datum);
+    /**
+     * What the heights shown are: "Heights in metres above Mean Sea Level" (@p units "m"
+     * or "ft"), with "(MHHW is not known here)" when @p lacking, the datum chosen, was not
+     * to be had; at a current station "Speeds in knots, flood positive".
+     */
+    [[nodiscard]] static QString heightsNote(bool current, const QString &units,
+                                             const QString &datum, const QString &lacking = {});
     /** "YYYY-MM-DD": a day as the tide server reads it. */
     [[nodiscard]] static QString serverDay(const QDate &date);
 

@@ -115,7 +115,7 @@ ApplicationWindow {
             width: place.width
             height: place.height
             links.active: strip.placed
-            url: strip.address
+            url: Marlune.displayPrefs.page(strip.address, Theme.palette)
             onUrlChanged: strip.setViewPort()
             onLoadSucceeded: strip.loaded()
             onLoadStarted: address => strip.started(address)

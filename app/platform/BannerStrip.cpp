@@ -60,7 +60,8 @@ void BannerStrip::loaded()
 
 void BannerStrip::started(const QUrl &address)
 {
-    if (address == ownPage() && m_ownShown && !m_wanted.isEmpty())
+    // The view may add the palette to the address it loads.
+    if (address.adjusted(QUrl::RemoveQuery) == ownPage() && m_ownShown && !m_wanted.isEmpty())
         setAddress(m_wanted);
 }
 
@@ -68,8 +69,9 @@ void BannerStrip::failed(int code)
 {
     if (m_address == ownPage())
         return;
-    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString() << "did not load ("
-                                      + QString::number(code) + "): showing our own";
+    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString()
+                                  << "did not load (" + QString::number(code) +
+                                         "): showing our own";
     m_wanted = m_address;
     setAddress(ownPage());
 }

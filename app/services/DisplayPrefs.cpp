@@ -118,3 +118,24 @@ QueryItems DisplayPrefs::queryItems(const QString &datum) const
         items.append({QStringLiteral("clock"), m_clock});
     return items;
 }
+
+QUrl DisplayPrefs::page(const QUrl &address, const QString &palette, const QString &units,
+                        const QString &datum)
+{
+    if (address.isEmpty())
+        return address;
+    // Appended to the query as it stands, so that its encoding of the station stays untouched.
+    QString query = address.query(QUrl::FullyEncoded);
+    const std::pair<QString, QString> choices[] = {
+        {QStringLiteral("palette"), palette == paletteChoices().front() ? QString() : palette},
+        {QStringLiteral("units"), units},
+        {QStringLiteral("datum"), datum}};
+    for (const auto &[key, value] : choices) {
+        if (!value.isEmpty())
+            query += (query.isEmpty() ? "" : "&") + key + u'=' +
+                     QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    QUrl url = address;
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}

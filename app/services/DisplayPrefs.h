@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QUrl>
 
 /**
  * How the user reads heights, times and distances, and the colours of the screen: units,
@@ -66,6 +67,14 @@ public:
      * requests stay as they always were.
      */
     [[nodiscard]] QueryItems queryItems(const QString &datum) const;
+
+    /**
+     * A web page's address as the choices draw it: `palette` set unless it is day (the
+     * pages' own colours), and `units` and `datum` where given, for a page that names them.
+     */
+    [[nodiscard]] Q_INVOKABLE static QUrl page(const QUrl &address, const QString &palette,
+                                               const QString &units = {},
+                                               const QString &datum = {});
 
 signals:
     void changed();

@@ -147,24 +147,38 @@ BaseView {
                             id: imgMoon
                             objectName: "imgMoon"
                             anchors { fill: parent; margins: 12 }
-                            source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
+                            source: ctl.moon.picture !== "" ? Theme.picture(ctl.moon.picture) : ""
                             fillMode: Image.PreserveAspectFit
                             smooth: true
                             Accessible.role: Accessible.Graphic
-                            Accessible.name: ctl.moon.ageText
+                            Accessible.name: ctl.moon.ageText + (ctl.moon.phaseText !== "" ? ", " + ctl.moon.phaseText : "")
                         }
                     }
-                    Label {
-                        id: lblAge
-                        objectName: "lblAge"
+                    ColumnLayout {
                         Layout.row: dayGrid.rowOf(1)
                         Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        text: ctl.moon.ageText
-                        font.pixelSize: Theme.textRow
-                        color: Theme.muted
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
+                        spacing: 2
+                        Label {
+                            id: lblAge
+                            objectName: "lblAge"
+                            Layout.fillWidth: true
+                            text: ctl.moon.ageText
+                            font.pixelSize: Theme.textRow
+                            color: Theme.muted
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        Label {
+                            objectName: "lblPhase"
+                            Layout.fillWidth: true
+                            visible: text !== ""
+                            text: ctl.moon.phaseText
+                            font.pixelSize: Theme.textSmall
+                            color: Theme.muted
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                        }
                     }
                     ActionBarButton {
                         objectName: "butDate"

@@ -9,6 +9,7 @@
 #include "platform/ObservableList.h"
 #include "services/ExportWriter.h"
 #include "services/Locator.h"
+#include "services/MoonPhases.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
 #include "services/getmarlune/TideQuery.h"
@@ -45,6 +46,8 @@ void MarluneDetailView1Controller::makeServices()
     connect(app()->locator(), &Locator::statusChanged, this,
             &MarluneDetailView1Controller::measuringFromHereChanged);
     m_now = new StationNow(app()->network(), app()->tideServer(), app()->displayPrefs(), this);
+    m_moon->attach(new MoonPhases(app()->network(), app()->tideServer(), this),
+                   app()->displayPrefs());
     m_exporter = new DetailExport(
         new ExportWriter(app()->network(), this), app()->tideServer(),
         [this] {

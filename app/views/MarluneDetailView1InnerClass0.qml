@@ -47,7 +47,7 @@ ListRow {
             anchors { left: parent.left; leftMargin: row.inset; verticalCenter: parent.verticalCenter }
             width: row.small ? 36 : 48
             height: width
-            source: "qrc:/assets/" + (row.record?.MenuIcon ?? "blank.png")
+            source: Theme.picture("assets/" + (row.record?.MenuIcon ?? "blank.png"))
         }
         Label {
             id: lblObservation

@@ -43,8 +43,8 @@ BaseView {
             // The pictures are drawn for 300 units (and 2 and 3 times that for dense screens).
             Layout.maximumHeight: 300
             Accessible.role: Accessible.Graphic
-            Accessible.name: ctl.moon.ageText
-            source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
+            Accessible.name: ctl.moon.ageText + (ctl.moon.phaseText !== "" ? ", " + ctl.moon.phaseText : "")
+            source: ctl.moon.picture !== "" ? Theme.picture(ctl.moon.picture) : ""
             fillMode: Image.PreserveAspectFit
             smooth: true
         }
@@ -55,6 +55,29 @@ BaseView {
             text: ctl.moon.ageText
             font.pixelSize: Theme.textLarge
             color: Theme.moonAge
+        }
+        Label {
+            objectName: "lblPhase"
+            Layout.alignment: Qt.AlignHCenter
+            visible: text !== ""
+            text: ctl.moon.phaseText
+            font.pixelSize: Theme.textBody
+            font.bold: true
+            color: Theme.moonAge
+        }
+        Column {
+            objectName: "lstNextPhases"
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 4
+            Repeater {
+                model: ctl.moon.nextPhases
+                delegate: Label {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: Theme.textSmall
+                    color: Theme.moonAge
+                }
+            }
         }
     }
 

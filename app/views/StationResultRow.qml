@@ -22,7 +22,7 @@ ListRow {
             anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
             width: 40; height: 40
             sourceSize: Qt.size(80, 80)
-            source: "qrc:/assets/" + row.kindIcon
+            source: Theme.picture("assets/" + row.kindIcon)
         }
         Label {
             id: lblDistance

@@ -92,7 +92,7 @@ BaseView {
                 contentItem: Row {
                     spacing: 12
                     Image {
-                        source: "qrc:/assets/" + modelData.icon
+                        source: Theme.picture("assets/" + modelData.icon)
                         sourceSize: Qt.size(36, 36)
                         anchors.verticalCenter: parent.verticalCenter
                     }

@@ -20,7 +20,7 @@ ListRow {
             anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
             width: 52; height: 52
             asynchronous: true
-            source: row.record && row.record.MenuIcon ? "qrc:/assets/" + row.record.MenuIcon : ""
+            source: row.record && row.record.MenuIcon ? Theme.picture("assets/" + row.record.MenuIcon) : ""
         }
         Label {
             objectName: "lblDescription"

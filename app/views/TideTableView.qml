@@ -71,8 +71,8 @@ BaseView {
         height: ctl.viewPort.height
         // A page that failed is never shown: the words below say what happened.
         visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
-        url: ctl.pageAddress
-        backgroundColor: "white"
+        url: Marlune.displayPrefs.page(ctl.pageAddress, Theme.palette)
+        backgroundColor: Theme.panel
         onUrlChanged: ctl.setViewPort()
         onLoadingChanged: (info) => {
             if (info.status === WebEngineView.LoadSucceededStatus)

@@ -93,7 +93,8 @@ Response Service::handle(const Request &r) const
         if (const auto *e = std::get_if<QueryError>(&palette))
             return error(e->status, e->message);
         return page("text/html; charset=utf-8",
-                    inPagePalette(bannerPage(), std::get<PagePalette>(palette)), staticCache);
+                    inPagePalette(bannerPage(), std::get<PagePalette>(palette), Ground::Dark),
+                    staticCache);
     }
     if (path == "/getmarlune.php")
         return predictions(query);

@@ -3,17 +3,22 @@
 #include "harmonics/Harmonics.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace marlune::tide {
 
-/** What a station is, as label and text pairs ready to show: id, position, kind, offsets... */
-[[nodiscard]] std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h,
-                                                                            const Station &s);
+/**
+ * What a station is, as label and text pairs ready to show: id, position, kind, offsets...;
+ * at a tide station its chart datum and `shownDatum`, the one the heights shown are on.
+ */
+[[nodiscard]] std::vector<std::pair<std::string, std::string>>
+stationFacts(const Harmonics &h, const Station &s, std::string_view shownDatum);
 
 /** The facts as an HTML description list `<dl class="facts">`, escaped. */
-[[nodiscard]] std::string factsList(const Harmonics &h, const Station &s);
+[[nodiscard]] std::string factsList(const Harmonics &h, const Station &s,
+                                    std::string_view shownDatum);
 
 /** The datums heights can be given on at the station, MLLW first. */
 [[nodiscard]] std::vector<std::string> stationDatums(const Station &s);

@@ -393,6 +393,14 @@ TEST(Answers, PagesTakeTheAppsPalette)
         EXPECT_EQ(bad.status, 400);
         EXPECT_NE(bad.body.find("pink"), std::string::npos);
     }
+    // The banner is dark already: at night its white name goes the same dim red, its
+    // ground stays black.
+    const std::string banner = s.handle({"GET", "/banner?palette=night", {}}).body;
+    EXPECT_EQ(throughNightMatrix(banner, {1, 1, 1}), (std::array<int, 3>{166, 38, 0}));
+    EXPECT_EQ(throughNightMatrix(banner, {0, 0, 0}), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(s.handle({"GET", "/banner?palette=day", {}}).body,
+              s.handle({"GET", "/banner", {}}).body);
+    EXPECT_EQ(s.handle({"GET", "/banner?palette=pink", {}}).status, 400);
 }
 
 } // namespace
