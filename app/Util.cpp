@@ -48,18 +48,6 @@ const QRegularExpression &dmsRe()
 
 } // namespace
 
-double Util::initialBearing(double lat1, double lon1, double lat2, double lon2)
-{
-    if ((lat1 == lat2 && lon1 == lon2) || std::isnan(lat1 + lon1 + lat2 + lon2))
-        return std::nan("");
-    const double f1 = lat1 * PI_OVER_180, f2 = lat2 * PI_OVER_180;
-    const double dl = (lon2 - lon1) * PI_OVER_180;
-    const double y = std::sin(dl) * std::cos(f2);
-    const double x = std::cos(f1) * std::sin(f2) - std::sin(f1) * std::cos(f2) * std::cos(dl);
-    const double deg = std::atan2(y, x) / PI_OVER_180;
-    return deg < 0 ? deg + 360 : deg;
-}
-
 QString Util::coordinateText(double degrees)
 {
     return std::isnan(degrees) ? QStringLiteral("NaN")
@@ -118,6 +106,16 @@ double Util::distVincenty(double lat1, double lon1, double lat2, double lon2)
                            B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) *
                                (-3 + 4 * cos2SigmaM * cos2SigmaM)));
     return kB * A * (sigma - deltaSigma);
+}
+
+double Util::initialBearing(double lat1, double lon1, double lat2, double lon2)
+{
+    const double p1 = lat1 * PI_OVER_180, p2 = lat2 * PI_OVER_180;
+    const double dl = (lon2 - lon1) * PI_OVER_180;
+    const double y = std::sin(dl) * std::cos(p2);
+    const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
+    const double degrees = std::atan2(y, x) / PI_OVER_180;
+    return std::fmod(degrees + 360.0, 360.0);
 }
 
 double Util::parseDeg(const QString &text)

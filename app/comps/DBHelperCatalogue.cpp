@@ -2,6 +2,7 @@
 #include "comps/DatabaseError.h"
 #include "comps/TideState.h"
 #include "comps/TideStation.h"
+#include "comps/UsRegions.h"
 #include "platform/DataFiles.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 const QString kSelectStates =
@@ -79,6 +81,10 @@ std::vector<std::unique_ptr<TideState>> DBHelper::loadTideStates(const QString &
     std::vector<std::unique_ptr<TideState>> states;
     while (query.next())
         states.push_back(std::make_unique<TideState>(text(query, QStringLiteral("State"))));
+    // States and countries: the US states and territories first, each part in the
+    // statement's order.
+    std::stable_partition(states.begin(), states.end(),
+                          [](const std::unique_ptr<TideState> &s) { return isUsRegion(s->State); });
     return states;
 }
 

@@ -74,8 +74,11 @@ struct Station
     std::string datum;
     std::string country;
     Units units = Units::Feet;
-    std::string stationId; // the agency's number, e.g. "9414290"
-    std::string source;    // where the constants come from
+    std::string stationId;   // the agency's number, e.g. "9414290"
+    std::string source;      // where the constants come from
+    std::string licence;     // the licence of the station's data: "CC BY 4.0", "Public Domain"
+    std::string attribution; // the notice the source asks to be shown with the data
+    std::vector<std::string> remarks; // how the datums were made, the source's quality
     // Currents: the directions the flood and the ebb set towards, degrees true
     std::optional<double> floodDirection;
     std::optional<double> ebbDirection;

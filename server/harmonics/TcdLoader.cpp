@@ -2,6 +2,7 @@
 #include "harmonics/Harmonics.h"
 #include "harmonics/TcdCheck.h"
 
+#include <algorithm>
 #include <memory>
 #include <tcd.h>
 
@@ -64,6 +65,19 @@ std::string latin1ToUtf8(const char *text)
     return out;
 }
 
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start)
+            out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 std::optional<int> slackOffset(NV_INT32 v)
 {
     if (v == NULLSLACKOFFSET)
@@ -110,6 +124,9 @@ Station readStation(const TIDE_RECORD &r, NV_U_INT32 constituents, Units units)
     s.units = units;
     s.stationId = latin1ToUtf8(r.station_id);
     s.source = latin1ToUtf8(r.source);
+    s.licence = latin1ToUtf8(get_restriction(r.restriction));
+    s.attribution = latin1ToUtf8(r.notes);
+    s.remarks = lines(latin1ToUtf8(r.comments));
     if (s.isCurrent()) {
         s.floodDirection = direction(r.max_direction);
         s.ebbDirection = direction(r.min_direction);

@@ -1,5 +1,6 @@
 #include "http/ExportIcs.h"
 
+#include "http/StationFacts.h"
 #include "http/Text.h"
 
 #include <cstdint>
@@ -124,6 +125,10 @@ std::string exportIcs(const Forecast &f, sys_seconds stamp)
     line("METHOD:PUBLISH");
     line("X-WR-CALNAME:" + icsText(s.name));
     line("X-WR-TIMEZONE:" + icsText(f.clock.name()));
+    std::string credits = "Tide predictions for " + s.name + ".";
+    for (const auto &[label, text] : stationCredits(s, f.reference))
+        credits += "\n" + label + ": " + text;
+    line("X-WR-CALDESC:" + icsText(credits));
 
     const std::string name = icsText(s.name);
     std::map<std::pair<std::chrono::local_days, TideEventKind>, int> countOfDay;

@@ -56,8 +56,23 @@ std::vector<std::string> stationDatums(const Station &s)
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> stationCredits(const Station &s,
+                                                                const Station *reference)
+{
+    // A subordinate without credits of its own predicts from its reference's constants.
+    const Station &from = !s.source.empty() || !reference ? s : *reference;
+    std::vector<std::pair<std::string, std::string>> f;
+    if (!from.source.empty())
+        f.emplace_back("Source", from.source);
+    if (!from.licence.empty())
+        f.emplace_back("Licence", from.licence);
+    if (!from.attribution.empty())
+        f.emplace_back("Attribution", from.attribution);
+    return f;
+}
+
 std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h, const Station &s,
-                                                              std::string_view shownDatum)
+                                                               std::string_view shownDatum)
 {
     const Station *ref = s.type == StationType::Subordinate
                              ? &h.stations[static_cast<std::size_t>(s.reference)]
@@ -98,9 +113,10 @@ std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h
     if (!s.isCurrent())
         f.emplace_back("Datums available", joined(stationDatums(s)));
     f.emplace_back("Time zone", s.timeZone);
-    const std::string &source = !s.source.empty() || !ref ? s.source : ref->source;
-    if (!source.empty())
-        f.emplace_back("Source", source);
+    for (const auto &[label, text] : stationCredits(s, ref))
+        f.emplace_back(label, text);
+    for (const auto &remark : s.remarks)
+        f.emplace_back("Note", remark);
     return f;
 }
 

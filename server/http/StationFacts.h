@@ -16,6 +16,13 @@ namespace marlune::tide {
 [[nodiscard]] std::vector<std::pair<std::string, std::string>>
 stationFacts(const Harmonics &h, const Station &s, std::string_view shownDatum);
 
+/**
+ * Where the station's data comes from: source, licence and the attribution its source asks for;
+ * a subordinate without its own takes its reference's (null for a reference station).
+ */
+[[nodiscard]] std::vector<std::pair<std::string, std::string>>
+stationCredits(const Station &s, const Station *reference);
+
 /** The facts as an HTML description list `<dl class="facts">`, escaped. */
 [[nodiscard]] std::string factsList(const Harmonics &h, const Station &s,
                                     std::string_view shownDatum);

@@ -401,6 +401,29 @@ TEST(Answers, PagesTakeTheAppsPalette)
     EXPECT_EQ(s.handle({"GET", "/banner?palette=day", {}}).body,
               s.handle({"GET", "/banner", {}}).body);
     EXPECT_EQ(s.handle({"GET", "/banner?palette=pink", {}}).status, 400);
+// A station abroad carries its source, licence and attribution wherever its facts are shown,
+// and the calendar's header carries them too; its heights come in metres.
+TEST(Credits, StationAbroadShowsItsSourceLicenceAndAttribution)
+{
+    const Service s(test::harmonics());
+    const std::string brest = "Brest, Brittany, France";
+    const std::string days =
+        "?st=" + percentEncode(brest) + "&startdate=2026-07-01&enddate=2026-07-02";
+    for (const char *path :
+         {"/gettidegraph.php", "/gettidetable.php", "/api/v1/now", "/export.ics"}) {
+        const Response r = s.handle({"GET", path + days, {}});
+        ASSERT_EQ(r.status, 200) << path << r.body;
+        EXPECT_NE(r.body.find("TICON-4"), std::string::npos) << path;
+        EXPECT_NE(r.body.find("CC BY 4.0"), std::string::npos) << path;
+        EXPECT_NE(r.body.find("Hart-Davis"), std::string::npos) << path;
+    }
+    const Response ics = s.handle({"GET", "/export.ics" + days, {}});
+    EXPECT_NE(ics.body.find("X-WR-CALDESC:Tide predictions for Brest\\, Brittany\\, France."),
+              std::string::npos);
+    const Response csv = s.handle({"GET", "/export.csv" + days, {}});
+    EXPECT_NE(csv.body.find(",m,MLLW"), std::string::npos) << csv.body;
+    const Response graph = s.handle({"GET", "/gettidegraph.php" + days, {}});
+    EXPECT_NE(graph.body.find("Datums derived from the observed record"), std::string::npos);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Opens the catalogue the build produced and checks what the app relies on.
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -36,8 +37,37 @@ private slots:
         const int rows = scalar(QStringLiteral("select count(*) from tidestations")).toInt();
         qInfo("stations: %d", rows);
         // The 4995 stations of the Debian harmonics file (5407 records, 412 of them " (sub)"
-        // twins) and about 1,840 NOAA stations the file did not have.
-        QVERIFY2(rows > 6700 && rows < 7000, qPrintable(QString::number(rows)));
+        // twins), about 1,840 NOAA stations the file did not have, and about 1,700 abroad.
+        QVERIFY2(rows >= 8500 && rows < 9000, qPrintable(QString::number(rows)));
+    }
+
+    // Names are keys: every station shipped before stations abroad came in is still there,
+    // with the same state and type.
+    void earlierStationsKept()
+    {
+        QFile list(QStringLiteral(MARLUNE_TEST_DATA_DIR "/us-stations.tsv"));
+        QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select State, Type from tidestations where Description = ?"));
+        int checked = 0;
+        QStringList wrong;
+        while (!list.atEnd()) {
+            const QString line = QString::fromUtf8(list.readLine()).chopped(1);
+            if (line.startsWith(QLatin1Char('#')) || line.isEmpty())
+                continue;
+            const QStringList f = line.split(QLatin1Char('\t'));
+            QCOMPARE(f.size(), 3);
+            q.bindValue(0, f[0]);
+            QVERIFY(q.exec());
+            if (!q.next())
+                wrong << f[0] + QStringLiteral(": missing");
+            else if (q.value(0).toString() != f[1] || q.value(1).toString() != f[2])
+                wrong << f[0] + QStringLiteral(": ") + q.value(0).toString() + QLatin1Char(' ') +
+                             q.value(1).toString();
+            ++checked;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join(QLatin1Char('\n'))));
+        QVERIFY(checked > 6800);
     }
 
     void namesUnique()
@@ -76,6 +106,62 @@ private slots:
         QTest::newRow("Marshall Islands") << "Marshall Islands" << 10;
         QTest::newRow("District of Columbia") << "District of Columbia" << 1;
         QTest::newRow("Guam") << "Guam" << 1;
+        QTest::newRow("Canada") << "Canada" << 200;
+        QTest::newRow("Japan") << "Japan" << 150;
+        QTest::newRow("France") << "France" << 80;
+        QTest::newRow("Norway") << "Norway" << 30;
+        QTest::newRow("Australia") << "Australia" << 100;
+        QTest::newRow("South Africa") << "South Africa" << 5;
+        QTest::newRow("Chile") << "Chile" << 5;
+    }
+
+    // Zones checked by hand, on every continent, at places whose civil time is not in doubt,
+    // and the US stations whose listed zone was wrong.
+    void zone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("zone");
+        const char *const rows[][2] = {
+            {"Brest, Brittany, France", "Europe/Paris"},
+            {"Bergen, Vestland, Norway", "Europe/Oslo"},
+            {"Reykjavik, Capital Region, Iceland", "Atlantic/Reykjavik"},
+            {"Cape Town, Western Cape, South Africa", "Africa/Johannesburg"},
+            {"Dakar, Senegal", "Africa/Dakar"},
+            {"Port Louis, Mauritius", "Indian/Mauritius"},
+            {"Tokyo, Japan", "Asia/Tokyo"},
+            {"Sydney Fort Denison, New South Wales, Australia", "Australia/Sydney"},
+            {"Hobart, Tasmania, Australia", "Australia/Hobart"},
+            {"Lord Howe Island, Australia", "Australia/Lord_Howe"},
+            {"Owenga, New Zealand", "Pacific/Chatham"},
+            {"Honiara, Solomon Islands", "Pacific/Guadalcanal"},
+            {"Halifax, Nova Scotia, Canada", "America/Halifax"},
+            {"Campbell River, British Columbia, Canada", "America/Vancouver"},
+            {"Valparaiso, Chile", "America/Santiago"},
+            {"Buenos Aires, Buenos Aires F.D., Argentina", "America/Buenos_Aires"},
+            {"Ushuaia, Tierra del Fuego, Argentina", "America/Argentina/Ushuaia"},
+            {"Dumont D'Urville, Antarctica", "Antarctica/DumontDUrville"},
+            {"Savoonga, St. Lawrence Island, Alaska", "America/Nome"},
+            {"Northeast Cape, St. Lawrence Island, Alaska", "America/Nome"},
+            {"Cape Chacon, South of, Alaska Current", "America/Juneau"},
+            {"St. Joseph Point, St. Joseph Bay, Florida", "America/New_York"},
+            {"White City, Gulf County Canal, Florida", "America/New_York"},
+            {"Overstreet, St. Andrew Bay, Florida", "America/Chicago"},
+            {"Pago Pago, American Samoa", "Pacific/Pago_Pago"},
+            {"San Francisco, San Francisco Bay, California", "America/Los_Angeles"},
+        };
+        for (const auto &[name, zone] : rows)
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(zone);
+    }
+
+    void zone()
+    {
+        QFETCH(QString, name);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select TimeZone from tidestations where Description = ?"));
+        q.addBindValue(name);
+        QVERIFY(q.exec());
+        QVERIFY2(q.next(), qPrintable(name));
+        QTEST(q.value(0).toString(), "zone");
     }
 
     void statePresent()

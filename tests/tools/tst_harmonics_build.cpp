@@ -3,6 +3,7 @@
 #include "harmonics/Harmonics.h"
 #include "stationmerge.h"
 #include "stationnames.h"
+#include "stationzones.h"
 #include "tcdfile.h"
 
 #include <QFile>
@@ -23,6 +24,26 @@ DatabaseStation dbStation(const QString &sourceId, const QString &name, const QS
     s.countryCode = QStringLiteral("US");
     s.current = current;
     s.timeZone = QStringLiteral("America/Los_Angeles");
+    return s;
+}
+
+DatabaseStation abroad(const QString &id, const QString &name, const QString &region,
+                       const QString &country, const QString &context = {})
+{
+    DatabaseStation s;
+    s.id = QStringLiteral("ticon/") + id;
+    s.sourceId = id;
+    s.name = name;
+    s.region = region;
+    s.country = country;
+    s.context = context;
+    s.countryCode = QStringLiteral("XX");
+    s.sourceName = QStringLiteral("TICON-4");
+    s.licence = QStringLiteral("cc-by-4.0");
+    s.attribution = QStringLiteral("Source: TICON-4. Licensed CC BY 4.0");
+    s.timeZone = QStringLiteral("Europe/Paris");
+    s.constituents.push_back({QStringLiteral("M2"), 2.0, 100});
+    s.datums = {{QStringLiteral("MLLW"), 0.5}, {QStringLiteral("MSL"), 4.5}};
     return s;
 }
 
@@ -159,6 +180,176 @@ private slots:
         QTEST(civilTimeZone(s), "expected");
     }
 
+    void namesAbroad_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("region") << "Brest"
+                                << "Brittany"
+                                << "France" << false << "Brest, Brittany, France";
+        QTest::newRow("no region") << "Dakar"
+                                   << ""
+                                   << "Senegal" << false << "Dakar, Senegal";
+        QTest::newRow("current") << "Seymour Narrows"
+                                 << "British Columbia"
+                                 << "Canada" << true
+                                 << "Seymour Narrows, British Columbia, Canada Current";
+        QTest::newRow("region is a code")
+            << "Apia (Observatory)"
+            << "AS"
+            << "Western Samoa" << false << "Apia (Observatory), Western Samoa";
+        QTest::newRow("outside Latin-1") << "Łeba"
+                                         << "Pomerania"
+                                         << "Poland" << false << "Leba, Pomerania, Poland";
+        const QString longName(80, QLatin1Char('x'));
+        QTest::newRow("too long: region dropped") << longName << "Region"
+                                                  << "Chile" << false << longName + ", Chile";
+    }
+
+    void namesAbroad()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, region);
+        QFETCH(QString, country);
+        QFETCH(bool, current);
+        DatabaseStation s = abroad(QStringLiteral("x"), name, region, country);
+        s.current = current;
+        QTEST(stationNameAbroad(s), "expected");
+    }
+
+    // Names that would be shared take what the station lies in, then the data provider; the
+    // outcome does not hang on the order of the stations, so a rebuild gives the same names.
+    void namesAbroadUniqueAndStable()
+    {
+        std::vector<DatabaseStation> db = {
+            abroad(QStringLiteral("tofino-542-can-uhslc_fd"), QStringLiteral("Tofino"),
+                   QStringLiteral("British Columbia"), QStringLiteral("Canada"),
+                   QStringLiteral("Clayoquot Sound")),
+            abroad(QStringLiteral("tofino_bc-8615-can-meds"), QStringLiteral("Tofino"),
+                   QStringLiteral("British Columbia"), QStringLiteral("Canada"),
+                   QStringLiteral("Clayoquot Sound")),
+            abroad(QStringLiteral("victoria-1"), QStringLiteral("Victoria"),
+                   QStringLiteral("British Columbia"), QStringLiteral("Canada"),
+                   QStringLiteral("Victoria Harbour")),
+            abroad(QStringLiteral("victoria-2"), QStringLiteral("Victoria"),
+                   QStringLiteral("British Columbia"), QStringLiteral("Canada"),
+                   QStringLiteral("Inner Harbour, British Columbia")),
+            abroad(QStringLiteral("brest-822-fra-uhslc_fd"), QStringLiteral("Brest"),
+                   QStringLiteral("Brittany"), QStringLiteral("France")),
+        };
+        HarmonicsData old;
+        old.constituents = table();
+        const auto names = [&](const std::vector<DatabaseStation> &stations) {
+            QStringList out;
+            for (const auto &r : mergeStations(old, stations).data.stations)
+                out << r.name;
+            out.sort();
+            return out;
+        };
+        const QStringList first = names(db);
+        std::reverse(db.begin(), db.end());
+        QCOMPARE(names(db), first);
+        QCOMPARE(first, (QStringList{
+                            "Brest, Brittany, France",
+                            "Tofino, Clayoquot Sound, British Columbia, Canada (MEDS)",
+                            "Tofino, Clayoquot Sound, British Columbia, Canada (UHSLC_FD)",
+                            "Victoria, Inner Harbour, British Columbia, Canada",
+                            "Victoria, Victoria Harbour, British Columbia, Canada",
+                        }));
+    }
+
+    // A station abroad keeps the source's metres and datums and carries its credits.
+    void abroadInMetresWithCredits()
+    {
+        HarmonicsData old;
+        old.constituents = table();
+        const MergedHarmonics m =
+            mergeStations(old, {abroad(QStringLiteral("b"), QStringLiteral("Brest"),
+                                       QStringLiteral("Brittany"), QStringLiteral("France"))});
+        QCOMPARE(m.data.stations.size(), std::size_t(1));
+        const StationRecord &r = m.data.stations.front();
+        QCOMPARE(r.units, QStringLiteral("meters"));
+        QCOMPARE(r.country, QStringLiteral("France"));
+        QCOMPARE(r.source, QStringLiteral("TICON-4"));
+        QCOMPARE(r.licence, QStringLiteral("CC BY 4.0"));
+        QCOMPARE(r.attribution, QStringLiteral("Source: TICON-4. Licensed CC BY 4.0"));
+        QCOMPARE(r.datum, QStringLiteral("Mean Lower Low Water"));
+        QCOMPARE(r.terms.size(), std::size_t(1));
+        QCOMPARE(r.terms[0].amplitude, 2.0); // metres, unconverted
+        QCOMPARE(r.datumOffset, 4.0);        // MSL above MLLW, metres
+        QCOMPARE(m.datums[r.name][QStringLiteral("MSL")], 4.0);
+    }
+
+    void zoneChoice_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("boundary");
+        QTest::addColumn<QString>("decided");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("agree") << "Europe/Paris"
+                               << "Europe/Paris"
+                               << ""
+                               << "Europe/Paris";
+        QTest::newRow("same civil time: finer listed name kept") << "America/Juneau"
+                                                                 << "America/Sitka"
+                                                                 << ""
+                                                                 << "America/Juneau";
+        QTest::newRow("at sea") << "Europe/Amsterdam"
+                                << "Etc/GMT"
+                                << ""
+                                << "Europe/Amsterdam";
+        QTest::newRow("fixed offset listed") << "Etc/GMT"
+                                             << "Europe/Amsterdam"
+                                             << ""
+                                             << "Europe/Amsterdam";
+        QTest::newRow("disagree, undecided") << "Pacific/Pago_Pago"
+                                             << "Pacific/Apia"
+                                             << ""
+                                             << "Pacific/Pago_Pago";
+        QTest::newRow("disagree, decided") << "America/Adak"
+                                           << "America/Nome"
+                                           << "America/Nome"
+                                           << "America/Nome";
+    }
+
+    void zoneChoice()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, boundary);
+        QFETCH(QString, decided);
+        QHash<QString, QString> decisions;
+        if (!decided.isEmpty())
+            decisions.insert(QStringLiteral("S"), decided);
+        QTEST(chooseZone(QStringLiteral("S"), listed, boundary, decisions).chosen, "expected");
+    }
+
+    void sameCivilTime_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("Juneau, Sitka") << "America/Juneau"
+                                       << "America/Sitka" << true;
+        QTest::newRow("Adak, Nome: an hour apart") << "America/Adak"
+                                                   << "America/Nome" << false;
+        QTest::newRow("Sydney, Brisbane: summer time") << "Australia/Sydney"
+                                                       << "Australia/Brisbane" << false;
+        QTest::newRow("Pago Pago, Apia: a day apart") << "Pacific/Pago_Pago"
+                                                      << "Pacific/Apia" << false;
+        QTest::newRow("unknown zone") << "Mars/Olympus"
+                                      << "Europe/Paris" << false;
+    }
+
+    void sameCivilTime()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QTEST(::sameCivilTime(a, b), "same");
+    }
+
     void oldNamesStayOnTheDatabasesData()
     {
         HarmonicsData old;
@@ -287,6 +478,9 @@ private slots:
         sub.floodBeginsMinutes = -7;
         sub.ebbBeginsMinutes = 125;
         sub.datum = QStringLiteral("Unknown");
+        ref.licence = QStringLiteral("CC BY 4.0");
+        ref.attribution = QStringLiteral("Source: somebody. Licensed CC BY 4.0");
+        ref.remarks = QStringLiteral("First remark.\nSecond remark.");
         data.stations = {ref, sub};
 
         QTemporaryDir dir;
@@ -304,6 +498,9 @@ private slots:
         QVERIFY(qAbs(r->terms[1].amplitude - 0.0123) < 1e-4);
         QVERIFY(qAbs(r->terms[1].epochDeg - 359.99) < 0.01);
         QVERIFY(qAbs(r->datumOffset + 0.618) < 1e-4);
+        QCOMPARE(r->licence, std::string("CC BY 4.0"));
+        QCOMPARE(r->attribution, std::string("Source: somebody. Licensed CC BY 4.0"));
+        QCOMPARE(r->remarks, (std::vector<std::string>{"First remark.", "Second remark."}));
         const auto *s = h.find("Sub, California Current");
         QVERIFY(s && s->type == marlune::tide::StationType::Subordinate);
         QCOMPARE(s->reference, 0);

@@ -60,8 +60,11 @@ Catalogue buildCatalogue(const std::vector<HarmonicsRecord> &records)
         row.state = stateName(r.stateCode);
         if (row.state.isEmpty()) {
             row.state = fallbackRegion(r);
-            out.warnings << QStringLiteral("no known state (\"%1\"), listed under %2: %3")
-                                .arg(r.stateCode, row.state, r.name);
+            if (isAbroad(r))
+                ++out.abroad;
+            else
+                out.warnings << QStringLiteral("no known state (\"%1\"), listed under %2: %3")
+                                    .arg(r.stateCode, row.state, r.name);
         }
         row.stationId = r.stationId;
         row.timeZone = r.timeZone;

@@ -24,6 +24,7 @@ struct Catalogue
 {
     std::vector<CatalogueRow> rows;
     int droppedTwins = 0;
+    int abroad = 0;       // stations listed under their country
     QStringList warnings; // records that needed a fallback or were dropped for a repeated name
 };
 

@@ -21,8 +21,10 @@ int main(int argc, char **argv)
         for (const QString &warning : catalogue.warnings)
             std::fprintf(stderr, "marlune-catalogue: %s\n", qUtf8Printable(warning));
         writeCatalogue(catalogue.rows, args[2]);
-        std::printf("marlune-catalogue: %zu records, %d twins left out, %zu stations written\n",
-                    records.size(), catalogue.droppedTwins, catalogue.rows.size());
+        std::printf("marlune-catalogue: %zu records, %d twins left out, %zu stations written, "
+                    "%d of them abroad\n",
+                    records.size(), catalogue.droppedTwins, catalogue.rows.size(),
+                    catalogue.abroad);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "marlune-catalogue: %s\n", e.what());
         return 1;

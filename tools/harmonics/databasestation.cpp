@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -25,7 +26,15 @@ DatabaseStation fromJson(const QJsonObject &o)
     s.name = o[u"name"].toString();
     s.context = o[u"context"].toString();
     s.regionCode = o[u"regionCode"].toString();
+    s.region = o[u"region"].toString();
+    s.country = o[u"country"].toString();
     s.countryCode = o[u"countryCode"].toString();
+    s.sourceName = o[u"sourceName"].toString();
+    s.licence = o[u"licence"].toString();
+    s.licenceUrl = o[u"licenceUrl"].toString();
+    s.attribution = o[u"attribution"].toString();
+    s.chartDatum = o[u"chartDatum"].toString();
+    s.datumsSource = o[u"datumsSource"].toString();
     s.timeZone = o[u"timezone"].toString();
     s.latitude = o[u"latitude"].toDouble();
     s.longitude = o[u"longitude"].toDouble();
@@ -59,6 +68,13 @@ DatabaseStation fromJson(const QJsonObject &o)
 }
 
 } // namespace
+
+bool DatabaseStation::abroad() const
+{
+    // As station-selection.mjs has them.
+    static const QSet<QString> us = {"US", "PR", "VI", "GU", "MP", "AS", "UM", "MH", "FM", "PW"};
+    return !us.contains(countryCode);
+}
 
 std::vector<DatabaseStation> readDatabaseExport(const QString &path)
 {

@@ -9,8 +9,10 @@ void writeDatumsFile(const QMap<QString, QMap<QString, double>> &datums, const Q
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
-    QByteArray out = "# Tidal datums of NOAA stations: NAME<TAB>DATUM<TAB>feet above MLLW\n"
-                     "# From the Neaps tide database (NOAA data, public domain).\n";
+    QByteArray out = "# Tidal datums: NAME<TAB>DATUM<TAB>height above the station's datum (MLLW\n"
+                     "# where the source gives it, else its chart datum), in the station's unit.\n"
+                     "# From the Neaps tide database; each station's source and licence are in\n"
+                     "# the harmonics file.\n";
     for (auto station = datums.begin(); station != datums.end(); ++station) {
         for (auto d = station.value().begin(); d != station.value().end(); ++d) {
             const double value = std::abs(d.value()) < 0.0005 ? 0.0 : d.value(); // no "-0.000"

@@ -1,14 +1,15 @@
-// Writes the NOAA stations of @neaps/tide-database as JSON lines, plain data only, in the
-// database's own units (metres, knots, degrees, minutes). The C++ writer turns them into the
-// harmonics file; keeping Node to this one step means the server never needs it.
+// Writes the stations of @neaps/tide-database the harmonics file takes (station-selection.mjs)
+// as JSON lines, plain data only, in the database's own units (metres, knots, degrees,
+// minutes), each with its source, licence and attribution. The C++ writer turns them into the
+// harmonics file; keeping Node to the build means the server never needs it.
 //
 // usage: node export-stations.mjs OUT.jsonl
-import { allStations } from "@neaps/tide-database";
+import { allStations, stations } from "@neaps/tide-database";
 import { writeFileSync, renameSync } from "node:fs";
+import { selectStations } from "./station-selection.mjs";
 
-// The United States, its territories and the freely associated states NOAA predicts for.
-const regions = new Set(["US", "PR", "VI", "GU", "MP", "AS", "UM", "MH", "FM", "PW"]);
-const keptDatums = ["MLLW", "MSL", "MHHW", "MHW", "MLW", "MTL"];
+// The datums the app offers, and the chart datums a source may put its heights on instead.
+const keptDatums = ["MLLW", "MSL", "MHHW", "MHW", "MLW", "MTL", "LAT", "CD"];
 
 // The database keeps 32-bit floats; seven significant digits give them back exactly.
 const num = (x) => (x === null || x === undefined ? x : Number(x.toPrecision(7)));
@@ -59,7 +60,15 @@ function plain(s) {
     name: s.name,
     context: s.context ?? "",
     regionCode: s.region_code ?? "",
+    region: s.region ?? "",
+    country: s.country ?? "",
     countryCode: s.country_code ?? "",
+    sourceName: s.source.name,
+    licence: s.license?.type ?? "",
+    licenceUrl: s.license?.url ?? "",
+    attribution: s.attribution ?? "",
+    chartDatum: s.chart_datum ?? "",
+    datumsSource: s.datums_source ?? "",
     latitude: s.latitude,
     longitude: s.longitude,
     timezone: s.timezone,
@@ -80,13 +89,10 @@ if (!out) {
   console.error("usage: node export-stations.mjs OUT.jsonl");
   process.exit(2);
 }
-const lines = [];
-for (const s of allStations) {
-  if (!s.id.startsWith("noaa/") || !regions.has(s.country_code)) continue;
-  const row = plain(s);
-  if (row.type === "reference" ? row.constituents.length === 0 : !row.offsets) continue;
-  lines.push(JSON.stringify(row));
-}
+const { us, abroad, leftOut } = selectStations(allStations, stations);
+const lines = [...us, ...abroad].map((s) => JSON.stringify(plain(s)));
 writeFileSync(out + ".part", lines.join("\n") + "\n");
 renameSync(out + ".part", out);
-console.log(`export-stations: ${lines.length} NOAA stations`);
+console.log(`export-stations: ${us.length} US stations, ${abroad.length} abroad`);
+for (const [reason, count] of [...leftOut].sort())
+  console.log(`export-stations: ${count} accepted stations abroad left out: ${reason}`);

@@ -11,11 +11,19 @@ namespace {
 constexpr double metresPerFoot = 0.3048;
 const QString kTwinSuffix = QStringLiteral(" (sub)");
 
-// The database's names for constituents the old file's table spells differently.
-QString tableName(const QString &name)
+// The database's names for constituents the old file's table spells differently. Sources
+// abroad write some in small letters ("Mf", "mu2") and Kartverket marks its own fits of a
+// constituent with "_KV" ("SA_KV").
+QString tableName(const QString &given)
 {
+    QString name = given.toUpper();
+    if (name.endsWith(QLatin1String("_KV")))
+        name.chop(3);
     static const QHash<QString, QString> names = {
         {QStringLiteral("LAM2"), QStringLiteral("LDA2")},
+        {QStringLiteral("LAMBDA2"), QStringLiteral("LDA2")},
+        {QStringLiteral("EP2"), QStringLiteral("EPS2")},
+        {QStringLiteral("M(KS)2"), QStringLiteral("M2(KS)2")},
         {QStringLiteral("RHO"), QStringLiteral("RHO1")},
         {QStringLiteral("SIGMA1"), QStringLiteral("SIG1")},
         {QStringLiteral("THETA1"), QStringLiteral("THE1")},
@@ -63,6 +71,31 @@ QString stateField(const QString &extraFields)
         if (line.startsWith(QLatin1String("State:")))
             return line;
     return {};
+}
+
+double unitsPerMetre(const StationRecord &r)
+{
+    return r.units == QLatin1String("feet") ? 1.0 / metresPerFoot : 1.0;
+}
+
+// The datum the station's heights are given on: MLLW where the source gives it, as at every US
+// station, otherwise the source's chart datum; empty when it gives neither.
+QString baseDatum(const DatabaseStation &s)
+{
+    if (s.datums.contains(QStringLiteral("MLLW")))
+        return QStringLiteral("MLLW");
+    if (!s.chartDatum.isEmpty() && s.datums.contains(s.chartDatum))
+        return s.chartDatum;
+    return {};
+}
+
+QString chartDatumName(const QString &datum)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("LAT"), QStringLiteral("Lowest Astronomical Tide")},
+        {QStringLiteral("CD"), QStringLiteral("Chart Datum")},
+    };
+    return names.value(datum, datum);
 }
 
 int minutes(double m)
@@ -176,15 +209,25 @@ private:
     {
         StationRecord r;
         r.reference = s.reference;
-        r.units = s.current ? QStringLiteral("knots") : QStringLiteral("feet");
+        // Abroad heights stay in the source's metres; US ones are in feet as they always were.
+        r.units = s.current    ? QStringLiteral("knots")
+                  : s.abroad() ? QStringLiteral("meters")
+                               : QStringLiteral("feet");
         r.latitude = s.latitude;
         r.longitude = s.longitude;
         r.timeZone = civilTimeZone(s);
-        r.country = QStringLiteral("USA");
         r.stationId = s.sourceId;
-        r.source = QStringLiteral("NOAA, through the Neaps tide database");
-        const QString state = stateCodeOf(s);
-        r.extraFields = state.isEmpty() ? QString() : QStringLiteral("State:") + state;
+        r.licence = licenceName(s.licence);
+        r.attribution = latin1Text(s.attribution);
+        if (s.abroad()) {
+            r.country = latin1Text(s.country);
+            r.source = latin1Text(s.sourceName);
+        } else {
+            r.country = QStringLiteral("USA");
+            r.source = QStringLiteral("NOAA, through the Neaps tide database");
+            const QString state = stateCodeOf(s);
+            r.extraFields = state.isEmpty() ? QString() : QStringLiteral("State:") + state;
+        }
         r.floodDirection = s.floodDirection;
         r.ebbDirection = s.ebbDirection;
         if (s.reference)
@@ -198,7 +241,7 @@ private:
     {
         // Phases are against Greenwich; amplitudes in metres or knots.
         r.meridianMinutes = 0;
-        const double scale = s.current ? 1.0 : 1.0 / metresPerFoot;
+        const double scale = unitsPerMetre(r);
         for (const auto &c : s.constituents) {
             if (c.amplitude == 0)
                 continue;
@@ -214,14 +257,22 @@ private:
         if (s.current) {
             r.datum = QStringLiteral("Unknown");
             r.datumOffset = s.meanFlow;
-        } else if (s.datums.contains(QStringLiteral("MLLW")) &&
-                   s.datums.contains(QStringLiteral("MSL"))) {
-            r.datum = QStringLiteral("Mean Lower Low Water");
-            r.datumOffset = (s.datums[QStringLiteral("MSL")] - s.datums[QStringLiteral("MLLW")]) /
-                            metresPerFoot;
-        } else {
-            r.datum = QStringLiteral("Mean Sea Level");
+            return;
         }
+        const QString base = baseDatum(s);
+        if (base.isEmpty() || !s.datums.contains(QStringLiteral("MSL"))) {
+            r.datum = QStringLiteral("Mean Sea Level");
+            return;
+        }
+        r.datum = base == QLatin1String("MLLW") ? QStringLiteral("Mean Lower Low Water")
+                                                : chartDatumName(base);
+        r.datumOffset = (s.datums[QStringLiteral("MSL")] - s.datums[base]) * scale;
+        if (s.abroad() && !s.datumsSource.isEmpty())
+            r.remarks = s.datumsSource == QLatin1String("harmonic")
+                            ? QStringLiteral("Datums computed from a long prediction on these "
+                                             "constants by the Neaps tide database.")
+                            : QStringLiteral("Datums derived from the observed record by the "
+                                             "Neaps tide database.");
     }
 
     static void fillOffsets(StationRecord &r, const DatabaseStation &s)
@@ -232,8 +283,8 @@ private:
             r.highMultiply = s.highHeight;
             r.lowMultiply = s.lowHeight;
         } else {
-            r.highAdd = s.highHeight / metresPerFoot;
-            r.lowAdd = s.lowHeight / metresPerFoot;
+            r.highAdd = s.highHeight * unitsPerMetre(r);
+            r.lowAdd = s.lowHeight * unitsPerMetre(r);
         }
         if (s.current) {
             r.floodBeginsMinutes = minutes(s.slackBeforeFlood);
@@ -241,14 +292,15 @@ private:
         }
     }
 
-    void addDatums(const QString &name, const DatabaseStation &s)
+    void addDatums(const QString &name, const DatabaseStation &s, const StationRecord &r)
     {
-        if (s.current || !s.reference || !s.datums.contains(QStringLiteral("MLLW")))
+        const QString base = baseDatum(s);
+        if (s.current || !s.reference || base.isEmpty())
             return;
-        QMap<QString, double> feet;
+        QMap<QString, double> levels;
         for (auto it = s.datums.begin(); it != s.datums.end(); ++it)
-            feet.insert(it.key(), (it.value() - s.datums[QStringLiteral("MLLW")]) / metresPerFoot);
-        out_.datums.insert(name, feet);
+            levels.insert(it.key(), (it.value() - s.datums[base]) * unitsPerMetre(r));
+        out_.datums.insert(name, levels);
     }
 
     bool takeName(const QString &name, const char *what)
@@ -290,30 +342,32 @@ private:
             record.stationId = r.stationId;
             record.country = r.country;
             record.extraFields = stateField(r.extraFields);
+            addDatums(r.name, s, record);
             entries_.push_back({std::move(record), -1, d});
-            addDatums(r.name, s);
             ++out_.replaced;
         }
         QHash<QString, int> binsOf;
         for (const auto &s : db_)
             if (s.current)
                 ++binsOf[s.baseId()];
+        const std::vector<QString> abroadNames = namesAbroad();
         for (std::size_t d = 0; d < db_.size(); ++d) {
             if (matchOfDb_[d] >= 0)
                 continue;
             const DatabaseStation &s = db_[d];
-            if (!inUsWaters(s)) {
+            if (!s.abroad() && !inUsWaters(s)) {
                 out_.warnings << QStringLiteral("not in US waters, left out: %1 (%2)")
                                      .arg(s.name, s.sourceId);
                 continue;
             }
             StationRecord record = fromDatabase(s);
-            record.name = stationName(s, s.current && binsOf.value(s.baseId()) > 1);
+            record.name = s.abroad() ? abroadNames[d]
+                                     : stationName(s, s.current && binsOf.value(s.baseId()) > 1);
             if (names_.contains(record.name))
                 record.name += QStringLiteral(" (%1)").arg(s.sourceId);
             if (!takeName(record.name, "database station"))
                 continue;
-            addDatums(record.name, s);
+            addDatums(record.name, s, record);
             entries_.push_back({std::move(record), -1, static_cast<int>(d)});
             ++out_.added;
         }
@@ -322,6 +376,46 @@ private:
                                             "(largest amplitude %2)")
                                  .arg(it.key())
                                  .arg(it.value());
+    }
+
+    // The names of the new stations abroad, by database index. Stations that would share a name
+    // all take what they lie in, then, if that is not enough, the source's id: the outcome
+    // depends on the stations alone, never on their order, so it is the same in every build.
+    std::vector<QString> namesAbroad() const
+    {
+        const auto isNew = [&](std::size_t d) { return db_[d].abroad() && matchOfDb_[d] < 0; };
+        QHash<QString, int> plainUses;
+        for (std::size_t d = 0; d < db_.size(); ++d)
+            if (isNew(d))
+                ++plainUses[stationNameAbroad(db_[d])];
+        std::vector<QString> names(db_.size());
+        QHash<QString, int> uses;
+        for (std::size_t d = 0; d < db_.size(); ++d) {
+            if (!isNew(d))
+                continue;
+            names[d] = stationNameAbroad(db_[d]);
+            if (plainUses.value(names[d]) > 1)
+                names[d] = stationNameAbroad(db_[d], placeOf(db_[d]));
+            ++uses[names[d]];
+        }
+        // Still shared: the same gauge from two data providers, or from two sources. The
+        // provider (the last part of a TICON id) or the source's own id tells them apart.
+        QHash<QString, int> marked;
+        std::vector<QString> detail(db_.size());
+        for (std::size_t d = 0; d < db_.size(); ++d) {
+            if (!isNew(d) || (uses.value(names[d]) < 2 && !names_.contains(names[d])))
+                continue;
+            detail[d] = latin1Text(db_[d].sourceId.section(QLatin1Char('-'), -1)).toUpper();
+            ++marked[names[d] + detail[d]];
+        }
+        for (std::size_t d = 0; d < db_.size(); ++d) {
+            if (detail[d].isEmpty())
+                continue;
+            const QString mark =
+                marked.value(names[d] + detail[d]) > 1 ? latin1Text(db_[d].sourceId) : detail[d];
+            names[d] += QStringLiteral(" (%1)").arg(mark);
+        }
+        return names;
     }
 
     // The entry a subordinate's reference is, or -1.

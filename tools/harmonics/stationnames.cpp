@@ -5,6 +5,24 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
+
+namespace {
+
+// Letters whose base letter no decomposition gives.
+const QHash<QChar, QString> &undecomposable()
+{
+    static const QHash<QChar, QString> letters = {
+        {QChar(0x0141), QStringLiteral("L")},  {QChar(0x0142), QStringLiteral("l")},
+        {QChar(0x0110), QStringLiteral("D")},  {QChar(0x0111), QStringLiteral("d")},
+        {QChar(0x0131), QStringLiteral("i")},  {QChar(0x0152), QStringLiteral("OE")},
+        {QChar(0x0153), QStringLiteral("oe")}, {QChar(0x0126), QStringLiteral("H")},
+        {QChar(0x0127), QStringLiteral("h")},
+    };
+    return letters;
+}
+
+} // namespace
 
 QString latin1Text(const QString &text)
 {
@@ -14,6 +32,8 @@ QString latin1Text(const QString &text)
             out += c;
         } else if (c == QChar(0x02BB) || c == QChar(0x2018) || c == QChar(0x2019)) {
             out += QLatin1Char('\'');
+        } else if (const QString plain = undecomposable().value(c); !plain.isEmpty()) {
+            out += plain;
         } else {
             // Decompose (a macron vowel becomes the vowel and the mark) and keep what fits.
             for (const QChar d : QString(c).normalized(QString::NormalizationForm_KD))
@@ -123,4 +143,65 @@ QString stationName(const DatabaseStation &station, bool severalBins)
     if (severalBins && station.bin() > 0)
         out += QStringLiteral(" (bin %1)").arg(station.bin());
     return out;
+}
+
+namespace {
+
+// The region as the names write it: none where the source repeats a code ("AS") or the name.
+QString regionAbroad(const DatabaseStation &station)
+{
+    static const QRegularExpression code(QStringLiteral("^[A-Z0-9-]{1,3}$"));
+    const QString region = latin1Text(station.region.simplified());
+    const QString name = latin1Text(station.name.simplified());
+    const QString country = latin1Text(station.country.simplified());
+    if (code.match(region).hasMatch() || region.compare(name, Qt::CaseInsensitive) == 0 ||
+        region == country)
+        return {};
+    return region;
+}
+
+constexpr int kLongestName = 89; // what the harmonics file's name field holds
+
+} // namespace
+
+QString placeOf(const DatabaseStation &station)
+{
+    const QString name = latin1Text(station.name.simplified());
+    const QString region = regionAbroad(station);
+    const QString country = latin1Text(station.country.simplified());
+    QStringList kept;
+    for (const QString &part : latin1Text(placeWithoutState(station.context)).split(u',')) {
+        const QString p = part.trimmed();
+        if (!p.isEmpty() && p.compare(region, Qt::CaseInsensitive) != 0 &&
+            p.compare(country, Qt::CaseInsensitive) != 0 && !name.contains(p, Qt::CaseInsensitive))
+            kept << p;
+    }
+    return kept.join(QStringLiteral(", "));
+}
+
+QString stationNameAbroad(const DatabaseStation &station, const QString &detail)
+{
+    const QString name = latin1Text(station.name.simplified());
+    const QString country = latin1Text(station.country.simplified());
+    const QString suffix = station.current ? QStringLiteral(" Current") : QString();
+    QStringList parts{name};
+    if (!detail.isEmpty())
+        parts << detail;
+    if (const QString region = regionAbroad(station); !region.isEmpty())
+        parts << region;
+    parts << country;
+    // Too long for the file: the region goes first, then what the place lies in.
+    while (parts.size() > 2 && (parts.join(QStringLiteral(", ")) + suffix).size() > kLongestName)
+        parts.removeAt(parts.size() - 2);
+    return parts.join(QStringLiteral(", ")) + suffix;
+}
+
+QString licenceName(const QString &licence)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("cc-by-4.0"), QStringLiteral("CC BY 4.0")},
+        {QStringLiteral("cc-by-nc-4.0"), QStringLiteral("CC BY-NC 4.0")},
+        {QStringLiteral("public domain"), QStringLiteral("Public domain")},
+    };
+    return names.value(licence.toLower(), licence);
 }

@@ -27,3 +27,15 @@ QString regionOf(const DatabaseStation &station);
 // "Hell Gate, East River, New York Current", with "(bin 6)" when NOAA gives the station several
 // depths.
 QString stationName(const DatabaseStation &station, bool severalBins);
+
+// A name abroad in the same style, the place and what it lies in, then the country:
+// "Brest, Brittany, France", "Seymour Narrows, British Columbia, Canada Current". `detail`,
+// when given, follows the place to tell apart stations that would share a name.
+QString stationNameAbroad(const DatabaseStation &station, const QString &detail = {});
+
+// The water body or place a station lies in, as the names write it; empty when it adds nothing
+// to the name.
+QString placeOf(const DatabaseStation &station);
+
+// The licence as the credits show it: "CC BY 4.0", "Public domain", "MIT".
+QString licenceName(const QString &licence);

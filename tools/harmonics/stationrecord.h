@@ -27,6 +27,9 @@ struct StationRecord
     QString country;
     QString stationId;
     QString source;
+    QString licence = QStringLiteral("Public Domain"); // the licence of the station's data
+    QString attribution; // the notice the source asks to be shown with the data
+    QString remarks;     // lines the station's facts show: how its datums were made, its quality
     QString extraFields; // "Key:value" lines; the catalogue reads "State:"
 
     // Reference stations

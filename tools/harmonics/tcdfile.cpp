@@ -72,6 +72,9 @@ StationRecord readStation(const TIDE_RECORD &r, NV_U_INT32 constituents)
     s.country = text(get_country(r.country));
     s.stationId = text(r.station_id);
     s.source = text(r.source);
+    s.licence = text(get_restriction(r.restriction));
+    s.attribution = text(r.notes);
+    s.remarks = text(r.comments);
     s.extraFields = text(r.xfields);
     s.datum = text(get_datum(r.datum));
     s.datumOffset = r.datum_offset;
@@ -142,8 +145,10 @@ void fillRecord(TIDE_RECORD &r, const StationRecord &s, DB_HEADER_PUBLIC &header
     copyText(r.source, s.source);
     copyText(r.station_id, s.stationId);
     copyText(r.xfields, s.extraFields);
-    r.restriction = static_cast<NV_U_BYTE>(
-        indexIn(find_or_add_restriction, "restriction", "Public Domain", header));
+    copyText(r.notes, s.attribution);
+    copyText(r.comments, s.remarks);
+    r.restriction =
+        static_cast<NV_U_BYTE>(indexIn(find_or_add_restriction, "restriction", s.licence, header));
     r.level_units = static_cast<NV_U_BYTE>(fixedIndex(find_level_units, "level unit", s.units));
     r.direction_units =
         static_cast<NV_U_BYTE>(fixedIndex(find_dir_units, "direction unit", "degrees true"));

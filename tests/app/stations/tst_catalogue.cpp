@@ -143,22 +143,37 @@ private slots:
         QVERIFY(QDir(storage.path()).isEmpty());
     }
 
-    void statesOnceInByteWiseOrder()
+    // States and countries: the US states and territories first, then the rest, each part
+    // once and in byte-wise order ("Hawai'i" and "alaska" are no US state's catalogue name).
+    void statesOnceUsFirstInByteWiseOrder()
     {
         FixtureStorage storage;
         QCOMPARE(stateNames(storage.db().loadTideStates()),
-                 (QStringList{"Florida", "Hawai'i", "Washington", "Zeta", "alaska"}));
+                 (QStringList{"Florida", "Washington", "Hawai'i", "Zeta", "alaska"}));
     }
 
-    void shippedStatesInByteWiseOrder()
+    void shippedStatesThenCountries()
     {
         QTemporaryDir storage;
         const QStringList states = stateNames(DBHelper(storage.path()).loadTideStates());
-        QVERIFY(states.contains(QStringLiteral("Washington")));
-        QStringList sorted = states;
-        std::sort(sorted.begin(), sorted.end()); // code-unit order, as SQLite's for these names
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        QCOMPARE(states, sorted);
+        const auto at = [&](const char *name) { return states.indexOf(QLatin1String(name)); };
+        QVERIFY(at("Washington") >= 0 && at("France") >= 0);
+        // The last US group (Wyoming has no coast) comes before the first country.
+        QVERIFY(at("Virgin Islands") < at("Angola"));
+        QVERIFY(at("Washington") < at("Angola"));
+        QVERIFY(at("Pacific Ocean") < at("Angola"));
+        QCOMPARE(at("Alabama"), 0);
+        const qsizetype countries = at("Angola");
+        QStringList us = states.mid(0, countries);
+        QStringList abroad = states.mid(countries);
+        for (QStringList *part : {&us, &abroad}) {
+            QStringList sorted = *part;
+            std::sort(sorted.begin(), sorted.end()); // code-unit order, as SQLite's
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+            QCOMPARE(*part, sorted);
+        }
+        QVERIFY(abroad.contains(QStringLiteral("Norway")));
+        QVERIFY(!abroad.contains(QStringLiteral("Alaska")));
     }
 
     void stationsByCondition_data()

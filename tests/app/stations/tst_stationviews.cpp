@@ -120,7 +120,9 @@ private slots:
         const QStringList states = peekCatalogue(
             copy, QStringLiteral("select distinct State from tidestations order by State"));
         QCOMPARE(ctl->stateItems()->count(), states.size());
-        QCOMPARE(ctl->stateItems()->get(0)->property("State").toString(), states.first());
+        // States and countries: the US states first, Alabama leading them.
+        QCOMPARE(ctl->stateItems()->get(0)->property("State").toString(),
+                 QStringLiteral("Alabama"));
         QVERIFY(!ctl->loading());
         QVERIFY(!t.find(QStringLiteral("loadingGrp")));
         QVERIFY(t.find(QStringLiteral("backBtn")));
@@ -131,7 +133,10 @@ private slots:
         (void)peekCatalogue(copy,
                             QStringLiteral("delete from tidestations where State = 'Alaska'"));
         QQuickItem *list = t.find(QStringLiteral("statesList"));
-        const int washington = int(states.indexOf(QStringLiteral("Washington")));
+        int washington = -1;
+        for (int i = 0; i < ctl->stateItems()->count(); ++i)
+            if (ctl->stateItems()->get(i)->property("State").toString() == u"Washington")
+                washington = i;
         QVERIFY(washington >= 0);
         for (int round = 1; round <= 2; ++round) {
             pushes.clear();
