@@ -45,8 +45,21 @@ BaseView {
         webChannel: channel
         backgroundColor: Theme.sea
         // The chart's colours are the app's: the page takes them from its address.
-        url: "qrc:/map/map.html?land=" + encodeURIComponent(Theme.land) + "&sea="
-             + encodeURIComponent(Theme.sea) + "&shore=" + encodeURIComponent(Theme.shore)
+        // The day chart's: dusk and night are drawn from it by the page's own filter.
+        url: "qrc:/map/map.html?land=" + encodeURIComponent(Theme.dayColours.land) + "&sea="
+             + encodeURIComponent(Theme.dayColours.sea) + "&shore=" + encodeURIComponent(Theme.dayColours.shore)
+
+        function showPalette() {
+            runJavaScript("document.documentElement.className = '" + Theme.pictureTint + "'")
+        }
+        onLoadingChanged: function (info) {
+            if (info.status === WebEngineView.LoadSucceededStatus)
+                showPalette()
+        }
+        Connections {
+            target: Theme
+            function onPaletteChanged() { myMap.showPalette() }
+        }
 
         // A long press belongs to the map (it sets the position), not to a menu.
         onContextMenuRequested: function (request) { request.accepted = true }

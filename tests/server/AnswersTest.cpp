@@ -401,6 +401,8 @@ TEST(Answers, PagesTakeTheAppsPalette)
     EXPECT_EQ(s.handle({"GET", "/banner?palette=day", {}}).body,
               s.handle({"GET", "/banner", {}}).body);
     EXPECT_EQ(s.handle({"GET", "/banner?palette=pink", {}}).status, 400);
+}
+
 // A station abroad carries its source, licence and attribution wherever its facts are shown,
 // and the calendar's header carries them too; its heights come in metres.
 TEST(Credits, StationAbroadShowsItsSourceLicenceAndAttribution)
