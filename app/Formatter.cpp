@@ -102,10 +102,12 @@ QString Formatter::moonPhase(const QString &phase, int litPercent)
 
 QString Formatter::moonPhaseDate(const QString &phase, const QDateTime &when, bool clock24)
 {
+    // To the nearest minute, as published tables give the phases.
+    const QDateTime minute = when.addSecs(30);
     const QString time =
         QLocale(QLocale::English)
-            .toString(when.time(), clock24 ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP"));
-    return QStringLiteral("%1: %2, %3").arg(phase, dateLabel(when.date()), time);
+            .toString(minute.time(), clock24 ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP"));
+    return QStringLiteral("%1: %2, %3").arg(phase, dateLabel(minute.date()), time);
 }
 
 QString Formatter::datumName(const QString &datum)

@@ -37,6 +37,8 @@ QtObject {
     readonly property color land: colours.land
     readonly property color shore: colours.shore
     readonly property color moonAge: colours.moonAge
+    /** Text on the moon view's black. */
+    readonly property color moonText: colours.moonText
     readonly property color nightPanel: colours.nightPanel
     readonly property color nightBar: colours.nightBar
     readonly property color nightRule: colours.nightRule
@@ -70,6 +72,7 @@ QtObject {
         readonly property color land: "#efe4c0"
         readonly property color shore: "#5d5a4b"
         readonly property color moonAge: "#d9c98f"
+        readonly property color moonText: "#f4ecd2"
         readonly property color nightPanel: "#222222"
         readonly property color nightBar: "#1a1a1a"
         readonly property color nightRule: "#3a3a3a"
@@ -97,6 +100,7 @@ QtObject {
         readonly property color land: "#2b2618"
         readonly property color shore: "#8c8672"
         readonly property color moonAge: "#a8996a"
+        readonly property color moonText: "#d6ccb0"
         readonly property color nightPanel: "#181714"
         readonly property color nightBar: "#100f0c"
         readonly property color nightRule: "#2a2720"
@@ -125,6 +129,7 @@ QtObject {
         readonly property color land: "#140b02"
         readonly property color shore: "#5c1a08"
         readonly property color moonAge: "#8c2410"
+        readonly property color moonText: "#a02810"
         readonly property color nightPanel: "#0a0200"
         readonly property color nightBar: "#060100"
         readonly property color nightRule: "#220602"

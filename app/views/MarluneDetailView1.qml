@@ -295,6 +295,7 @@ BaseView {
                     width: parent.width
                     visible: text !== ""
                     text: ctl.now ? ctl.now.datumNote : ""
+                    wrapMode: Text.WordWrap
                     font.pixelSize: Theme.textSmall
                     font.italic: true
                     color: Theme.muted

@@ -24,6 +24,7 @@ void MoonSection::show(const QDate &date)
     emit changed();
     if (!m_phases)
         return;
+    // Today's phase is the one of this moment; another day's that of its noon.
     const QDateTime now = QDateTime::currentDateTime();
     m_phases->ask(date == now.date() ? now : QDateTime(date, QTime(12, 0)));
 }

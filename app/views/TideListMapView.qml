@@ -49,16 +49,19 @@ BaseView {
         url: "qrc:/map/map.html?land=" + encodeURIComponent(Theme.dayColours.land) + "&sea="
              + encodeURIComponent(Theme.dayColours.sea) + "&shore=" + encodeURIComponent(Theme.dayColours.shore)
 
-        function showPalette() {
-            runJavaScript("document.documentElement.className = '" + Theme.pictureTint + "'")
+        // The palette and the scale's unit, on the page's root.
+        function showChoices() {
+            runJavaScript("document.documentElement.className = '" + Theme.pictureTint + "';"
+                          + "document.documentElement.dataset.distance = '" + Marlune.displayPrefs.distance + "';"
+                          + "window.dispatchEvent(new Event('marlune-distance'))")
         }
         onLoadingChanged: function (info) {
             if (info.status === WebEngineView.LoadSucceededStatus)
-                showPalette()
+                showChoices()
         }
         Connections {
-            target: Theme
-            function onPaletteChanged() { myMap.showPalette() }
+            target: Marlune.displayPrefs
+            function onChanged() { myMap.showChoices() }
         }
 
         // A long press belongs to the map (it sets the position), not to a menu.

@@ -102,6 +102,61 @@ private slots:
         QCOMPARE(Formatter::bearing(5.2), QStringLiteral("005°"));
     }
 
+    void moonTexts()
+    {
+        QCOMPARE(Formatter::moonPhase(QStringLiteral("Waning gibbous"), 96),
+                 QStringLiteral("Waning gibbous, 96 % lit"));
+        // Half a minute and more goes up to the next minute, across midnight too.
+        const QDateTime quarter(QDate(2026, 12, 17), QTime(5, 42, 30));
+        QCOMPARE(Formatter::moonPhaseDate("First quarter", quarter, false),
+                 QStringLiteral("First quarter: Thu, 12/17/2026, 5:43 AM"));
+        QCOMPARE(Formatter::moonPhaseDate("Full moon",
+                                          QDateTime(QDate(2026, 12, 23), QTime(23, 59, 31)), true),
+                 QStringLiteral("Full moon: Thu, 12/24/2026, 00:00"));
+        QCOMPARE(Formatter::moonPhaseDate("New moon",
+                                          QDateTime(QDate(2026, 12, 9), QTime(0, 52, 29)), false),
+                 QStringLiteral("New moon: Wed, 12/09/2026, 12:52 AM"));
+    }
+
+    void heightsNote_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<QString>("lacking");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("metres on MSL") << false << "m"
+                                       << "MSL"
+                                       << ""
+                                       << "Heights in metres above Mean Sea Level";
+        QTest::newRow("feet on MLLW") << false << "ft"
+                                      << "MLLW"
+                                      << ""
+                                      << "Heights in feet above Mean Lower Low Water";
+        QTest::newRow("MHHW lacking")
+            << false << "ft"
+            << "MLLW"
+            << "MHHW"
+            << "Heights in feet above Mean Lower Low Water (MHHW is not known here)";
+        QTest::newRow("mean tide level") << false << "m"
+                                         << "MTL"
+                                         << ""
+                                         << "Heights in metres above Mean Tide Level";
+        QTest::newRow("current") << true << "knots"
+                                 << "MSL"
+                                 << ""
+                                 << "Speeds in knots, flood positive";
+    }
+    void heightsNote()
+    {
+        QFETCH(bool, current);
+        QFETCH(QString, units);
+        QFETCH(QString, datum);
+        QFETCH(QString, lacking);
+        QFETCH(QString, text);
+        QCOMPARE(Formatter::heightsNote(current, units, datum, lacking), text);
+    }
+
     void fileStem_data()
     {
         QTest::addColumn<int>("days");

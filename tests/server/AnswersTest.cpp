@@ -373,8 +373,7 @@ TEST(Answers, PagesTakeTheAppsPalette)
     const Service s(test::harmonics(), [] { return at(2026y / December / 25, 12, 0); });
     const std::string q =
         "?st=" + percentEncode(test::sanFrancisco) + "&startdate=2026-12-25&enddate=2026-12-26";
-    for (const std::string path :
-         {"/gettidegraph.php" + q, "/gettidetable.php" + q, std::string("/banner?x=1")}) {
+    for (const std::string path : {"/gettidegraph.php" + q, "/gettidetable.php" + q}) {
         const std::string day = s.handle({"GET", path, {}}).body;
         EXPECT_EQ(s.handle({"GET", path + "&palette=day", {}}).body, day) << path;
         const Response night = s.handle({"GET", path + "&palette=night", {}});

@@ -524,6 +524,41 @@ private slots:
         }
     }
 
+    // The phases of December 2026 as the US Naval Observatory gives them, in New York's
+    // time (UT - 5 h): first quarter the 17th 05:43 UT, full the 24th 01:28 UT, last quarter
+    // the 30th 18:59 UT, new moon 7 January 2027 20:24 UT.
+    void moonPhasesFromTheServersEphemeris()
+    {
+        DateChoice::setClock([] { return QDate(2026, 12, 13); });
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        t.app().push("MoonPhasesView");
+        QVERIFY(t.waitForDepth(2));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(t, "lblPhase").startsWith("Waxing crescent, "), 20000);
+        // Four and a half days after new: a fifth of the disc, by hand (1 - cos 55°) / 2.
+        const int lit = textOf(t, "lblPhase").section(u' ', 2, 2).toInt();
+        QVERIFY2(lit >= 15 && lit <= 23, qPrintable(textOf(t, "lblPhase")));
+        QCOMPARE(textOf(t, "lblPhase"), QStringLiteral("Waxing crescent, %1 % lit").arg(lit));
+        QStringList next;
+        for (QQuickItem *row : t.find("lstNextPhases")->childItems())
+            if (row->property("text").isValid())
+                next << row->property("text").toString();
+        QCOMPARE(next, (QStringList{"First quarter: Thu, 12/17/2026, 12:43 AM",
+                                    "Full moon: Wed, 12/23/2026, 8:28 PM",
+                                    "Last quarter: Wed, 12/30/2026, 1:59 PM",
+                                    "New moon: Thu, 01/07/2027, 3:24 PM"}));
+        QVERIFY(!t.grab("moon-phases").isEmpty());
+
+        // The detail view names the phase of its day too: full moon on the 23rd in New York.
+        t.app().pop();
+        QVERIFY(t.waitForDepth(1));
+        DateChoice::setClock([] { return QDate(2026, 12, 23); });
+        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
+        QVERIFY(openDetail(t, s.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(t, "lblPhase").startsWith("Full moon, "), 20000);
+    }
+
     void chosenFileReceivesTheSave_data()
     {
         QTest::addColumn<QString>("opener"); // the detail view's button to the saving
