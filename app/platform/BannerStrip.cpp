@@ -20,6 +20,8 @@ void BannerStrip::load(const QUrl &address)
         emit reloadRequested();
         return;
     }
+    // A page asked for now replaces the one our own stood in for.
+    m_wanted.clear();
     setAddress(address);
 }
 

@@ -10,6 +10,7 @@
 #include "http/PagePalette.h"
 #include "http/PlaceJson.h"
 #include "http/Query.h"
+#include "http/Snapshot.h"
 #include "http/TablePage.h"
 #include "http/Tiles.h"
 
@@ -106,6 +107,8 @@ Response Service::handle(const Request &r) const
         return now(query);
     if (path == "/api/v1/moon")
         return moon(query);
+    if (path == "/api/v1/snapshot")
+        return snapshot(query);
     if (path == "/api/v1/place")
         return placeResponse(query, places_);
     if (path == "/gettidetable.php")
@@ -160,6 +163,15 @@ Response Service::moon(std::string_view query) const
     // Asked for a moment it never changes; "now" moves on.
     return page("application/json; charset=utf-8", moonJson(at.value_or(now_())),
                 at ? feedCache : nowCache);
+Response Service::snapshot(std::string_view query) const
+{
+    const auto parsed = parseSnapshotQuery(query, h_);
+    if (const auto *e = std::get_if<QueryError>(&parsed))
+        return error(e->status, e->message);
+    const auto &q = std::get<SnapshotQuery>(parsed);
+    // An instant asked for never changes; "now" does.
+    return page("application/json; charset=utf-8", snapshotJson(h_, q, q.at.value_or(now_())),
+                q.at ? feedCache : nowCache);
 }
 
 Response Service::table(std::string_view query) const
