@@ -163,6 +163,8 @@ Response Service::moon(std::string_view query) const
     // Asked for a moment it never changes; "now" moves on.
     return page("application/json; charset=utf-8", moonJson(at.value_or(now_())),
                 at ? feedCache : nowCache);
+}
+
 Response Service::snapshot(std::string_view query) const
 {
     const auto parsed = parseSnapshotQuery(query, h_);
