@@ -176,7 +176,7 @@ private slots:
     {
         TestApp t(loopbackTiles());
         QVERIFY(t.waitForDepth(1));
-        t.app().setPosition(25.79, -80.22);
+        t.app().locator()->setByHand(25.79, -80.22); // the user is in Miami
         ObservableList *florida = makeStations(floridaStations(), this);
         QVERIFY(openMap(t, florida));
         WebMap *map = mapController(t)->myMap();
