@@ -105,13 +105,7 @@ private slots:
         const QMap<QString, QString> query{
             {"st", kStation}, {"startdate", "2024-12-31"}, {"enddate", "2025-01-01"}};
         QCOMPARE(page.query, query);
-        // The predictions asked with the same name (the moon's phase asks without one).
-        const auto feedRequest =
-            std::find_if(requests.cbegin(), requests.cend(), [](const ScriptedRequest &r) {
-                return r.path == QByteArray("/getmarlune.php");
-            });
-        QVERIFY(feedRequest != requests.cend());
-        QCOMPARE(feedRequest->query.value("st"), kStation);
+        QCOMPARE(f.server.requests("/gettidegraph.php").first().query.value("st"), kStation);
 
         QTest::qWait(500);
         f.t.grab("graph");
