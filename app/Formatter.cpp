@@ -59,6 +59,14 @@ QString Formatter::distanceFrom(int miles, const QString &lat, const QString &lo
                     Util::initialBearing(userLat, userLon, stationLat, stationLon), unit);
 }
 
+QString Formatter::length(double metres, const QString &unit)
+{
+    const bool known = unit == u"nm" || unit == u"km";
+    const double value = metres / (unit == u"nm" ? 1852.0 : unit == u"km" ? 1000.0 : 1609.344);
+    return QString::number(value, 'f', value < 10 ? 1 : 0) + u' ' +
+           (known ? unit : QStringLiteral("mi"));
+}
+
 QString Formatter::bearing(double degrees)
 {
     const long whole = std::lround(degrees) % 360;

@@ -47,6 +47,11 @@ public:
     [[nodiscard]] Q_INVOKABLE static QString distanceFrom(int miles, const QString &lat,
                                                           const QString &lon, double userLat,
                                                           double userLon, const QString &unit);
+    /**
+     * @p metres in the Distance setting's @p unit ("mi", "nm", "km"; miles for any other),
+     * with a decimal below ten: "9.3 mi", "17 nm".
+     */
+    [[nodiscard]] static QString length(double metres, const QString &unit);
     /** "285°": a true bearing in three whole degrees, 360 as 000. */
     [[nodiscard]] static QString bearing(double degrees);
     /**

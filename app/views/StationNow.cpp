@@ -83,6 +83,11 @@ QString StationNow::datumNote() const
                                   m_datumLacking ? m_prefs->datum() : QString());
 }
 
+QString StationNow::distanceUnit() const
+{
+    return m_prefs->distance();
+}
+
 QueryItems StationNow::displayItems() const
 {
     return m_prefs->queryItems(datum());

@@ -157,6 +157,32 @@ private slots:
         QCOMPARE(Formatter::heightsNote(current, units, datum, lacking), text);
     }
 
+    void length_data()
+    {
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("8.1 nm") << 15001.2 << "nm"
+                                << "8.1 nm";
+        QTest::newRow("8.1 nm in miles") << 15001.2 << "mi"
+                                         << "9.3 mi";
+        QTest::newRow("8.1 nm in km") << 15001.2 << "km"
+                                      << "15 km";
+        QTest::newRow("under ten km") << 9949.0 << "km"
+                                      << "9.9 km";
+        QTest::newRow("a mile") << 1609.344 << "mi"
+                                << "1.0 mi";
+        QTest::newRow("unknown unit") << 1609.344 << "cables"
+                                      << "1.0 mi";
+    }
+    void length()
+    {
+        QFETCH(double, metres);
+        QFETCH(QString, unit);
+        QFETCH(QString, text);
+        QCOMPARE(Formatter::length(metres, unit), text);
+    }
+
     void fileStem_data()
     {
         QTest::addColumn<int>("days");
