@@ -15,6 +15,8 @@ QtObject {
 
     readonly property color background: colours.background
     readonly property color chrome: colours.chrome
+    /** The chrome's colour where it marks something on a panel: distances, chevrons. */
+    readonly property color accent: colours.accent
     /** Text and marks on the chrome. */
     readonly property color light: colours.light
     /** The moon's own frame. */
@@ -53,6 +55,7 @@ QtObject {
     readonly property QtObject dayColours: QtObject {
         readonly property color background: Marlune.backgroundColor
         readonly property color chrome: Marlune.actionBarChromeColor
+        readonly property color accent: Marlune.actionBarChromeColor
         readonly property color light: "white"
         readonly property color night: "black"
         readonly property color ink: "#1d3557"
@@ -81,6 +84,7 @@ QtObject {
     readonly property QtObject duskColours: QtObject {
         readonly property color background: "black"
         readonly property color chrome: "#3d2e05"
+        readonly property color accent: "#b0903e"
         readonly property color light: "#d6ccb0"
         readonly property color night: "black"
         readonly property color ink: "#c8bf9f"
@@ -110,6 +114,7 @@ QtObject {
     readonly property QtObject nightColours: QtObject {
         readonly property color background: "black"
         readonly property color chrome: "#1e0500"
+        readonly property color accent: "#962812"
         readonly property color light: "#a82a10"
         readonly property color night: "black"
         readonly property color ink: "#a02810"

@@ -60,7 +60,7 @@ BaseView {
                             anchors.centerIn: parent
                             text: "★"
                             font.pixelSize: Theme.textNote
-                            color: rbFavorite.checked ? Theme.chrome : Theme.switchOff
+                            color: rbFavorite.checked ? Theme.accent : Theme.switchOff
                         }
                     }
                 }

@@ -34,7 +34,7 @@ ListRow {
             anchors { right: parent.right; rightMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             text: "›"
             font.pixelSize: Theme.textMenuChevron
-            color: Theme.chrome
+            color: Theme.accent
         }
     }
 }

@@ -44,14 +44,14 @@ ListRow {
                                                        Marlune._lat, Marlune._long, Marlune.displayPrefs.distance)
             font.pixelSize: Theme.textBody
             font.bold: true
-            color: Theme.chrome
+            color: Theme.accent
         }
         Label {
             id: chevron
             anchors { right: parent.right; rightMargin: 22; verticalCenter: parent.verticalCenter }
             text: "›"
             font.pixelSize: Theme.textChevron
-            color: Theme.chrome
+            color: Theme.accent
         }
     }
 }
