@@ -46,7 +46,10 @@ public:
     [[nodiscard]] QString clock() const { return m_clock; }
     [[nodiscard]] QString distance() const { return m_distance; }
     [[nodiscard]] QString palette() const { return m_palette; }
-    /** Each setter stores a known value and ignores any other. */
+    /**
+     * Each setter stores a known value and ignores any other. A value that cannot be stored
+     * is not taken: the choice stays what is stored, and saveFailed() says why.
+     */
     void setUnits(const QString &units);
     void setDatum(const QString &datum);
     void setClock(const QString &clock);
@@ -78,6 +81,8 @@ public:
 
 signals:
     void changed();
+    /** A choice could not be stored; @p notice says so in the user's words. */
+    void saveFailed(const QString &notice);
 
 private:
     void store(QString &field, const char *key, const QString &value, const QStringList &known);
