@@ -13,6 +13,10 @@ AppPopup {
 
     onOpened: exporter.prepare()
 
+    ReplaceDialog {
+        question: popup.exporter.replace
+    }
+
     ColumnLayout {
         objectName: "grpExport"
         width: parent.width

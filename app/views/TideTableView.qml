@@ -98,9 +98,7 @@ BaseView {
                     text: qsTr("Save PDF")
                     onClicked: {
                         grpPdf.close()
-                        wv.printToPdf(SaveLocation.prepared(ctl.pdfPath),
-                                      ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
-                                      WebEngineView.Portrait)
+                        ctl.print()
                     }
                 }
             }
@@ -117,8 +115,8 @@ BaseView {
         height: ctl.viewPort.height
         // A page that failed is never shown: the words below say what happened.
         visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
-        url: ctl.pageAddress
-        backgroundColor: "white"
+        url: Marlune.displayPrefs.page(ctl.pageAddress, Theme.palette)
+        backgroundColor: Theme.panel
         onUrlChanged: ctl.setViewPort()
         onLoadingChanged: (info) => {
             if (info.status === WebEngineView.LoadSucceededStatus)
@@ -131,6 +129,17 @@ BaseView {
     }
 
     Component.onCompleted: ctl.init()
+
+    Connections {
+        target: ctl
+        function onPrintRequested(path) {
+            wv.printToPdf(path, ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter, WebEngineView.Portrait)
+        }
+    }
+
+    ReplaceDialog {
+        question: ctl.replace
+    }
 
     Rectangle {
         anchors { fill: parent; margins: Theme.margin }
