@@ -20,7 +20,7 @@ BaseView {
                 objectName: "title"
                 Layout.fillWidth: true
                 // The search field gives way before a short title does.
-                Layout.minimumWidth: Math.min(implicitWidth, Math.max(0, view.width - (searchBtn.visible ? 580 : 500)))
+                Layout.minimumWidth: Math.min(implicitWidth, Math.max(0, view.width - 560))
                 Layout.maximumWidth: implicitWidth
                 text: view.title
                 color: Theme.light
@@ -58,7 +58,7 @@ BaseView {
                 id: searchBtn
                 objectName: "searchBtn"
                 // The list follows the typing; a narrow bar gives this button's room to the title.
-                visible: view.width >= 700
+                visible: !view.narrow
                 iconName: ctl.searchIcon(Marlune.densityClass())
                 Accessible.name: qsTr("Search")
                 onClicked: ctl.filter()

@@ -76,7 +76,7 @@ tr:nth-child(even) td{background:#faf7ef}
 thead{display:table-header-group}
 tr{break-inside:avoid;page-break-inside:avoid}
 footer{margin-top:4px;font-size:7.5pt;color:#6b5f42}
-@media screen{body{font-size:18px;padding:12px 16px}h1{font-size:26px}dl.facts{font-size:15px}
+@media screen{::-webkit-scrollbar{display:none}body{font-size:18px;padding:12px 16px}h1{font-size:26px}dl.facts{font-size:15px}
  th,td{font-size:18px;padding:6px 8px;line-height:1.35}footer{font-size:15px}
  html,body{-webkit-user-select:none;user-select:none}}
 @media screen and (max-width:900px){th,td{font-size:15px;padding:4px 5px}td.day{white-space:normal}}
