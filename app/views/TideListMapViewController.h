@@ -3,6 +3,7 @@
 #include "comps/StationKind.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMap.h"
+#include "views/AtlasClock.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -23,6 +24,7 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(WebMap *myMap READ myMap CONSTANT)
     Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
     Q_PROPERTY(QVariantList pile READ pile NOTIFY pileChanged)
+    Q_PROPERTY(AtlasClock *atlas READ atlas CONSTANT)
 
 public:
     explicit TideListMapViewController(QObject *parent = nullptr);
@@ -64,6 +66,11 @@ public:
     /** Shows every station on the map, as close as the window allows. */
     Q_INVOKABLE void fitToStations();
 
+    /** The current atlas's time bar; the map shows the water at its instant while shown. */
+    [[nodiscard]] AtlasClock *atlas() const { return m_atlas; }
+    /** Shows or hides the current atlas and its time bar. */
+    Q_INVOKABLE void toggleAtlas();
+
     /** The look of every label. */
     [[nodiscard]] static TextStyle labelStyle();
     /** The contiguous United States, in Web Mercator metres. */
@@ -81,11 +88,15 @@ signals:
 
 private:
     void onMapLoaded();
+    /** The atlas's instant, units and the server's snapshots, as they are now. */
+    void updateAtlas();
     void open(QObject *record);
     [[nodiscard]] QObject *stationOf(int index) const;
 
     QVariant m_argument;
     WebMap *m_map;
+    AtlasClock *m_atlas;
+    QUrl m_server;
     QPointer<ObservableList> m_stationItems;
     QList<QPointer<QObject>> m_pile;
 };
