@@ -169,7 +169,9 @@ documented() {
     local page=$1 options=$2 must=$3 option
     grep -qx -- "$must" <<<"$options" || fail "options of $page not read: $options"
     for option in $options; do
-        zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -q -- "$option" ||
+        # Not grep -q: it stops reading at the first match, and under pipefail the broken
+        # pipe it leaves sed would count as a miss once the page is longer than sed's buffer.
+        zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -- "$option" >/dev/null ||
             fail "$page.1 does not document $option"
     done
 }
