@@ -6,11 +6,13 @@
 #include "comps/StorageRepair.h"
 #include "platform/DataFiles.h"
 #include "stations/FixtureCatalogue.h"
+#include "support/TestApp.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QQuickItem>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -121,6 +123,24 @@ private slots:
         QVERIFY(!repairStorage(storage.path()).upgrade);
         QCOMPARE(favourites(storage.path()), kept);
         QCOMPARE(one(copy, "SELECT Value FROM CatalogueInfo WHERE Key = 'version'"), m_version);
+    }
+
+    void theHomeViewTellsItOnce()
+    {
+        QStringList before;
+        TestApp t([&before](Settings &s) {
+            QDir().mkpath(s.storageDir);
+            before = writeOldCopy(s.storageDir);
+        });
+        QVERIFY(t.waitForDepth(1));
+        const QQuickItem *told = t.find(QStringLiteral("lblRepair"));
+        QVERIFY(told);
+        QCOMPARE(told->property("text").toString(),
+                 QStringLiteral("The station list was updated: %1 stations, your 3 favourites "
+                                "kept, 1 no longer listed")
+                     .arg(m_newCount));
+        t.grab(QStringLiteral("home-catalogue-updated"));
+        QCOMPARE(favourites(t.storageDir()).size(), 3);
     }
 
     void aCopyOfTheShippedVersionIsLeftAlone()
