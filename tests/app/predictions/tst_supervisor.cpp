@@ -200,6 +200,36 @@ private slots:
         QCOMPARE(backoff.failing(), failing);
     }
 
+    void healthTakesAnyAnswerAndNoSilence_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("ok") << int(ScriptedAnswer::Answer) << 200 << false;
+        QTest::newRow("busy: 503") << int(ScriptedAnswer::Answer) << 503 << false;
+        QTest::newRow("stopped: no answer") << int(ScriptedAnswer::Hang) << 0 << true;
+    }
+    void healthTakesAnyAnswerAndNoSilence()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(bool, hung);
+        ScriptedServer server([&](const ScriptedRequest &) {
+            ScriptedAnswer a = ScriptedServer::xml("ok\n");
+            a.mode = ScriptedAnswer::Mode(mode);
+            a.status = status;
+            return a;
+        });
+        TideServerHealth health;
+        QSignalSpy said(&health, &TideServerHealth::hung);
+        health.watch(QUrl(QStringLiteral("http://") + server.host()));
+        // Two questions unanswered, after the first second.
+        const int within = TideServerHealth::intervalMs +
+                           TideServerHealth::missesAllowed * TideServerHealth::answerMs + 500;
+        QCOMPARE(said.wait(within), hung);
+        QVERIFY(server.requests(QByteArrayLiteral("/health")).size() >= 1);
+    }
+
     void killedServerComesBackOnItsPort()
     {
         auto t = std::make_unique<TestApp>(bundledServer());
