@@ -4,6 +4,7 @@
 #include "platform/ObservableList.h"
 #include "platform/WebMap.h"
 #include "views/AtlasClock.h"
+#include "views/BuoyLayer.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -25,6 +26,8 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
     Q_PROPERTY(QVariantList pile READ pile NOTIFY pileChanged)
     Q_PROPERTY(AtlasClock *atlas READ atlas CONSTANT)
+    /** NDBC's buoys as a layer of their own, off until switched on. */
+    Q_PROPERTY(BuoyLayer *buoys READ buoys CONSTANT)
 
 public:
     explicit TideListMapViewController(QObject *parent = nullptr);
@@ -34,6 +37,7 @@ public:
     void setArgument(const QVariant &argument);
 
     [[nodiscard]] WebMap *myMap() const { return m_map; }
+    [[nodiscard]] BuoyLayer *buoys() const { return m_buoys; }
     [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_map->myGraphicsLayer(); }
     /** The argument once the map has loaded; null before. */
     [[nodiscard]] ObservableList *stationItems() const { return m_stationItems; }
@@ -97,6 +101,7 @@ private:
     WebMap *m_map;
     AtlasClock *m_atlas;
     QUrl m_server;
+    BuoyLayer *m_buoys;
     QPointer<ObservableList> m_stationItems;
     QList<QPointer<QObject>> m_pile;
 };
