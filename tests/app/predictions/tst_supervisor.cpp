@@ -145,7 +145,8 @@ bool serverBackAfter(const KillStorm &storm, TideServer *server, QElapsedTimer &
     const bool ready = QTest::qWaitFor([&] { return server->state() == TideServer::State::Ready; },
                                        int(RestartBackoff::longestDelayMs) + 10000);
     back.start();
-    return ready && storm.hits() >= 4;
+    // Three early ends make the server count as failing: the views say it is not running.
+    return ready && storm.hits() >= RestartBackoff::failingAfter;
 }
 
 /** The status of a GET of @p url, 0 when nothing answers. */
