@@ -19,20 +19,23 @@ BaseView {
 
     navigationContent: Component { BackButton {} }
 
-    // A short screen scrolls the choices, its scroll bar in sight.
+    // A screen too short for every choice scrolls them, its scroll bar in sight.
     Flickable {
-        id: settingsFlick
+        id: flick
+        objectName: "settingsScroll"
         anchors.fill: parent
-        contentHeight: card.height + 2 * Theme.margin
+        contentWidth: width
+        contentHeight: panel.height + 2 * Theme.margin
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollMark {}
 
     Rectangle {
-        id: card
-        anchors { top: parent.top; horizontalCenter: parent.horizontalCenter; margins: Theme.margin }
-        width: Math.min(settingsFlick.width - 2 * Theme.margin, 820)
+        id: panel
+        y: Theme.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(flick.width - 2 * Theme.margin, 820)
         height: settings.implicitHeight + 2 * Theme.margin
         radius: 16
         color: Theme.panel
