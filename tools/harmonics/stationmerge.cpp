@@ -1,5 +1,6 @@
 #include "stationmerge.h"
 
+#include "compositeconstituents.h"
 #include "stationnames.h"
 
 #include <QHash>
@@ -23,7 +24,8 @@ QString tableName(const QString &given)
         {QStringLiteral("LAM2"), QStringLiteral("LDA2")},
         {QStringLiteral("LAMBDA2"), QStringLiteral("LDA2")},
         {QStringLiteral("EP2"), QStringLiteral("EPS2")},
-        {QStringLiteral("M(KS)2"), QStringLiteral("M2(KS)2")},
+        {QStringLiteral("SGM"), QStringLiteral("SIG1")},
+        {QStringLiteral("R3"), QStringLiteral("SK3")}, // S2 + K1
         {QStringLiteral("RHO"), QStringLiteral("RHO1")},
         {QStringLiteral("SIGMA1"), QStringLiteral("SIG1")},
         {QStringLiteral("THETA1"), QStringLiteral("THE1")},
@@ -116,6 +118,7 @@ public:
     Merger(const HarmonicsData &old, const std::vector<DatabaseStation> &db) : old_(old), db_(db)
     {
         out_.data.constituents = old.constituents;
+        addCompositeConstituents(out_.data.constituents);
     }
 
     MergedHarmonics run()
@@ -245,7 +248,7 @@ private:
         for (const auto &c : s.constituents) {
             if (c.amplitude == 0)
                 continue;
-            const int k = old_.constituents.indexOf(tableName(c.name));
+            const int k = out_.data.constituents.indexOf(tableName(c.name));
             if (k < 0) {
                 unknownConstituents_[c.name] =
                     std::max(unknownConstituents_.value(c.name), c.amplitude);
