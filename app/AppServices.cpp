@@ -4,6 +4,7 @@
 #include "services/DisplayPrefs.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
+#include "services/live/LiveWater.h"
 
 #include <QNetworkAccessManager>
 
@@ -12,6 +13,7 @@ AppServices::AppServices(const Settings &settings, QObject *parent)
       m_tideServer(new TideServer(settings.tideServer, settings.tideServerProgram, this)),
       m_tideFeed(new Getmarlune(m_network, m_tideServer, this)),
       m_displayPrefs(new DisplayPrefs(settings.storageDir, this)),
+      m_liveWater(new LiveWater(settings, m_network, m_tideServer, this)),
       m_positionSources([setting = settings.positionSource](QObject *parent) {
           return ::createPositionSource(setting, parent);
       })

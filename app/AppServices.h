@@ -7,6 +7,7 @@
 
 class DisplayPrefs;
 class Getmarlune;
+class LiveWater;
 class QGeoPositionInfoSource;
 class QNetworkAccessManager;
 class TideServer;
@@ -30,6 +31,8 @@ public:
     [[nodiscard]] TideServer *tideServer() const { return m_tideServer; }
     /** The client of the tide server's prediction query. */
     [[nodiscard]] Getmarlune *tideFeed() const { return m_tideFeed; }
+    /** The clients of the public services that tell what the water is doing. */
+    [[nodiscard]] LiveWater *liveWater() const { return m_liveWater; }
     /** Units, datum and clock, as stored in the preferences. */
     [[nodiscard]] DisplayPrefs *displayPrefs() const { return m_displayPrefs; }
     /** A new geolocation source owned by @p parent, as the setting names it; null for none. */
@@ -42,5 +45,6 @@ private:
     TideServer *m_tideServer;
     Getmarlune *m_tideFeed;
     DisplayPrefs *m_displayPrefs;
+    LiveWater *m_liveWater;
     PositionSourceFactory m_positionSources;
 };

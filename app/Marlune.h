@@ -4,8 +4,8 @@
 #include "Settings.h"
 #include "comps/StorageRepair.h"
 #include "platform/BannerStrip.h"
-#include "services/Locator.h"
 #include "services/DisplayPrefs.h"
+#include "services/Locator.h"
 
 #include <QColor>
 #include <QObject>
@@ -75,6 +75,8 @@ public:
     [[nodiscard]] TideServer *tideServer() const { return m_services.tideServer(); }
     /** The client of the tide server's prediction query. */
     [[nodiscard]] Getmarlune *tideFeed() const { return m_services.tideFeed(); }
+    /** Buoys, observed water levels and place names. */
+    [[nodiscard]] LiveWater *liveWater() const { return m_services.liveWater(); }
     /** Units, datum and clock for every view. */
     [[nodiscard]] DisplayPrefs *displayPrefs() const { return m_services.displayPrefs(); }
     /** A new geolocation source owned by @p parent; null when there is none. */

@@ -21,6 +21,12 @@ struct Settings
     QString mapTiles;
     /** Attribution shown under the map tiles. */
     QString mapAttribution;
+    /** NDBC's address: its station search feed and latest-observation files. */
+    QString buoyService;
+    /** NOAA CO-OPS' data API, for observed water levels. */
+    QString waterLevelService;
+    /** A place-name service that answers as /api/v1/place; empty means the tide server's. */
+    QString placeService;
     /** Writable storage directory for prefs.db and the catalogue's working copy. */
     QString storageDir;
     /**

@@ -108,6 +108,16 @@ double Util::distVincenty(double lat1, double lon1, double lat2, double lon2)
     return kB * A * (sigma - deltaSigma);
 }
 
+double Util::initialBearing(double lat1, double lon1, double lat2, double lon2)
+{
+    const double p1 = lat1 * PI_OVER_180, p2 = lat2 * PI_OVER_180;
+    const double dl = (lon2 - lon1) * PI_OVER_180;
+    const double y = std::sin(dl) * std::cos(p2);
+    const double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
+    const double degrees = std::atan2(y, x) / PI_OVER_180;
+    return std::fmod(degrees + 360.0, 360.0);
+}
+
 double Util::parseDeg(const QString &text)
 {
     if (numeRe().match(text).hasMatch())

@@ -18,6 +18,8 @@ public:
 
     /** Vincenty's inverse formula on WGS-84, in metres; NaN when it does not converge. */
     [[nodiscard]] static double distVincenty(double lat1, double lon1, double lat2, double lon2);
+    /** Initial great-circle bearing from the first position to the second, 0-360° true. */
+    [[nodiscard]] static double initialBearing(double lat1, double lon1, double lat2, double lon2);
     /** A coordinate as text in decimal degrees, shortest exact form; "NaN" when unknown. */
     [[nodiscard]] static QString coordinateText(double degrees);
     /** A coordinate text in decimal degrees; NaN when it is no coordinate. */

@@ -18,7 +18,7 @@ packages=(
   qt6-webchannel-dev qml6-module-qtwebchannel
   libtcd-dev xtide-data libhowardhinnant-date-dev libcpp-httplib-dev libmicrohttpd-dev zlib1g-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev wrk sqlite3 libsqlite3-dev nginx
-  gmt gmt-gshhg-full gdal-bin
+  gmt gmt-gshhg-full gdal-bin iso-codes
   nodejs npm fonts-dejavu-core fonts-liberation2 python3 python3-icalendar poppler-utils
   xvfb libgl1-mesa-dri dbus dbus-bin at-spi2-core python3-pyatspi
   dpkg-dev desktop-file-utils appstream groff-base systemd curl

@@ -11,6 +11,8 @@
 #include "platform/ReachabilityMonitor.h"
 #include "services/Locator.h"
 #include "services/TideServer.h"
+#include "services/live/Connectivity.h"
+#include "services/live/LiveWater.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -256,7 +258,8 @@ void MoorvaleHomeViewController::startProbe()
     QNetworkRequest request(QUrl(app()->settings().probeUrl));
     monitor = new ReachabilityMonitor(app()->network(), request, "HEAD", this);
     monitor->setPollInterval(kProbeInterval);
-    connect(monitor, &ReachabilityMonitor::statusChanged, this, [this] {
+    connect(monitor, &ReachabilityMonitor::statusChanged, this, [this](bool available) {
+        app()->liveWater()->connectivity()->setReachable(available);
         monitor->stop();
         setLoading(false);
     });

@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view usage =
     "usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE] "
-    "[--threads N] [--public-url URL] [--client-connections N] [--header-timeout S] "
+    "[--places FILE] [--threads N] [--public-url URL] [--client-connections N] [--header-timeout "
+    "S] "
     "[--idle-timeout S]";
 
 std::optional<int> number(std::string_view s, int lo, int hi)
@@ -112,7 +113,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args, O
                                           [a](const IntegerOption &opt) { return opt.flag == a; });
         const bool known = integer != std::end(integerOptions) || a == "--listen" ||
                            a == "--harmonics" || a == "--datums" || a == "--tiles" ||
-                           a == "--public-url";
+                           a == "--places" || a == "--public-url";
         if (!known) {
             error = "unknown argument " + std::string(a) + "; " + std::string(usage);
             return std::nullopt;
@@ -136,6 +137,8 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args, O
             o.datums = std::string(value);
         } else if (a == "--tiles") {
             o.tiles = std::string(value);
+        } else if (a == "--places") {
+            o.places = std::string(value);
         } else if (!parsePublicUrl(value, o)) {
             error = "--public-url wants http(s)://HOST[:PORT][/PATH], got " + std::string(value);
             return std::nullopt;

@@ -15,6 +15,7 @@ struct Options
     std::string harmonics;
     std::string datums; // empty: the default file, which may be missing
     std::string tiles;  // the basemap's MBTiles file
+    std::string places; // the place names' table
     int threads = 16;
     /** Scheme, host and optional path prefix for absolute links; empty: links relative. */
     std::string publicUrl;
@@ -30,7 +31,7 @@ environmentOptions(Options defaults, const std::function<const char *(const char
                    std::string &error);
 
 /**
- * Parses `[--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE]
+ * Parses `[--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE] [--places FILE]
  * [--threads N] [--public-url URL] [--client-connections N] [--header-timeout S]
  * [--idle-timeout S]` over `defaults`;
  * sets `error` on failure.

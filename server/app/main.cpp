@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     Options defaults;
     defaults.harmonics = dataFile("harmonics.tcd").string();
     defaults.tiles = dataFile("basemap.mbtiles").string();
+    defaults.places = dataFile("places.tsv").string();
     defaults.clientConnections = MARLUNE_TIDED_CLIENT_CONNECTIONS;
     auto options = environmentOptions(
         defaults, [](const char *name) { return std::getenv(name); }, error);
@@ -66,7 +67,14 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         std::cerr << "marlune-tided: " << e.what() << "; serving predictions without a basemap\n";
     }
-    const Service service(harmonics, {}, options->publicUrl, tiles.get());
+    // Nor the place names.
+    std::unique_ptr<Places> places;
+    try {
+        places = std::make_unique<Places>(options->places);
+    } catch (const std::exception &e) {
+        std::cerr << "marlune-tided: " << e.what() << "; serving no place names\n";
+    }
+    const Service service(harmonics, {}, options->publicUrl, tiles.get(), places.get());
 
     // Signals go to this thread only, waiting in sigwait, so that stopping is an ordinary call.
     sigset_t stopSignals;

@@ -6,6 +6,7 @@
 #include "http/FeedXml.h"
 #include "http/GraphPage.h"
 #include "http/NowJson.h"
+#include "http/PlaceJson.h"
 #include "http/Query.h"
 #include "http/TablePage.h"
 #include "http/Tiles.h"
@@ -63,11 +64,12 @@ constexpr std::string_view nowCache = "public, max-age=30";
 
 } // namespace
 
-Service::Service(const Harmonics &h, Now now, std::string publicUrl, const MbTiles *tiles)
+Service::Service(const Harmonics &h, Now now, std::string publicUrl, const MbTiles *tiles,
+                 const Places *places)
     : h_(h), now_(now ? std::move(now) : Now{[] {
           return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
       }}),
-      publicUrl_(std::move(publicUrl)), tiles_(tiles)
+      publicUrl_(std::move(publicUrl)), tiles_(tiles), places_(places)
 {}
 
 Response Service::handle(const Request &r) const
@@ -94,6 +96,8 @@ Response Service::handle(const Request &r) const
         return graph(query);
     if (path == "/api/v1/now")
         return now(query);
+    if (path == "/api/v1/place")
+        return placeResponse(query, places_);
     if (path == "/gettidetable.php")
         return table(query);
     if (path == "/export.csv")

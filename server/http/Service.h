@@ -2,6 +2,7 @@
 
 #include "harmonics/Harmonics.h"
 #include "http/Http.h"
+#include "places/Places.h"
 #include "tiles/MbTiles.h"
 
 #include <chrono>
@@ -19,10 +20,10 @@ public:
      * `now` places the graph's present-moment line; the system clock by default. Links start
      * with `publicUrl` ("https://tides.example.org"); without it they are relative to the
      * request, so no request header ever shapes an answer. `tiles` is the basemap; without
-     * it /tiles answers 404.
+     * it /tiles answers 404. `places` answers /api/v1/place; without it that answers 503.
      */
     explicit Service(const Harmonics &h, Now now = {}, std::string publicUrl = {},
-                     const MbTiles *tiles = nullptr);
+                     const MbTiles *tiles = nullptr, const Places *places = nullptr);
 
     [[nodiscard]] Response handle(const Request &r) const;
 
@@ -38,6 +39,7 @@ private:
     Now now_;
     std::string publicUrl_;
     const MbTiles *tiles_;
+    const Places *places_;
 };
 
 } // namespace marlune::tide

@@ -11,7 +11,11 @@ ScriptedRequest parse(const QByteArray &head)
     const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
     const QByteArray target = line.value(1);
     const qsizetype q = target.indexOf('?');
-    r.path = target.left(q);
+    r.path = q < 0 ? target : target.left(q);
+    for (const QByteArray &field : head.split('\n')) {
+        if (field.toLower().startsWith("user-agent:"))
+            r.userAgent = field.mid(11).trimmed();
+    }
     if (q < 0)
         return r;
     for (const QByteArray &pair : target.mid(q + 1).split('&')) {
@@ -24,10 +28,13 @@ ScriptedRequest parse(const QByteArray &head)
     return r;
 }
 
-QByteArray header(int status, const QByteArray &type, qint64 length)
+QByteArray header(int status, const QByteArray &type, qint64 length,
+                  const QByteArray &location = {})
 {
     QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\nContent-Type: " + type +
                    "\r\nConnection: close\r\n";
+    if (!location.isEmpty())
+        h += "Location: " + location + "\r\n";
     if (length >= 0)
         h += "Content-Length: " + QByteArray::number(length) + "\r\n";
     return h + "\r\n";
@@ -102,7 +109,7 @@ void ScriptedServer::serve(QTcpSocket *socket)
         }
         case ScriptedAnswer::Answer:
             QTimer::singleShot(a.delayMs, socket, [socket, a] {
-                socket->write(header(a.status, a.contentType, a.body.size()) + a.body);
+                socket->write(header(a.status, a.contentType, a.body.size(), a.location) + a.body);
                 socket->disconnectFromHost();
             });
         }

@@ -12,6 +12,7 @@ struct ScriptedRequest
 {
     QByteArray path;
     QMap<QString, QString> query;
+    QByteArray userAgent;
 };
 
 /** How the server answers one request; it misbehaves on purpose when told to. */
@@ -30,6 +31,8 @@ struct ScriptedAnswer
     QByteArray body;
     int delayMs = 0;
     int dripMs = 50;
+    /** Sent as the Location header (a redirect, with a 3xx status). */
+    QByteArray location;
 };
 
 /** A loopback HTTP/1.1 server run by a test: each request gets what the script says. */

@@ -17,6 +17,9 @@ Settings testSettings(const QString &storageDir)
     s.probeUrl = QStringLiteral("http://127.0.0.1:9/");
     s.bannerUrl = QStringLiteral("about:blank");
     s.tideServer = QStringLiteral("127.0.0.1:9");
+    // Live sources that refuse at once: no test reaches the public services.
+    s.buoyService = QStringLiteral("http://127.0.0.1:9");
+    s.waterLevelService = QStringLiteral("http://127.0.0.1:9/datagetter");
     s.windowSize = QStringLiteral("1280x800");
     return s;
 }
