@@ -300,9 +300,12 @@ private:
         const QString base = baseDatum(s);
         if (s.current || !s.reference || base.isEmpty())
             return;
+        // The datums the app offers; a chart datum is only ever the station's zero.
+        static const QStringList offered = {"MLLW", "MSL", "MHHW", "MHW", "MLW", "MTL"};
         QMap<QString, double> levels;
         for (auto it = s.datums.begin(); it != s.datums.end(); ++it)
-            levels.insert(it.key(), (it.value() - s.datums[base]) * unitsPerMetre(r));
+            if (offered.contains(it.key()))
+                levels.insert(it.key(), (it.value() - s.datums[base]) * unitsPerMetre(r));
         out_.datums.insert(name, levels);
     }
 
