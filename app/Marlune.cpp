@@ -23,6 +23,7 @@ Marlune::Marlune(Settings settings, AppServices &services, QObject *parent)
     QDir().mkpath(m_settings.storageDir);
     m_repairs = repairStorage(m_settings.storageDir);
     connect(tideServer(), &TideServer::ready, this, &Marlune::tideServerReady);
+    connect(tideServer(), &TideServer::ready, this, &Marlune::bannerFollowsServer);
     connect(m_bannerStrip, &BannerStrip::viewChanged, this,
             [this] { setBannerView(m_bannerStrip->view()); });
 }
@@ -62,6 +63,14 @@ void Marlune::setBannerView(QObject *view)
         return;
     m_bannerView = view;
     emit bannerViewChanged();
+}
+
+void Marlune::bannerFollowsServer(const QUrl &server)
+{
+    // Only once the strip has shown the server's banner, and only when it is the server's.
+    if (!m_settings.bannerUrl.isEmpty() || m_bannerStrip->address().isEmpty())
+        return;
+    m_bannerStrip->load(TideServer::endpoint(server, QStringLiteral("/banner")));
 }
 
 void Marlune::reloadBanner() const

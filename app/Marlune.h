@@ -129,6 +129,9 @@ signals:
     void tideServerReady(const QUrl &url);
 
 private:
+    /** The tide server is back, maybe elsewhere: a strip showing its banner loads it there. */
+    void bannerFollowsServer(const QUrl &server);
+
     double m_lat = std::numeric_limits<double>::quiet_NaN();
     double m_long = std::numeric_limits<double>::quiet_NaN();
     QPointer<QObject> m_bannerView;

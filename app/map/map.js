@@ -296,8 +296,11 @@ function openMap(host, layer, view) {
 
     let basemap = null;
     const showBasemap = v => {
-        if (basemap || !v.bundled)
+        if (!v.bundled)
             return;
+        // Told again when the server is back, maybe elsewhere: every tile is asked anew.
+        if (basemap)
+            map.removeLayer(basemap);
         basemap = basemapLayer(v).addTo(map);
         // Drawn means on the screen: the frame after the last tile's painting.
         basemap.on("load", () => requestAnimationFrame(() => requestAnimationFrame(() => {

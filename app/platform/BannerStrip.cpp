@@ -20,6 +20,8 @@ void BannerStrip::load(const QUrl &address)
         emit reloadRequested();
         return;
     }
+    // A page asked for now replaces the one our own stood in for.
+    m_wanted.clear();
     setAddress(address);
 }
 
@@ -68,8 +70,9 @@ void BannerStrip::failed(int code)
 {
     if (m_address == ownPage())
         return;
-    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString() << "did not load ("
-                                      + QString::number(code) + "): showing our own";
+    qCWarning(lcBanner).noquote() << "banner page" << m_address.toString()
+                                  << "did not load (" + QString::number(code) +
+                                         "): showing our own";
     m_wanted = m_address;
     setAddress(ownPage());
 }

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QTcpServer>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcTideServer, "marlune.tideserver", QtWarningMsg)
 
@@ -24,6 +26,13 @@ TideServer::TideServer(const QString &setting, const QString &program, QObject *
     m_clock.start();
     m_restart.setSingleShot(true);
     connect(&m_restart, &QTimer::timeout, this, &TideServer::startProcess);
+    connect(&m_health, &TideServerHealth::hung, this, [this] {
+        if (m_process)
+            m_process->kill(
+                QStringLiteral("%1 did not answer /health for %2 s")
+                    .arg(m_program)
+                    .arg(TideServerHealth::missesAllowed * TideServerHealth::answerMs / 1000.0));
+    });
     startProcess();
 }
 
@@ -40,22 +49,39 @@ void TideServer::startProcess()
         return;
     m_process = new TideServerProcess(m_program, this);
     connect(m_process, &TideServerProcess::listening, this, &TideServer::onListening);
-    connect(m_process, &TideServerProcess::failed, this, [this](const QString &reason) {
-        // The port may be taken by now: the next start takes any free one.
-        m_port = 0;
-        onDown(reason);
-    });
+    // A start that failed keeps the port: the next start finds out whether it is free.
+    connect(m_process, &TideServerProcess::failed, this, &TideServer::onDown);
     connect(m_process, &TideServerProcess::exited, this, &TideServer::onDown);
-    m_process->start(m_port);
+    m_process->start(nextPort());
+}
+
+quint16 TideServer::nextPort() const
+{
+    if (m_port == 0)
+        return 0;
+    // Bound the way the server binds (address reuse on): free here means free there,
+    // unless another program takes it in between, and then that start fails and the
+    // next one moves.
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::LocalHost, m_port))
+        return m_port;
+    qCWarning(lcTideServer) << "port" << m_port << "is taken: the tide server moves";
+    return 0;
 }
 
 void TideServer::onListening(const QUrl &url)
 {
+    if (!m_lastUrl.isEmpty() && url != m_lastUrl)
+        qCWarning(lcTideServer) << "local tide server moved from" << m_lastUrl.toString() << "to"
+                                << url.toString();
     m_url = url;
     m_lastUrl = url;
+    if (!m_bases.contains(url))
+        m_bases.append(url);
     m_port = quint16(url.port(0));
     m_failure.clear();
     m_backoff.up(m_clock.elapsed());
+    m_health.watch(url);
     qCInfo(lcTideServer) << "local tide server at" << url.toString();
     setState(State::Ready);
     emit ready(url);
@@ -66,6 +92,7 @@ void TideServer::onDown(const QString &reason)
 {
     m_process->deleteLater();
     m_process = nullptr;
+    m_health.stop();
     m_url.clear();
     m_failure = reason;
     const qint64 delay = m_backoff.down(m_clock.elapsed());
@@ -128,6 +155,21 @@ void TideServer::settle()
         else
             w.failed(m_failure);
     }
+}
+
+QUrl TideServer::follow(const QUrl &address) const
+{
+    const auto sameBase = [&address](const QUrl &base) {
+        return base.scheme() == address.scheme() && base.host() == address.host() &&
+               base.port() == address.port();
+    };
+    if (m_lastUrl.isEmpty() || sameBase(m_lastUrl) ||
+        std::none_of(m_bases.begin(), m_bases.end(), sameBase))
+        return address;
+    QUrl moved = address;
+    moved.setHost(m_lastUrl.host());
+    moved.setPort(m_lastUrl.port());
+    return moved;
 }
 
 QUrl TideServer::fromSetting(const QString &setting)

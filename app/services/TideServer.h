@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/RestartBackoff.h"
+#include "services/TideServerHealth.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -14,11 +15,16 @@ class TideServerProcess;
 
 /**
  * Where the tide server is. The setting "local" starts the bundled server, knows its
- * address once it listens, and starts it again whenever it ends (RestartBackoff),
- * on the same port when it can; callers waiting meanwhile are answered once it is
- * back. After three early ends in a row it is Failed: callers are answered with
- * the reason at once, while the restarts go on. Any other setting is a host[:port]
- * or http URL that is used as it is, at once.
+ * address once it listens, and starts it again whenever it ends (RestartBackoff) or
+ * stops answering /health (TideServerHealth), on the same port while that port is
+ * free; callers waiting meanwhile are answered once it is back. After three early ends
+ * in a row it is Failed: callers are answered with the reason at once, while the
+ * restarts go on. Any other setting is a host[:port] or http URL that is used as it is,
+ * at once.
+ *
+ * Every client reaches the server the same way: whenReady() for each request, and,
+ * for an address it keeps (a page, a tile template), follow() once ready() says the
+ * server is back, which may be on another port.
  */
 class TideServer : public QObject
 {
@@ -46,6 +52,11 @@ public:
     [[nodiscard]] QString failure() const { return m_failure; }
     /** The address the server had when it last listened; empty if it never did. */
     [[nodiscard]] QUrl lastUrl() const { return m_lastUrl; }
+    /**
+     * @p address, made on any address this server had, moved onto the one it has now
+     * (or had last, while it is down); any other address as it is.
+     */
+    [[nodiscard]] QUrl follow(const QUrl &address) const;
     /** Starts a local server that is down now, without waiting for its next turn. */
     void retry();
     /**
@@ -66,6 +77,7 @@ public:
     [[nodiscard]] static QUrl endpoint(const QUrl &base, const QString &path);
 
 signals:
+    /** The server listens at @p url: at the start and after each restart, maybe elsewhere. */
     void ready(const QUrl &url);
     void failed(const QString &reason);
     void stateChanged();
@@ -80,6 +92,8 @@ private:
 
     void settle();
     void startProcess();
+    /** The port for the next start: the last one while it is free, else any. */
+    [[nodiscard]] quint16 nextPort() const;
     void onListening(const QUrl &url);
     void onDown(const QString &reason);
     void setState(State state);
@@ -87,11 +101,14 @@ private:
     State m_state = State::Starting;
     QUrl m_url;
     QUrl m_lastUrl;
+    /** Every address the server has had, which follow() moves on. */
+    QList<QUrl> m_bases;
     QString m_failure;
     QString m_program;
     TideServerProcess *m_process = nullptr;
-    /** Port of the next start: the last one, unless a start on it failed. */
+    /** The port the server last listened on; 0 before it ever did. */
     quint16 m_port = 0;
+    TideServerHealth m_health;
     RestartBackoff m_backoff;
     QElapsedTimer m_clock;
     QTimer m_restart;

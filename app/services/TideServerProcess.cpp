@@ -26,7 +26,8 @@ TideServerProcess::TideServerProcess(QString program, QObject *parent)
             fail(QStringLiteral("cannot start %1: %2").arg(m_program, m_process.errorString()));
     });
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        const QString how = status == QProcess::CrashExit
+        const QString how = !m_killedFor.isEmpty() ? m_killedFor
+                            : status == QProcess::CrashExit
                                 ? QStringLiteral("%1 crashed").arg(m_program)
                                 : QStringLiteral("%1 exited with code %2").arg(m_program).arg(code);
         if (std::exchange(m_listening, false))
@@ -47,7 +48,17 @@ void TideServerProcess::start(quint16 port)
 {
     m_startTimer.start();
     m_process.start(m_program,
-                    {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
+                    {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+                     QStringLiteral("--client-connections"), QStringLiteral("0")});
+}
+
+void TideServerProcess::kill(const QString &reason)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_killedFor = reason;
+    // A stopped process takes no other signal.
+    m_process.kill();
 }
 
 void TideServerProcess::checkAlive()

@@ -9,7 +9,9 @@
  * The bundled marlune-tided as a child process on a loopback port (a free one
  * unless told which). The server's first line on standard output, "listening on
  * HOST:PORT", gives its address; everything else it prints is dropped. Stopped when
- * this object ends.
+ * this object ends. It has no cap per client address: every local program shares
+ * 127.0.0.1 with the app, so such a cap would let any of them shut the app out; idle
+ * connections cost the server a little memory each and end at its idle timeout.
  */
 class TideServerProcess : public QObject
 {
@@ -29,6 +31,8 @@ public:
 
     /** Reports an end that the event loop has not told yet, at once. */
     void checkAlive();
+    /** Ends a server that stopped answering; exited() follows with @p reason. */
+    void kill(const QString &reason);
     [[nodiscard]] QString program() const { return m_program; }
 
 signals:
@@ -45,6 +49,7 @@ private:
     QString m_program;
     QProcess m_process;
     QTimer m_startTimer;
+    QString m_killedFor;
     bool m_settled = false;
     bool m_listening = false;
 };

@@ -45,6 +45,10 @@ void MarluneDetailView1Controller::makeServices()
             &MarluneDetailView1Controller::measuringFromHereChanged);
     connect(app()->locator(), &Locator::statusChanged, this,
             &MarluneDetailView1Controller::measuringFromHereChanged);
+    connect(app()->tideServer(), &TideServer::ready, this, [this] {
+        if (std::exchange(m_waitsForServer, false) && m_load->phase() == LoadState::Failure)
+            loadPredictions();
+    });
     m_now = new StationNow(app()->network(), app()->tideServer(), app()->displayPrefs(), this);
     m_exporter = new DetailExport(
         new ExportWriter(app()->network(), this), app()->tideServer(),
@@ -152,6 +156,7 @@ void MarluneDetailView1Controller::retrieveStationObservation_Failed(FeedFault f
     qCWarning(lcDetail).noquote() << "predictions for"
                                   << (station ? station->StationDescription : QString())
                                   << "failed:" << description;
+    m_waitsForServer = fault == FeedFault::NoServer || fault == FeedFault::NoAnswer;
     m_load->setFailure(Formatter::feedFault(fault));
     setLoading(false);
 }

@@ -3,8 +3,8 @@
 #include "comps/TideStation.h"
 #include "services/getmarlune/TideQuery.h"
 #include "views/DateChoice.h"
-#include "views/LoadState.h"
 #include "views/DetailExport.h"
+#include "views/LoadState.h"
 #include "views/MoonSection.h"
 #include "views/StationNow.h"
 #include "views/ViewController.h"
@@ -128,4 +128,6 @@ private:
     QueryItems m_loadedDisplay;
     /** Only the answer to this call fills the rows. */
     QPointer<GetmarluneCall> m_latest;
+    /** The rows failed because the server was away: they load again once it is back. */
+    bool m_waitsForServer = false;
 };

@@ -14,6 +14,15 @@ MarluneGraphViewController::MarluneGraphViewController(QObject *parent)
     : ViewController(parent), m_load(new LoadState(QStringLiteral("Loading the tide graph…"), this))
 {
     connect(this, &ViewController::appChanged, this, &MarluneGraphViewController::setViewPort);
+    connect(this, &ViewController::appChanged, this, [this] {
+        connect(app()->tideServer(), &TideServer::ready, this, [this] {
+            if (!std::exchange(m_waitsForServer, false) || m_load->phase() != LoadState::Failure)
+                return;
+            m_load->setLoading();
+            setLoading(true);
+            reloadWhereServerIs();
+        });
+    });
     connect(m_load, &LoadState::retryRequested, this, &MarluneGraphViewController::retry);
 }
 
@@ -53,14 +62,22 @@ void MarluneGraphViewController::retry()
     server->retry();
     m_load->setLoading();
     setLoading(true);
-    // The same address again: a reload, once the server is there.
+    // The same page again, once the server is there, wherever it is.
     server->whenReady(
-        this,
-        [this](const QUrl &) {
-            if (m_wv)
-                QMetaObject::invokeMethod(m_wv, "reload");
-        },
+        this, [this](const QUrl &) { reloadWhereServerIs(); },
         [this](const QString &) { onWebViewError(0); });
+}
+
+void MarluneGraphViewController::reloadWhereServerIs()
+{
+    const QUrl followed = app()->tideServer()->follow(m_address);
+    if (followed != m_address) {
+        m_address = followed;
+        emit addressChanged();
+    } else if (m_wv) {
+        // A load of the address itself: a reload after a failure reloads the failure.
+        m_wv->setProperty("url", m_address);
+    }
 }
 
 QRectF MarluneGraphViewController::viewPort() const
@@ -90,6 +107,7 @@ void MarluneGraphViewController::wv_LoadComplete()
 void MarluneGraphViewController::onWebViewError(int httpStatus)
 {
     const bool running = app()->tideServer()->state() != TideServer::State::Failed;
+    m_waitsForServer = httpStatus == 0;
     qCWarning(lcGraph).noquote() << "tide graph" << m_address.toString() << "did not load:"
                                  << (httpStatus ? QStringLiteral("HTTP %1").arg(httpStatus)
                                                 : QStringLiteral("no answer"));

@@ -68,6 +68,8 @@ private:
     void setLoading(bool loading);
     void setOnScreen(bool onScreen);
     void retry();
+    /** Loads the page again where the tide server is now. */
+    void reloadWhereServerIs();
 
     QString m_argument;
     QPointer<QQuickItem> m_wv;
@@ -76,4 +78,6 @@ private:
     bool m_loading = false;
     bool m_onScreen = false;
     bool m_started = false;
+    /** The page got no answer: it loads again once the server is back. */
+    bool m_waitsForServer = false;
 };

@@ -22,7 +22,7 @@ std::optional<NowReport> NowReport::parse(const QByteArray &json)
         const QJsonObject e = v.toObject();
         const QDateTime at = QDateTime::fromString(e["localTime"].toString(), Qt::ISODate);
         if (at.isValid())
-            r.next.append({e["event"].toString(), at, e["time"].toString()});
+            r.next.append({e["event"].toString(), at, e["time"].toString(), e["value"].toDouble()});
     }
     std::sort(r.next.begin(), r.next.end(),
               [](const Event &a, const Event &b) { return a.at < b.at; });

@@ -11,9 +11,10 @@ struct NowReport
 {
     struct Event
     {
-        QString kind; // "High Tide", "Low Tide", "Slack", "Max Flood", "Max Ebb"
-        QDateTime at; // to the minute
-        QString time; // as the server writes it, "10:43 AM PST"
+        QString kind;     // "High Tide", "Low Tide", "Slack", "Max Flood", "Max Ebb"
+        QDateTime at;     // to the minute
+        QString time;     // as the server writes it, "10:43 AM PST"
+        double value = 0; // height or speed there, as `value` below
     };
     struct Fact
     {

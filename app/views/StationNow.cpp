@@ -3,6 +3,7 @@
 #include "services/DisplayPrefs.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/TideQuery.h"
+#include "views/NowEstimate.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -28,6 +29,11 @@ StationNow::StationNow(QNetworkAccessManager *network, TideServer *server, Displ
 {
     m_minute.setInterval(60 * 1000);
     connect(&m_minute, &QTimer::timeout, this, &StationNow::refresh);
+    // A server that is back (perhaps elsewhere) is asked at once, not at the next minute.
+    connect(m_server, &TideServer::ready, this, [this] {
+        if (m_minute.isActive())
+            refresh();
+    });
     connect(m_prefs, &DisplayPrefs::changed, this, [this] {
         m_datumLacking = false;
         if (!m_station.isEmpty())
@@ -47,8 +53,10 @@ QDateTime StationNow::now()
 
 void StationNow::start(const QString &station)
 {
-    if (station != m_station)
+    if (station != m_station) {
         m_datumLacking = false;
+        m_report.reset();
+    }
     m_station = station;
     refresh();
     m_minute.start();
@@ -100,6 +108,8 @@ void StationNow::refresh()
 {
     if (m_station.isEmpty())
         return;
+    // The line counts on from the last answer, whether or not the server answers again.
+    showEstimate();
     const QString datum = this->datum();
     m_server->whenReady(
         this,
@@ -114,12 +124,23 @@ void StationNow::refresh()
             QNetworkReply *reply = m_network->get(QNetworkRequest(url));
             m_reply = reply;
             connect(reply, &QNetworkReply::finished, this,
-                    [this, reply, datum] { answered(reply, datum); });
+                    [this, reply, datum, asked = now()] { answered(reply, datum, asked); });
         },
         [](const QString &reason) { qCInfo(lcNow) << "no now line without a server:" << reason; });
 }
 
-void StationNow::answered(QNetworkReply *reply, const QString &datum)
+void StationNow::showEstimate()
+{
+    if (!m_report)
+        return;
+    const QString text = nowLine(estimateAt(*m_report, m_reportAt, now()), now());
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit changed();
+}
+
+void StationNow::answered(QNetworkReply *reply, const QString &datum, const QDateTime &asked)
 {
     reply->deleteLater();
     if (reply != m_reply)
@@ -132,7 +153,14 @@ void StationNow::answered(QNetworkReply *reply, const QString &datum)
         refresh();
         return;
     }
+    if (status == 0 && m_report) {
+        // No answer at all (the server is away): the last one goes on counting.
+        qCInfo(lcNow) << "no moment answer, counting on from the last one";
+        showEstimate();
+        return;
+    }
     m_report = status == 200 ? NowReport::parse(body) : std::nullopt;
+    m_reportAt = asked;
     if (!m_report)
         qCInfo(lcNow) << "no moment answer:" << status << body.left(200);
     m_text = m_report ? nowLine(*m_report, now()) : QString();

@@ -19,7 +19,9 @@ class TideServer;
 
 /**
  * One station now: the tide server's moment answer, asked again each minute while shown,
- * as the detail view's now line, the next event, and the station's facts. The datum asked
+ * as the detail view's now line, the next event, and the station's facts. While the
+ * server is away the line is carried on from its last answer (NowEstimate), minute by
+ * minute, and the server is asked again as soon as it is back. The datum asked
  * for falls back to MLLW where the station lacks it.
  */
 class StationNow : public QObject
@@ -63,7 +65,9 @@ signals:
     void changed();
 
 private:
-    void answered(QNetworkReply *reply, const QString &datum);
+    void answered(QNetworkReply *reply, const QString &datum, const QDateTime &asked);
+    /** The line from the last answer, carried on to now. */
+    void showEstimate();
 
     QNetworkAccessManager *m_network;
     TideServer *m_server;
@@ -72,6 +76,8 @@ private:
     QTimer m_minute;
     QPointer<QNetworkReply> m_reply;
     std::optional<NowReport> m_report;
+    /** The moment m_report describes. */
+    QDateTime m_reportAt;
     QString m_text;
     bool m_datumLacking = false;
 };

@@ -43,13 +43,13 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
         connect(m_map, &WebMap::positionPicked, app()->locator(), &Locator::setByHand,
                 Qt::UniqueConnection);
         m_map->setBasemap(new TiledLayer(app()->mapTiles(), app()->mapAttribution()));
-        app()->tideServer()->whenReady(
-            this,
-            [this](const QUrl &url) {
-                m_map->setBundledBasemap(basemapTemplate(url),
-                                         QStringLiteral("Shoreline: GSHHG, Wessel &amp; Smith"));
-            },
-            [](const QString &) {});
+        const auto showBasemap = [this](const QUrl &url) {
+            m_map->setBundledBasemap(basemapTemplate(url),
+                                     QStringLiteral("Shoreline: GSHHG, Wessel &amp; Smith"));
+        };
+        app()->tideServer()->whenReady(this, showBasemap, [](const QString &) {});
+        // A server that is back, perhaps elsewhere, serves the tiles that failed meanwhile.
+        connect(app()->tideServer(), &TideServer::ready, this, showBasemap);
     });
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,

@@ -1,10 +1,13 @@
 #include "comps/DBHelper.h"
 #include "comps/TideStation.h"
+#include "platform/BannerStrip.h"
 #include "platform/ObservableList.h"
+#include "platform/WebMap.h"
 #include "predictions/ScriptedServer.h"
 #include "predictions/ViewHelpers.h"
 #include "services/RestartBackoff.h"
 #include "services/TideServer.h"
+#include "services/TideServerHealth.h"
 #include "services/getmarlune/Getmarlune.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
@@ -12,9 +15,16 @@
 #include "views/LoadState.h"
 #include "views/MarluneDetailView1Controller.h"
 #include "views/MarluneGraphViewController.h"
+#include "views/TideListMapViewController.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -77,6 +87,15 @@ std::function<void(Settings &)> bundledServer()
     };
 }
 
+/** The bundled server, whose banner the strip shows. */
+std::function<void(Settings &)> bundledServerAndBanner()
+{
+    return [](Settings &s) {
+        bundledServer()(s);
+        s.bannerUrl.clear();
+    };
+}
+
 /** A station of the shipped catalogue, which the server knows. */
 TideStation *shippedStation(const TestApp &t)
 {
@@ -87,6 +106,55 @@ TideStation *shippedStation(const TestApp &t)
 MarluneDetailView1Controller *detail(const TestApp &t)
 {
     return qobject_cast<MarluneDetailView1Controller *>(t.controller());
+}
+
+/**
+ * Ten SIGKILLs, one each half second, at whatever server the app has then, starting or
+ * listening: the kills run from the event loop while the test goes on.
+ */
+class KillStorm : public QObject
+{
+public:
+    KillStorm()
+    {
+        m_tick.setInterval(500);
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            if (const pid_t pid = childServer(); pid > 0 && ::kill(pid, SIGKILL) == 0)
+                ++m_hits;
+            if (++m_sent == 10)
+                m_tick.stop();
+        });
+        m_tick.start();
+    }
+    [[nodiscard]] bool over() const { return m_sent == 10; }
+    /** Kills that met a process. */
+    [[nodiscard]] int hits() const { return m_hits; }
+
+private:
+    QTimer m_tick;
+    int m_sent = 0;
+    int m_hits = 0;
+};
+
+/** Waits out the storm and the restart after it; the time at which the server was back. */
+bool serverBackAfter(const KillStorm &storm, TideServer *server, QElapsedTimer &back)
+{
+    if (!QTest::qWaitFor([&] { return storm.over(); }, 10000))
+        return false;
+    // The longest restart delay, and a start.
+    const bool ready = QTest::qWaitFor([&] { return server->state() == TideServer::State::Ready; },
+                                       int(RestartBackoff::longestDelayMs) + 10000);
+    back.start();
+    return ready && storm.hits() >= 4;
+}
+
+/** The status of a GET of @p url, 0 when nothing answers. */
+int statusOf(const QUrl &url)
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(url)));
+    (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 } // namespace
@@ -193,10 +261,9 @@ private slots:
         t.grab(QStringLiteral("detail-server-failing"));
 
         // The restarts go on: the server is back by itself within its next delay (4 s),
-        // and Retry shows the rows.
+        // and the rows show without a tap.
         QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 6000);
-        t.tap(t.find("butRetry"));
-        QTRY_VERIFY_WITH_TIMEOUT(ctl->dataItems()->count() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ctl->dataItems()->count() > 0, 2000);
         QCOMPARE(ctl->load()->phase(), LoadState::Data);
     }
 
@@ -297,6 +364,153 @@ private slots:
         QVERIFY(!failed);
         QCOMPARE(rows, QStringList{"Sunrise"});
         QCOMPARE(answers.requests().size(), 2);
+    }
+
+    void afterTenKillsEveryViewLoadsByItself()
+    {
+        TestApp t(bundledServerAndBanner());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        const QUrl first = server->url();
+        const QUrl banner = TideServer::endpoint(first, QStringLiteral("/banner"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().bannerStrip()->address(), banner, 10000);
+
+        KillStorm storm;
+        // Opened while the server is down: the rows and the graph fail or wait, and the
+        // banner shows our own page.
+        QTest::qWait(1700);
+        std::unique_ptr<TideStation> station(shippedStation(t));
+        QVERIFY(openDetail(t, station.get()));
+        MarluneDetailView1Controller *ctl = detail(t);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctl->loading(), 10000);
+        t.tap(t.find("butGraph"));
+        QElapsedTimer back;
+        QVERIFY(serverBackAfter(storm, server, back));
+        QVERIFY(t.waitForDepth(3, 5000));
+        auto *graph = qobject_cast<MarluneGraphViewController *>(t.controller());
+        QVERIFY(graph);
+
+        // Touching nothing, within 2 s of the server's return on the port it had, the rows
+        // are there and no view says any longer that the server is away; the web pages then
+        // finish loading as fast as the web engine goes.
+        QCOMPARE(server->url(), first);
+        const auto cleared = [&] {
+            return ctl->load()->phase() == LoadState::Data && ctl->dataItems()->count() > 0 &&
+                   graph->load()->phase() != LoadState::Failure &&
+                   t.app().bannerStrip()->address() == banner;
+        };
+        QVERIFY2(QTest::qWaitFor(cleared, 2000 - int(back.elapsed())),
+                 qPrintable(QStringLiteral("graph %1, rows %2, banner %3")
+                                .arg(graph->load()->phase())
+                                .arg(ctl->dataItems()->count())
+                                .arg(t.app().bannerStrip()->address().toString())));
+        QTRY_COMPARE_WITH_TIMEOUT(graph->load()->phase(), LoadState::Data, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!t.find("bannerStrip")->property("loading").toBool() &&
+                                     t.find("bannerStrip")->property("url").toUrl() == banner,
+                                 10000);
+        QVERIFY(graph->wv()->isVisible());
+    }
+
+    void afterTenKillsTheMapDrawsItsTilesAgain()
+    {
+        TestApp t(bundledServer());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        auto *stations = new ObservableList(&TideStation::staticMetaObject, &t.app());
+        stations->addItem(shippedStation(t));
+        t.app().push(QStringLiteral("TideListMapView"), QVariant::fromValue<QObject *>(stations));
+        QVERIFY(t.waitForDepth(2));
+        auto *map = qobject_cast<TideListMapViewController *>(t.controller());
+        QVERIFY(map);
+        QTRY_VERIFY_WITH_TIMEOUT(map->myMap()->bundledDraws() > 0, 20000);
+
+        KillStorm storm;
+        QElapsedTimer back;
+        QVERIFY(serverBackAfter(storm, server, back));
+        const int drawsAtReturn = map->myMap()->bundledDraws();
+        // The page asks for its tiles again, from the server as it is now.
+        QTRY_VERIFY_WITH_TIMEOUT(map->myMap()->bundledDraws() > drawsAtReturn, 2000);
+        QString tile = map->myMap()->bundledBasemap();
+        tile.replace("{z}", "1").replace("{x}", "0").replace("{y}", "0");
+        QVERIFY2(tile.startsWith(server->url().toString()), qPrintable(tile));
+        QVERIFY(QList<int>({200, 204}).contains(statusOf(QUrl(tile))));
+    }
+
+    void aTakenPortMovesTheServerAndTheGraphFollows()
+    {
+        TestApp t(bundledServerAndBanner());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        const QUrl first = server->url();
+        std::unique_ptr<TideStation> station(shippedStation(t));
+        QVERIFY(openDetail(t, station.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(detail(t)->dataItems()->count() > 0, 10000);
+
+        // Another program takes the port while the server is down.
+        QVERIFY(killServer(t));
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::LocalHost, quint16(first.port())));
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 10000);
+        QVERIFY(server->url().port() != first.port());
+        const QUrl page = QUrl(QStringLiteral("%1/gettidegraph.php?st=x").arg(first.toString()));
+        QCOMPARE(server->follow(page).port(), server->url().port());
+        QCOMPARE(server->follow(page).query(), page.query());
+        const QUrl elsewhere(QStringLiteral("http://127.0.0.1:9/banner"));
+        QCOMPARE(server->follow(elsewhere), elsewhere);
+
+        // Every client reaches it there: the rows, the banner and a graph page.
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().bannerStrip()->address(),
+                                  TideServer::endpoint(server->url(), QStringLiteral("/banner")),
+                                  2000);
+        t.tap(t.find("butGraph"));
+        QVERIFY(t.waitForDepth(3));
+        auto *graph = qobject_cast<MarluneGraphViewController *>(t.controller());
+        QTRY_COMPARE_WITH_TIMEOUT(graph->load()->phase(), LoadState::Data, 10000);
+        QCOMPARE(graph->address().port(), server->url().port());
+    }
+
+    void aStoppedServerIsReplaced()
+    {
+        TestApp t(bundledServer());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        const QUrl first = server->url();
+        const pid_t stopped = childServer();
+        QVERIFY(stopped > 0);
+        QCOMPARE(::kill(stopped, SIGSTOP), 0);
+        // Two unanswered questions, the restart's delay and a start: a few seconds.
+        const int within = TideServerHealth::intervalMs +
+                           TideServerHealth::missesAllowed * TideServerHealth::answerMs +
+                           int(RestartBackoff::firstDelayMs) + 3000;
+        QTRY_VERIFY_WITH_TIMEOUT(childServer() != stopped && childServer() > 0 &&
+                                     server->state() == TideServer::State::Ready,
+                                 within);
+        QCOMPARE(server->url(), first);
+        std::unique_ptr<TideStation> station(shippedStation(t));
+        QVERIFY(openDetail(t, station.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(detail(t)->dataItems()->count() > 0, 10000);
+    }
+
+    void idleConnectionsOfOtherProgramsLeaveTheAppServed()
+    {
+        TestApp t(bundledServer());
+        TideServer *server = t.app().tideServer();
+        QTRY_COMPARE_WITH_TIMEOUT(server->state(), TideServer::State::Ready, 30000);
+        // Another program on the machine holds 40 connections open and says nothing.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 40; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, quint16(server->url().port()));
+            QVERIFY(idle.back()->waitForConnected(2000));
+        }
+        QTest::qWait(300);
+        std::unique_ptr<TideStation> station(shippedStation(t));
+        QVERIFY(openDetail(t, station.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!detail(t)->loading(), 10000);
+        QCOMPARE(detail(t)->load()->phase(), LoadState::Data);
+        QVERIFY(detail(t)->dataItems()->count() > 0);
+        for (const auto &socket : idle)
+            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
     }
 
     void graphWhileTheServerIsFailingSaysSoThenShows()
