@@ -286,6 +286,26 @@ private slots:
         QCOMPARE(m.datums[r.name][QStringLiteral("MSL")], 4.0);
     }
 
+    // A station the database files abroad that was shipped under a US name keeps its listing,
+    // feet included (Mona Island, Puerto Rico).
+    void shippedStationFiledAbroadStaysInFeet()
+    {
+        HarmonicsData old;
+        old.constituents = table();
+        old.stations = {oldStation(QStringLiteral("Mona Island, Puerto Rico"),
+                                   QStringLiteral("9759938"), QStringLiteral("feet"))};
+        DatabaseStation s = abroad(QStringLiteral("9759938"), QStringLiteral("Mona Island"),
+                                   QString(), QStringLiteral("Dominican Republic"));
+        s.id = QStringLiteral("noaa/9759938");
+        const MergedHarmonics m = mergeStations(old, {s});
+        QCOMPARE(m.data.stations.size(), std::size_t(1));
+        const StationRecord &r = m.data.stations.front();
+        QCOMPARE(r.name, QStringLiteral("Mona Island, Puerto Rico"));
+        QCOMPARE(r.units, QStringLiteral("feet"));
+        QCOMPARE(r.country, QStringLiteral("USA"));
+        QVERIFY(qAbs(r.terms[0].amplitude - 2.0 / 0.3048) < 1e-9);
+    }
+
     void zoneChoice_data()
     {
         QTest::addColumn<QString>("listed");

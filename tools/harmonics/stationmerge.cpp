@@ -208,21 +208,23 @@ private:
         return best;
     }
 
-    StationRecord fromDatabase(const DatabaseStation &s)
+    // `abroad`: listed abroad. A station the database files abroad that the old file listed
+    // under a US name stays as it was shown, in feet.
+    StationRecord fromDatabase(const DatabaseStation &s, bool abroad)
     {
         StationRecord r;
         r.reference = s.reference;
         // Abroad heights stay in the source's metres; US ones are in feet as they always were.
-        r.units = s.current    ? QStringLiteral("knots")
-                  : s.abroad() ? QStringLiteral("meters")
-                               : QStringLiteral("feet");
+        r.units = s.current ? QStringLiteral("knots")
+                  : abroad  ? QStringLiteral("meters")
+                            : QStringLiteral("feet");
         r.latitude = s.latitude;
         r.longitude = s.longitude;
         r.timeZone = civilTimeZone(s);
         r.stationId = s.sourceId;
         r.licence = licenceName(s.licence);
         r.attribution = latin1Text(s.attribution);
-        if (s.abroad()) {
+        if (abroad) {
             r.country = latin1Text(s.country);
             r.source = latin1Text(s.sourceName);
         } else {
@@ -234,13 +236,13 @@ private:
         r.floodDirection = s.floodDirection;
         r.ebbDirection = s.ebbDirection;
         if (s.reference)
-            fillConstants(r, s);
+            fillConstants(r, s, abroad);
         else
             fillOffsets(r, s);
         return r;
     }
 
-    void fillConstants(StationRecord &r, const DatabaseStation &s)
+    void fillConstants(StationRecord &r, const DatabaseStation &s, bool abroad)
     {
         // Phases are against Greenwich; amplitudes in metres or knots.
         r.meridianMinutes = 0;
@@ -270,7 +272,7 @@ private:
         r.datum = base == QLatin1String("MLLW") ? QStringLiteral("Mean Lower Low Water")
                                                 : chartDatumName(base);
         r.datumOffset = (s.datums[QStringLiteral("MSL")] - s.datums[base]) * scale;
-        if (s.abroad() && !s.datumsSource.isEmpty())
+        if (abroad && !s.datumsSource.isEmpty())
             r.remarks = s.datumsSource == QLatin1String("harmonic")
                             ? QStringLiteral("Datums computed from a long prediction on these "
                                              "constants by the Neaps tide database.")
@@ -340,7 +342,7 @@ private:
                 continue;
             }
             const DatabaseStation &s = db_[static_cast<std::size_t>(d)];
-            StationRecord record = fromDatabase(s);
+            StationRecord record = fromDatabase(s, false);
             // The old listing stays as it was: name, id, state, and the zone its times are
             // shown in (the database gives some stations a fixed offset without summer time).
             record.name = r.name;
@@ -366,7 +368,7 @@ private:
                                      .arg(s.name, s.sourceId);
                 continue;
             }
-            StationRecord record = fromDatabase(s);
+            StationRecord record = fromDatabase(s, s.abroad());
             record.name = s.abroad() ? abroadNames[d]
                                      : stationName(s, s.current && binsOf.value(s.baseId()) > 1);
             if (names_.contains(record.name))

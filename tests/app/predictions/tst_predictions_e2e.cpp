@@ -9,9 +9,11 @@
 #include "support/TestMain.h"
 #include "views/DetailRows.h"
 #include "views/MarluneDetailView1Controller.h"
+#include "views/StationNow.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQuickItem>
 
 namespace {
 
@@ -182,9 +184,29 @@ private slots:
                  qPrintable(sunrises[0].toString()));
         QVERIFY2(qAbs(sunrises[1].secsTo(secondSunrise)) <= 3 * 60,
                  qPrintable(sunrises[1].toString()));
+        const QString png =
+            QStringLiteral("detail-abroad-") + QString(QTest::currentDataTag()).section(u',', 0, 0);
         QTest::qWait(300);
-        t.grab(QStringLiteral("detail-abroad-") +
-               QString(QTest::currentDataTag()).section(u',', 0, 0));
+        t.grab(png);
+
+        // Its facts name the source, the licence and the notice the source asks for; on a
+        // short screen they scroll and the Close button stays in reach.
+        t.tap(t.find(QStringLiteral("butInfo")));
+        QTRY_VERIFY(t.find(QStringLiteral("grpFacts")));
+        QStringList labels;
+        for (const QVariant &f : detail->now()->facts())
+            labels << f.toMap().value(QStringLiteral("label")).toString();
+        for (const char *label : {"Source", "Licence", "Attribution", "Note"})
+            QVERIFY2(labels.contains(QLatin1String(label)), qPrintable(labels.join(u',')));
+        t.grab(png + QStringLiteral("-facts"));
+        t.window()->resize(1024, 600);
+        QTest::qWait(300);
+        QQuickItem *close = t.find(QStringLiteral("btFactsClose"));
+        QVERIFY(close);
+        const QPointF corner = close->mapToScene(QPointF(close->width(), close->height()));
+        QVERIFY2(corner.y() <= 600 && corner.x() <= 1024,
+                 qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+        t.grab(png + QStringLiteral("-facts-1024x600"));
     }
 };
 
