@@ -166,11 +166,13 @@ done
 # Every option that the program PAGE lists is in its manual page; MUST is one it surely
 # has, so that a list read wrongly cannot pass for an empty one.
 documented() {
-    local page=$1 options=$2 must=$3 option
+    local page=$1 options=$2 must=$3 option text
     grep -qx -- "$must" <<<"$options" || fail "options of $page not read: $options"
+    # Read once: grep -q leaving a pipe early would end zcat with SIGPIPE, which pipefail
+    # takes for a failure once the page outgrows the pipe's buffer.
+    text=$(zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g')
     for option in $options; do
-        zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -q -- "$option" ||
-            fail "$page.1 does not document $option"
+        grep -q -- "$option" <<<"$text" || fail "$page.1 does not document $option"
     done
 }
 documented marlune "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/marlune" --help |
