@@ -6,17 +6,18 @@
 
 namespace {
 
-/** |@p degrees| with three decimals and its hemisphere letter. */
-QString hemisphere(double degrees, char positive, char negative)
+/** |@p degrees| with @p decimals and its hemisphere letter. */
+QString hemisphere(double degrees, char positive, char negative, int decimals)
 {
     return QStringLiteral("%1° %2")
-        .arg(QString::number(std::abs(degrees), 'f', 3))
+        .arg(QString::number(std::abs(degrees), 'f', decimals))
         .arg(QLatin1Char(degrees < 0 ? negative : positive));
 }
 
-QString coordinates(double lat, double lon)
+QString coordinates(double lat, double lon, int decimals = 3)
 {
-    return hemisphere(lat, 'N', 'S') + QStringLiteral(", ") + hemisphere(lon, 'E', 'W');
+    return hemisphere(lat, 'N', 'S', decimals) + QStringLiteral(", ") +
+           hemisphere(lon, 'E', 'W', decimals);
 }
 
 QString count(int n, const char *one, const char *many)
@@ -32,10 +33,16 @@ QString Formatter::distance(int miles)
                                 : QString::number(miles) + QStringLiteral(" mi");
 }
 
-QString Formatter::position(int kind, double lat, double lon, bool lookingForFix)
+QString Formatter::position(int kind, double lat, double lon, bool lookingForFix,
+                            const QString &near)
 {
     const QString looking = lookingForFix ? QStringLiteral(" (looking for a GPS fix)") : QString();
     const bool known = !std::isnan(lat) && !std::isnan(lon);
+    const auto coordinates = [&near](double lat, double lon) {
+        return near.isEmpty()
+                   ? ::coordinates(lat, lon)
+                   : near + QStringLiteral(" (") + ::coordinates(lat, lon, 2) + QStringLiteral(")");
+    };
     switch (known ? kind : Locator::Unknown) {
     case Locator::Fix:
         return QStringLiteral("Your position: ") + coordinates(lat, lon);

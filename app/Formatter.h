@@ -33,10 +33,11 @@ public:
     [[nodiscard]] Q_INVOKABLE static QString distance(int miles);
     /**
      * Where distances are measured from and why (@p kind a Locator::Kind), with the
-     * position as "25.790° N, 80.220° W", three decimals.
+     * position as "25.790° N, 80.220° W", three decimals; with @p near, the place and the
+     * position to two decimals: "Your position: near Sausalito, California (37.86° N, 122.49° W)".
      */
-    [[nodiscard]] Q_INVOKABLE static QString position(int kind, double lat, double lon,
-                                                      bool lookingForFix);
+    [[nodiscard]] Q_INVOKABLE static QString
+    position(int kind, double lat, double lon, bool lookingForFix, const QString &near = QString());
     /** "MM/DD": the date of a row. */
     [[nodiscard]] static QString rowDate(const QDate &date);
     /** "EEE, MM/DD/YYYY" with the English day name: a date label. */

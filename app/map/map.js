@@ -8,17 +8,27 @@
 const mercator = L.Projection.SphericalMercator;
 const toLatLng = (x, y) => mercator.unproject(L.point(x, y));
 
-// The chart's colours come from the app (Theme) in the page's address; the water is
-// the map's own background, where the basemap has no land.
-const colours = new URLSearchParams(location.search);
-const LAND = colours.get("land") || "#efe4c0";
-const SHORE = colours.get("shore") || "#5d5a4b";
-document.documentElement.style.setProperty("--sea", colours.get("sea") || "#b5d6e6");
+// Every colour of the page, in one place: map.css's variables, which the app's theme
+// (in the page's address) overrides. A palette is switched by setting them again.
+const palette = {};
+function applyPalette(colours) {
+    const root = document.documentElement.style;
+    for (const [name, value] of Object.entries(colours))
+        root.setProperty("--" + name, value);
+    const style = getComputedStyle(document.documentElement);
+    for (const name of ["land", "sea", "shore", "river", "cluster", "clusterRing", "clusterText",
+                        "missing"])
+        palette[name] = style.getPropertyValue("--" + name).trim();
+}
+applyPalette(Object.fromEntries(new URLSearchParams(location.search)));
 // The deepest zoom the basemap holds; deeper views scale its tiles up.
 const BASEMAP_MAX_ZOOM = 12;
 // How far from a graphic a finger still reaches it, in pixels.
 const REACH = 22;
 const METRES_PER_NAUTICAL_MILE = 1852;
+// Markers closer than this, in pixels, make a cluster; from this zoom on none does.
+const CLUSTER_RADIUS = 36;
+const CLUSTER_MAX_ZOOM = 16;
 
 // How far the canvas reaches past each edge of the map, in map sizes.
 const PAD = 0.25;
@@ -26,26 +36,48 @@ const PAD = 0.25;
 const LABEL_PAD_X = 5;
 const LABEL_PAD_Y = 3;
 
+// A shipped picture in the density of the screen (NAME@2x.png, NAME@3x.png beside it).
+function densityPicture(url) {
+    const ratio = Math.min(3, Math.ceil(window.devicePixelRatio || 1));
+    return ratio > 1 && url.startsWith("qrc:/assets/") ? url.replace(/\.png$/, `@${ratio}x.png`)
+                                                       : url;
+}
+
 function loadPicture(url) {
     return new Promise(resolve => {
         const img = new Image();
         img.onload = () => resolve(img);
-        img.onerror = () => resolve(null);
-        img.src = url;
+        img.onerror = () => {
+            // No picture at this density: the plain one, scaled.
+            const plain = url.replace(/@[23]x\.png$/, ".png");
+            if (plain === url)
+                return resolve(null);
+            img.onerror = () => resolve(null);
+            img.src = plain;
+        };
+        img.src = densityPicture(url);
     });
 }
 
 // Markers and labels on one canvas: a few thousand stay smooth where a DOM node
 // each would not. The canvas reaches a little past each edge, so a pan shows drawn
 // graphics, and it is redrawn when the move ends.
+//
+// Stations never pile up: where their markers would overlap, one cluster with their
+// count stands for them (splitting as the map zooms in), and a label that would touch
+// another label or a marker is left undrawn until the zoom separates them. Every
+// graphic stays in the layer; only what is drawn changes.
 const GraphicsCanvas = L.Layer.extend({
     initialize(onDrawn) {
         this._onDrawn = onDrawn;
         this._graphics = [];
         this._styles = [];
+        this._places = [];
         this._pictures = new Map();
         this._patterns = new Map();
         this._boxes = [];
+        this._clusters = [];
+        this._index = null;
     },
 
     async setContent(snapshot) {
@@ -61,6 +93,8 @@ const GraphicsCanvas = L.Layer.extend({
         this._graphics = snapshot.graphics;
         for (const g of this._graphics)
             g.latlng = toLatLng(g.x, g.y);
+        this._places = placesOf(this._graphics);
+        this._index = clusterIndex(this._places, this._graphics);
         this._measured = false;
         if (this._map)
             this._reset();
@@ -81,19 +115,50 @@ const GraphicsCanvas = L.Layer.extend({
                  zoomanim: this._animateZoom };
     },
 
-    // The indices of the graphics within a finger's reach of a layer point, topmost first.
+    // The indices of the drawn graphics within a finger's reach of a layer point, topmost first.
     hitAll(point, reach) {
         const hits = [];
         for (let i = this._boxes.length - 1; i >= 0; --i) {
-            const box = this._boxes[i];
-            if (!box)
-                continue;
-            const dx = Math.max(box.min.x - point.x, 0, point.x - box.max.x);
-            const dy = Math.max(box.min.y - point.y, 0, point.y - box.max.y);
-            if (dx * dx + dy * dy <= reach * reach)
+            if (this._boxes[i] && within(this._boxes[i], point, reach))
                 hits.push(i);
         }
         return hits;
+    },
+
+    // The drawn cluster nearest under a finger, or null.
+    clusterAt(point, reach) {
+        return this._clusters.find(c => within(c.box, point, reach)) || null;
+    },
+
+    // Where a tap on a cluster takes the map: its expansion, or (at the deepest zoom,
+    // where it never splits) the marker indices of every station in it.
+    expansionOf(cluster) {
+        const zoom = this._index.getClusterExpansionZoom(cluster.id);
+        if (zoom <= CLUSTER_MAX_ZOOM)
+            return { zoom, center: cluster.latlng };
+        const leaves = this._index.getLeaves(cluster.id, Infinity);
+        return { markers: leaves.map(f => this._places[f.properties.place].marker) };
+    },
+
+    // What is drawn, for the host: clusters (count and place in metres) and the
+    // indices of the drawn markers and labels, each with its box in container pixels.
+    layout() {
+        const map = this._map;
+        const shown = i => {
+            const b = this._boxes[i];
+            const min = map.layerPointToContainerPoint(b.min);
+            return { index: i, box: [min.x, min.y, min.x + b.getSize().x, min.y + b.getSize().y] };
+        };
+        const drawn = this._boxes.map((b, i) => i).filter(i => this._boxes[i]);
+        return {
+            zoom: map.getZoom(),
+            clusters: this._clusters.map(c => {
+                const m = mercator.project(c.latlng);
+                return { count: c.count, x: m.x, y: m.y };
+            }),
+            markers: drawn.filter(i => this._graphics[i].picture).map(shown),
+            labels: drawn.filter(i => !this._graphics[i].picture).map(shown),
+        };
     },
 
     _animateZoom(e) {
@@ -125,36 +190,92 @@ const GraphicsCanvas = L.Layer.extend({
         this._draw(ctx, L.bounds(topLeft, topLeft.add(full)), ratio);
     },
 
-    // Every graphic gets its box, for taps; those on the canvas are drawn. Only fills
-    // are used: a software canvas fills a rectangle or a text in microseconds, while
-    // each drawImage costs a fifth of a millisecond, too much for a few thousand.
+    // Only fills are used: a software canvas fills a rectangle or a text in
+    // microseconds, while each drawImage costs a fifth of a millisecond, too much for
+    // a few thousand.
     _draw(ctx, area, ratio) {
         const map = this._map;
         if (!this._measured)
             this._measure();
-        ctx.textAlign = "center";
-        ctx.textBaseline = "middle";
-        let font = null;
-        this._boxes = this._graphics.map(g => {
-            const p = map.latLngToLayerPoint(g.latlng);
+        const boxOf = (g, p) => {
             const style = g.picture ? null : this._styles[g.style];
             const dx = style ? style.xoffset : g.dx;
             const dy = style ? style.yoffset : g.dy;
             // Whole pixels, so that pictures are copied without resampling.
             const min = L.point(Math.round(p.x + dx - g.w / 2), Math.round(p.y + dy - g.h / 2));
-            const box = L.bounds(min, min.add([g.w, g.h]));
-            if (!area.intersects(box))
-                return box;
-            if (style) {
-                if (font !== style.font)
-                    ctx.font = font = style.font;
-                this._drawLabel(ctx, g, style, min);
+            return L.bounds(min, min.add([g.w, g.h]));
+        };
+        this._boxes = new Array(this._graphics.length).fill(null);
+        this._clusters = [];
+        // Graphics of no station (the user's pair) are always drawn; labels give way to them.
+        const free = this._graphics.map((g, i) => i).filter(i => stationOf(this._graphics[i]) === null);
+
+        const sw = map.layerPointToLatLng(L.point(area.min.x, area.max.y));
+        const ne = map.layerPointToLatLng(L.point(area.max.x, area.min.y));
+        const features = this._index ? this._index.getClusters(
+            [Math.max(sw.lng, -180), Math.max(sw.lat, -85), Math.min(ne.lng, 180),
+             Math.min(ne.lat, 85)], Math.floor(map.getZoom())) : [];
+        const singles = [];
+        for (const f of features) {
+            const latlng = L.latLng(f.geometry.coordinates[1], f.geometry.coordinates[0]);
+            if (f.properties.cluster) {
+                const p = map.latLngToLayerPoint(latlng);
+                const r = clusterRadius(f.properties.point_count);
+                this._clusters.push({ id: f.properties.cluster_id, count: f.properties.point_count,
+                                      latlng, p, r,
+                                      box: L.bounds(p.subtract([r, r]), p.add([r, r])) });
             } else {
-                this._drawPicture(ctx, g, min, ratio);
+                singles.push(f.properties.place);
             }
-            return box;
+        }
+        // Markers first: a label gives way to every marker and cluster, and to the
+        // labels of stations before it in the list.
+        singles.sort((a, b) => a - b);
+        const taken = new BoxGrid();
+        for (const c of this._clusters)
+            taken.add(c.box);
+        for (const i of free) {
+            const g = this._graphics[i];
+            this._boxes[i] = boxOf(g, map.latLngToLayerPoint(g.latlng));
+            taken.add(this._boxes[i]);
+        }
+        for (const place of singles) {
+            const { marker } = this._places[place];
+            const g = this._graphics[marker];
+            this._boxes[marker] = boxOf(g, map.latLngToLayerPoint(g.latlng));
+            taken.add(this._boxes[marker]);
+        }
+        for (const place of singles) {
+            const { marker, label } = this._places[place];
+            if (label === null)
+                continue;
+            const g = this._graphics[label];
+            const box = boxOf(g, map.latLngToLayerPoint(g.latlng));
+            if (taken.touches(box, this._boxes[marker]))
+                continue;
+            this._boxes[label] = box;
+            taken.add(box);
+        }
+
+        for (const c of this._clusters)
+            drawCluster(ctx, c);
+        let font = null;
+        ctx.textAlign = "center";
+        ctx.textBaseline = "middle";
+        this._boxes.forEach((box, i) => {
+            if (!box || !area.intersects(box))
+                return;
+            const g = this._graphics[i];
+            if (g.picture) {
+                this._drawPicture(ctx, g, box.min, ratio);
+                return;
+            }
+            const style = this._styles[g.style];
+            if (font !== style.font)
+                ctx.font = font = style.font;
+            this._drawLabel(ctx, g, style, box.min);
         });
-        this._onDrawn(this._graphics.length);
+        this._onDrawn(this._graphics.length, this);
     },
 
     // Label sizes only change with their text, so they are measured once.
@@ -208,12 +329,13 @@ const GraphicsCanvas = L.Layer.extend({
         sctx.scale(ratio, ratio);
         const img = this._pictures.get(g.picture);
         if (img) {
+            sctx.imageSmoothingQuality = "high";
             sctx.drawImage(img, 0, 0, g.w, g.h);
         } else {
             // The picture failed to load: a plain dot still shows the place and takes taps.
             sctx.beginPath();
             sctx.arc(g.w / 2, g.h / 2, g.w / 3, 0, 2 * Math.PI);
-            sctx.fillStyle = "#c0392b";
+            sctx.fillStyle = palette.missing;
             sctx.fill();
         }
         pattern = ctx.createPattern(sprite, "no-repeat");
@@ -222,6 +344,96 @@ const GraphicsCanvas = L.Layer.extend({
         return pattern;
     },
 });
+
+function within(box, point, reach) {
+    const dx = Math.max(box.min.x - point.x, 0, point.x - box.max.x);
+    const dy = Math.max(box.min.y - point.y, 0, point.y - box.max.y);
+    return dx * dx + dy * dy <= reach * reach;
+}
+
+// The station a graphic belongs to (its StationID), or null for the user's pair.
+function stationOf(g) {
+    return g.station === undefined ? null : g.station;
+}
+
+// Each station's marker and the label after it: the unit that is clustered.
+function placesOf(graphics) {
+    const places = [];
+    graphics.forEach((g, i) => {
+        if (stationOf(g) === null)
+            return;
+        if (g.picture) {
+            places.push({ marker: i, label: null, station: g.station });
+        } else if (places.length && places[places.length - 1].station === g.station &&
+                   places[places.length - 1].label === null) {
+            places[places.length - 1].label = i;
+        }
+    });
+    return places;
+}
+
+function clusterIndex(places, graphics) {
+    const index = new Supercluster({ radius: CLUSTER_RADIUS, maxZoom: CLUSTER_MAX_ZOOM,
+                                     minPoints: 2 });
+    index.load(places.map((p, place) => {
+        const { lat, lng } = graphics[p.marker].latlng;
+        return { type: "Feature", properties: { place },
+                 geometry: { type: "Point", coordinates: [lng, lat] } };
+    }));
+    return index;
+}
+
+function clusterRadius(count) {
+    return count < 10 ? 17 : count < 100 ? 20 : count < 1000 ? 24 : 28;
+}
+
+function drawCluster(ctx, c) {
+    ctx.beginPath();
+    ctx.arc(c.p.x, c.p.y, c.r, 0, 2 * Math.PI);
+    ctx.fillStyle = palette.clusterRing;
+    ctx.fill();
+    ctx.beginPath();
+    ctx.arc(c.p.x, c.p.y, c.r - 4, 0, 2 * Math.PI);
+    ctx.fillStyle = palette.cluster;
+    ctx.fill();
+    ctx.fillStyle = palette.clusterText;
+    ctx.font = `bold ${c.count < 1000 ? 15 : 13}px "Arial", sans-serif`;
+    ctx.textAlign = "center";
+    ctx.textBaseline = "middle";
+    ctx.fillText(String(c.count), c.p.x, c.p.y + 1);
+}
+
+// Boxes in buckets of a grid, so that a few thousand labels are checked quickly.
+class BoxGrid {
+    constructor() { this._cells = new Map(); }
+    static CELL = 128;
+    _keys(box) {
+        const keys = [];
+        const c = BoxGrid.CELL;
+        for (let x = Math.floor(box.min.x / c); x <= Math.floor(box.max.x / c); ++x)
+            for (let y = Math.floor(box.min.y / c); y <= Math.floor(box.max.y / c); ++y)
+                keys.push(x + ":" + y);
+        return keys;
+    }
+    add(box) {
+        for (const k of this._keys(box)) {
+            if (!this._cells.has(k))
+                this._cells.set(k, []);
+            this._cells.get(k).push(box);
+        }
+    }
+    // Whether @p box touches a box added before, other than @p own.
+    touches(box, own) {
+        for (const k of this._keys(box)) {
+            for (const b of this._cells.get(k) || []) {
+                if (b !== own && b.min.x <= box.max.x && box.min.x <= b.max.x &&
+                    b.min.y <= box.max.y && box.min.y <= b.max.y)
+                    return true;
+            }
+        }
+        return false;
+    }
+}
 
 // The scale in nautical miles (or tenths of one) above the metric one.
 const NauticalScale = L.Control.Scale.extend({
@@ -241,12 +453,12 @@ const NauticalScale = L.Control.Scale.extend({
 
 // The bundled basemap: land polygons and shoreline lines from the tide server.
 function basemapLayer(view) {
-    const land = new protomapsL.PolygonSymbolizer({ fill: LAND });
+    const land = new protomapsL.PolygonSymbolizer({ fill: palette.land });
     // Neighbouring land polygons meet inside a tile; a line of their own colour
     // covers the hairline that antialiasing would leave between them.
-    const seam = new protomapsL.LineSymbolizer({ color: LAND, width: 1 });
+    const seam = new protomapsL.LineSymbolizer({ color: palette.land, width: 1 });
     const shore = new protomapsL.LineSymbolizer({
-        color: SHORE,
+        color: palette.shore,
         width: z => (z < 7 ? 0.6 : z < 11 ? 0.9 : 1.3),
     });
     return protomapsL.leafletLayer({
@@ -314,16 +526,33 @@ function openMap(host, layer, view) {
         onlineLayer(view).addTo(map);
     new NauticalScale({ imperial: false, maxWidth: 160 }).addTo(map);
 
-    const graphics = new GraphicsCanvas(count => layer.reportDrawn(count)).addTo(map);
+    const graphics = new GraphicsCanvas((count, canvas) => {
+        layer.reportLayout(canvas.layout());
+        layer.reportDrawn(count);
+    }).addTo(map);
     const redraw = () => layer.snapshot(snapshot => graphics.setContent(snapshot));
     layer.graphicsChanged.connect(redraw);
 
     host.viewChanged.connect(() => host.pageView(apply));
 
     map.on("click", e => {
-        const hits = graphics.hitAll(e.layerPoint, REACH);
-        if (hits.length)
-            layer.tapAll(hits);
+        // A cluster right under the finger first; then any graphic within reach; then a
+        // cluster within reach.
+        let cluster = graphics.clusterAt(e.layerPoint, 0);
+        if (!cluster) {
+            const hits = graphics.hitAll(e.layerPoint, REACH);
+            if (hits.length)
+                return layer.tapAll(hits);
+            cluster = graphics.clusterAt(e.layerPoint, REACH);
+        }
+        if (!cluster)
+            return;
+        // A cluster opens up; one that never splits (stations at one spot) is listed.
+        const next = graphics.expansionOf(cluster);
+        if (next.markers)
+            layer.tapAll(next.markers);
+        else
+            map.setView(next.center, next.zoom);
     });
     // A long press (or the mouse's right button) says "I am here".
     map.on("contextmenu", e => host.pickPosition(e.latlng.lat, e.latlng.lng));

@@ -42,6 +42,9 @@ QVariantMap GraphicsLayer::snapshot() const
     graphics.reserve(m_graphics.size());
     for (const Graphic &g : m_graphics) {
         QVariantMap out{{QStringLiteral("x"), g.point.x()}, {QStringLiteral("y"), g.point.y()}};
+        const QVariant station = g.attributes.value(QStringLiteral("StationID"));
+        if (station.isValid())
+            out.insert(QStringLiteral("station"), station);
         if (const auto *picture = std::get_if<PictureMarkerSymbol>(&g.symbol)) {
             out.insert(QStringLiteral("picture"), picture->source.toString());
             out.insert(QStringLiteral("w"), picture->size.width());
@@ -92,4 +95,10 @@ void GraphicsLayer::reportDrawn(int count)
         return;
     m_drawn = count;
     emit drawnCountChanged();
+}
+
+void GraphicsLayer::reportLayout(const QVariantMap &layout)
+{
+    m_layout = layout;
+    emit layoutChanged();
 }

@@ -68,6 +68,7 @@ class GraphicsLayer : public QObject
     QML_UNCREATABLE("part of a map")
     Q_PROPERTY(int count READ count NOTIFY graphicsChanged)
     Q_PROPERTY(int drawnCount READ drawnCount NOTIFY drawnCountChanged)
+    Q_PROPERTY(QVariantMap layout READ layout NOTIFY layoutChanged)
 
 public:
     explicit GraphicsLayer(QObject *parent = nullptr);
@@ -79,8 +80,18 @@ public:
     [[nodiscard]] int drawnCount() const { return m_drawn; }
 
     /**
+     * What the page last drew: {zoom, clusters: [{count, x, y}] (metres), markers and
+     * labels: [{index, box: [left, top, right, bottom]}] (window pixels)}. The page
+     * draws a cluster where stations would overlap and leaves out labels that would
+     * touch; every graphic stays in the layer.
+     */
+    [[nodiscard]] QVariantMap layout() const { return m_layout; }
+
+    /**
      * Everything for the page: {styles: [...], graphics: [{x, y, picture, w, h, dx, dy}
-     * or {x, y, text, style}]}, where a text graphic's style indexes styles.
+     * or {x, y, text, style}]}, where a text graphic's style indexes styles. A graphic
+     * with a StationID attribute carries it as "station": a marker and the label after
+     * it with the same one are that station's place.
      */
     [[nodiscard]] Q_INVOKABLE QVariantMap snapshot() const;
     /** The page: the graphic at @p index was tapped. */
@@ -89,11 +100,14 @@ public:
     Q_INVOKABLE void tapAll(const QVariantList &indices);
     /** The page: it has drawn the first @p count graphics. */
     Q_INVOKABLE void reportDrawn(int count);
+    /** The page: what it drew, as layout() describes. */
+    Q_INVOKABLE void reportLayout(const QVariantMap &layout);
 
 signals:
     /** Emitted once per turn of the event loop in which graphics were added. */
     void graphicsChanged();
     void drawnCountChanged();
+    void layoutChanged();
     /** A tap on a graphic that takes taps. */
     void graphicTapped(int index);
     /** A tap that reached these graphics, all of which take taps; never empty. */
@@ -102,5 +116,6 @@ signals:
 private:
     QList<Graphic> m_graphics;
     int m_drawn = 0;
+    QVariantMap m_layout;
     bool m_changePending = false;
 };

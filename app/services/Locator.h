@@ -54,6 +54,12 @@ public:
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] bool handSet() const { return m_kind == HandSet; }
     [[nodiscard]] bool lookingForFix() const { return m_waitingForFix; }
+    /** Whether @p lat, @p lon is the shipped default that the locator last gave: no fix of
+     * anyone's. */
+    [[nodiscard]] bool isStandIn(double lat, double lon) const
+    {
+        return m_kind == Default && lat == m_lat && lon == m_lon;
+    }
     [[nodiscard]] QGeoPositionInfoSource *source() const { return m_source; }
 
     /** The location step with the stored "AutoLocate" value (empty when missing). */

@@ -288,6 +288,13 @@ BaseView {
             }
         }
 
+        ConditionsNearbyPanel {
+            objectName: "conditionsNearby"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            conditions: ctl.conditions
+        }
+
         // The events, in the server's order.
         Rectangle {
             Layout.fillWidth: true

@@ -50,6 +50,8 @@ void MarluneDetailView1Controller::makeServices()
             loadPredictions();
     });
     m_now = new StationNow(app()->network(), app()->tideServer(), app()->displayPrefs(), this);
+    m_conditions = new ConditionsNearby(app()->liveWater(), app()->network(), app()->tideServer(),
+                                        m_now, this);
     m_exporter = new DetailExport(
         new ExportWriter(app()->network(), this), app()->tideServer(),
         [this] {
@@ -185,14 +187,19 @@ void MarluneDetailView1Controller::activate()
     // The chosen day survives a return from the graph, which was opened for it.
     if (!std::exchange(m_activated, true))
         m_dateChoice->setToday();
-    if (const TideStation *station = selectedStation(); station && m_now)
+    if (const TideStation *station = selectedStation(); station && m_now) {
         m_now->start(station->StationDescription);
+        m_conditions->start(station->StationDescription, Util::parseDeg(station->Lat),
+                            Util::parseDeg(station->Lon));
+    }
 }
 
 void MarluneDetailView1Controller::deactivate()
 {
     if (m_now)
         m_now->stop();
+    if (m_conditions)
+        m_conditions->stop();
 }
 
 void MarluneDetailView1Controller::showTable(int days)

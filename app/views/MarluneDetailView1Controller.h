@@ -2,6 +2,7 @@
 
 #include "comps/TideStation.h"
 #include "services/getmarlune/TideQuery.h"
+#include "views/ConditionsNearby.h"
 #include "views/DateChoice.h"
 #include "views/DetailExport.h"
 #include "views/LoadState.h"
@@ -44,6 +45,8 @@ class MarluneDetailView1Controller : public ViewController
     /** The now line, the station's facts and the datum shown; made once the app is known. */
     Q_PROPERTY(StationNow *now READ now NOTIFY servicesChanged)
     Q_PROPERTY(DetailExport *exporter READ exporter NOTIFY servicesChanged)
+    /** "Conditions nearby": the nearest buoy and the observed water level. */
+    Q_PROPERTY(ConditionsNearby *conditions READ conditions NOTIFY servicesChanged)
     /** The row of the next event, -1 when it is not among the rows. */
     Q_PROPERTY(int nextRow READ nextRow NOTIFY nextRowChanged)
 
@@ -63,6 +66,7 @@ public:
     [[nodiscard]] bool measuringFromHere() const;
     [[nodiscard]] StationNow *now() const { return m_now; }
     [[nodiscard]] DetailExport *exporter() const { return m_exporter; }
+    [[nodiscard]] ConditionsNearby *conditions() const { return m_conditions; }
     [[nodiscard]] int nextRow() const { return m_nextRow; }
     /** The application's tide prediction client. */
     [[nodiscard]] Getmarlune *service() const;
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<QObject> m_pageRequest;
     StationNow *m_now = nullptr;
     DetailExport *m_exporter = nullptr;
+    ConditionsNearby *m_conditions = nullptr;
     int m_nextRow = -1;
     /** The display options of the rows shown, to load again when they change. */
     QueryItems m_loadedDisplay;

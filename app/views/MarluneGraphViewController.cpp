@@ -4,9 +4,12 @@
 #include "Marlune.h"
 #include "platform/ScreenRects.h"
 #include "services/TideServer.h"
+#include "services/live/LiveWater.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QQuickWindow>
+#include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcGraph, "marlune.graph", QtWarningMsg)
 
@@ -102,6 +105,33 @@ void MarluneGraphViewController::wv_LoadComplete()
 {
     setLoading(false);
     m_load->setData();
+    drawObserved();
+}
+
+void MarluneGraphViewController::drawObserved()
+{
+    const QUrlQuery query(m_address);
+    const WaterLevelSeries *series = m_wv ? app()->liveWater()->observed(query.queryItemValue(
+                                                QStringLiteral("st"), QUrl::FullyDecoded))
+                                          : nullptr;
+    // Only on the graph's own datum and units: another datum would draw a false offset.
+    const QString datum = query.queryItemValue(QStringLiteral("datum"));
+    const QString units = query.queryItemValue(QStringLiteral("units"));
+    if (!series || (!datum.isEmpty() && datum != series->datum) ||
+        (units == u"metric") != (series->units == u"m"))
+        return;
+    QString points;
+    for (const auto &p : series->points)
+        points += QStringLiteral("[%1,%2],")
+                      .arg(p.time.toSecsSinceEpoch())
+                      .arg(QString::number(p.value, 'f', 3));
+    points.chop(1);
+    QFile draw(QStringLiteral(":/assets/graph-observed.js"));
+    if (!draw.open(QIODevice::ReadOnly))
+        return;
+    QMetaObject::invokeMethod(
+        m_wv, "runJavaScript",
+        Q_ARG(QString, QString::fromUtf8(draw.readAll()) + QStringLiteral("([%1])").arg(points)));
 }
 
 void MarluneGraphViewController::onWebViewError(int httpStatus)

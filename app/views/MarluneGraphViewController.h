@@ -68,6 +68,8 @@ private:
     void setLoading(bool loading);
     void setOnScreen(bool onScreen);
     void retry();
+    /** Hands the page the water levels observed at its station, when the app has them. */
+    void drawObserved();
     /** Loads the page again where the tide server is now. */
     void reloadWhereServerIs();
 

@@ -171,7 +171,8 @@ BaseView {
                 objectName: "lblPosition"
                 width: parent.width
                 text: Formatter.position(Marlune.locator.kind, Marlune._lat, Marlune._long,
-                                         Marlune.locator.lookingForFix)
+                                         Marlune.locator.lookingForFix,
+                                         ctl.nearPlace ? ctl.nearPlace.text : "")
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.textSmall
                 color: Theme.muted

@@ -62,6 +62,10 @@ MoorvaleHomeViewController::MoorvaleHomeViewController(QObject *parent)
                 &MoorvaleHomeViewController::wv_LoadComplete, Qt::UniqueConnection);
         connect(app()->locator(), &Locator::denied, this, &MoorvaleHomeViewController::onDenied,
                 Qt::UniqueConnection);
+        if (!m_nearPlace) {
+            m_nearPlace = new NearPlace(app(), this);
+            emit nearPlaceChanged();
+        }
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "comps/UserPrefs.h"
 #include "platform/ReachabilityMonitor.h"
+#include "views/NearPlace.h"
 #include "views/StationSearch.h"
 #include "views/ViewController.h"
 
@@ -31,6 +32,8 @@ class MoorvaleHomeViewController : public ViewController
     Q_PROPERTY(StationSearch *searchResults READ searchResults CONSTANT)
     /** Whether the found stations show in place of the menu. */
     Q_PROPERTY(bool resultsShown READ resultsShown NOTIFY resultsShownChanged)
+    /** "near Sausalito, California" for the position line; made once the app is known. */
+    Q_PROPERTY(NearPlace *nearPlace READ nearPlace NOTIFY nearPlaceChanged)
 
 public:
     explicit MoorvaleHomeViewController(QObject *parent = nullptr);
@@ -44,6 +47,7 @@ public:
     [[nodiscard]] QString repairText() const { return m_repairText; }
     [[nodiscard]] StationSearch *searchResults() const { return m_search; }
     [[nodiscard]] bool resultsShown() const { return m_resultsShown; }
+    [[nodiscard]] NearPlace *nearPlace() const { return m_nearPlace; }
 
     /** A keystroke in the search field: the stations whose name holds @p text. */
     Q_INVOKABLE void search(const QString &text);
@@ -84,6 +88,7 @@ public:
     [[nodiscard]] QQuickItem *wv() const;
 
 signals:
+    void nearPlaceChanged();
     void loadingChanged();
     void statusTextChanged();
     void repairTextChanged();
@@ -109,6 +114,7 @@ private:
     QString m_repairText;
     bool m_toldRepairs = false;
     QPointer<ReachabilityMonitor> monitor;
+    NearPlace *m_nearPlace = nullptr;
     StationSearch *m_search = new StationSearch(this);
     bool m_resultsShown = false;
     /** Where the search's distances were measured from; NaN before the first load. */

@@ -14,6 +14,7 @@ std::optional<NowReport> NowReport::parse(const QByteArray &json)
     NowReport r;
     r.current = o["kind"].toString() == u"current";
     r.value = o["value"].toDouble();
+    r.time = o["time"].toString();
     r.units = o["units"].toString();
     r.rising = o["trend"].toString() == u"rising";
     if (o["degrees"].isDouble())

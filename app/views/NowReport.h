@@ -23,6 +23,7 @@ struct NowReport
     };
 
     bool current = false;
+    QString time;     // the moment as the server writes it, "10:42 AM PST"
     double value = 0; // height, or speed with flood positive
     QString units;    // "ft", "m", "knots"
     bool rising = false;

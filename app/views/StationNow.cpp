@@ -93,6 +93,15 @@ QVariantList StationNow::facts() const
     return out;
 }
 
+QString StationNow::fact(const QString &label) const
+{
+    if (m_report)
+        for (const auto &f : m_report->facts)
+            if (f.label == label)
+                return f.text;
+    return {};
+}
+
 std::optional<NowReport::Event> StationNow::nextEvent() const
 {
     if (!m_report)

@@ -2,6 +2,7 @@
 
 #include "Marlune.h"
 #include "Util.h"
+#include "comps/StationKind.h"
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMercator.h"
@@ -17,12 +18,14 @@ namespace {
 
 const QString kStationID = QStringLiteral("StationID");
 
-PictureMarkerSymbol markerSymbol(bool isUser)
+/** The user's picture, or the station's by its kind; each is centred on its place. */
+PictureMarkerSymbol markerSymbol(bool isUser, StationKind kind)
 {
     if (isUser)
         return {QUrl(QStringLiteral("qrc:/assets/currentlocation.png")), QSize(48, 48), {}};
-    // The pin's tip, 60/64 down the picture, marks the station.
-    return {QUrl(QStringLiteral("qrc:/assets/stationmarker.png")), QSize(40, 40), QPoint(0, -18)};
+    const QString picture = kind == StationKind::Current ? QStringLiteral("currentmarker.png")
+                                                         : QStringLiteral("tidemarker.png");
+    return {QUrl(QStringLiteral("qrc:/assets/") + picture), QSize(34, 34), {}};
 }
 
 /** Present, a number and finite: "NaN", empty or other text gives no place on the map. */
@@ -76,9 +79,14 @@ void TideListMapViewController::onMapLoaded()
     m_map->setVisible(true);
     const QString lat = Util::coordinateText(app()->lat());
     const QString lon = Util::coordinateText(app()->lon());
-    if (lat != QLatin1String("NaN") && lon != QLatin1String("NaN"))
+    // The shipped stand-in is no position of the user's: it is neither marked nor
+    // centred on, and the map opens on the stations instead.
+    const bool standIn = app()->locator()->isStandIn(app()->lat(), app()->lon());
+    if (!standIn && lat != QLatin1String("NaN") && lon != QLatin1String("NaN"))
         setCurrentLocation(lat, lon);
     displayTides();
+    if (standIn)
+        fitToStations();
 }
 
 void TideListMapViewController::setCurrentLocation(const QString &lat, const QString &lon)
@@ -97,20 +105,21 @@ void TideListMapViewController::displayTides()
         const auto *station = qobject_cast<const TideStation *>(record);
         if (!station || !usable(station->Lat) || !usable(station->Lon))
             continue;
-        createTextSymbolGraphic(station->Lat, station->Lon,
-                                station->StationDescription.left(kLabelLength),
-                                station->StationDescription);
+        createTextSymbolGraphic(
+            station->Lat, station->Lon, station->StationDescription.left(kLabelLength),
+            station->StationDescription, false, stationKind(station->StationType));
     }
 }
 
 void TideListMapViewController::createTextSymbolGraphic(const QString &lat, const QString &lon,
                                                         const QString &label,
-                                                        const QString &stationKey, bool isUser)
+                                                        const QString &stationKey, bool isUser,
+                                                        StationKind kind)
 {
     const QPointF point = WebMercator::fromGeographic(lat.toDouble(), lon.toDouble());
     const QVariantMap attributes = isUser ? QVariantMap() : QVariantMap{{kStationID, stationKey}};
     GraphicsLayer *layer = myGraphicsLayer();
-    layer->add({point, markerSymbol(isUser), attributes, !isUser});
+    layer->add({point, markerSymbol(isUser, kind), attributes, !isUser});
     layer->add({point, TextSymbol{label, labelStyle()}, attributes, !isUser});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comps/StationKind.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMap.h"
 #include "views/ViewController.h"
@@ -42,9 +43,10 @@ public:
     void setCurrentLocation(const QString &lat, const QString &lon);
     /** A pair for each shown station with usable coordinates, in shown order. */
     void displayTides();
-    /** One marker, then its label, at the position. */
+    /** One marker (its picture by @p kind), then its label, at the position. */
     void createTextSymbolGraphic(const QString &lat, const QString &lon, const QString &label,
-                                 const QString &stationKey, bool isUser = false);
+                                 const QString &stationKey, bool isUser = false,
+                                 StationKind kind = StationKind::Tide);
     /** A tap on a station's marker or label at @p index in the graphics layer. */
     void textSymbolClickHandler(int index);
     /**

@@ -1,4 +1,5 @@
-// Timings of the moment answer, the exports and the printable table, in process.
+// Timings of the moment answer, the map's snapshot, the exports and the printable table, in
+// process.
 #include "BenchHarmonics.h"
 #include "http/Service.h"
 #include "http/Text.h"
@@ -44,6 +45,13 @@ BENCHMARK_CAPTURE(answer, ics_year_current, "/export.ics?st=" + hellGate + year)
 BENCHMARK_CAPTURE(answer, csv_year_tide, "/export.csv?st=" + sanFrancisco + year)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(answer, table_month_tide, "/gettidetable.php?st=" + sanFrancisco + month)
+    ->Unit(benchmark::kMillisecond);
+// The map's current atlas: every station of the file at one instant, and California's box.
+const std::string instant = "&at=2026-12-23T20:00:00Z";
+BENCHMARK_CAPTURE(answer, snapshot_every_station, "/api/v1/snapshot?bbox=-180,-90,180,90" + instant)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(answer, snapshot_california,
+                  "/api/v1/snapshot?bbox=-124.5,32.5,-117,42" + instant)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -32,6 +32,7 @@ constexpr const char *muted = "#7a6a45";
 constexpr const char *water = "#1f6f86";
 constexpr const char *night = "#24466d";
 constexpr const char *nowColour = "#c2410c";
+constexpr const char *observedColour = "#1b3a57";
 
 [[gnu::format(printf, 2, 3)]] void add(std::string &out, const char *f, ...)
 {
@@ -251,6 +252,17 @@ void nowLine(std::string &out, const Forecast &f, const Frame &fr, sys_seconds n
     add(out, R"(<text x="%.2f%%" y="0" dy="22" class="now" text-anchor="middle">now</text>)", x);
 }
 
+// A place for the water level observed, on the graph's units and datum, with the plane's
+// scale: the app draws it once it has it (the page holds no script and the server asks no one).
+void observedLine(std::string &out, const Forecast &f, const Frame &fr)
+{
+    if (f.station->isCurrent())
+        return;
+    add(out,
+        R"(<path id="observed" d="" fill="none" stroke="%s" stroke-width="3" stroke-dasharray="2 5" stroke-linecap="round" data-t0="%.0f" data-t1="%.0f" data-v0="%.6g" data-v1="%.6g"/>)",
+        observedColour, secs(f.from), secs(f.to), fr.ticks.lo, fr.ticks.hi);
+}
+
 std::string header(const Forecast &f)
 {
     const Station &s = *f.station;
@@ -351,6 +363,7 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
     add(plane,
         R"(<rect class="frame" x="0" y="0" width="%.0f" height="%.0f" fill="none" stroke="#cdbf9c"/>)",
         P, P);
+    observedLine(plane, f, fr);
     if (labels)
         sunTimes(marks, f, fr);
     nowLine(marks, f, fr, now);
@@ -365,6 +378,10 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "style=\"background:#1b3a57;opacity:.25\"></span>night"
         "<span class=\"key\" style=\"background:#1f6f86;opacity:.6\"></span>predicted " +
         std::string(f.station->isCurrent() ? "current" : "tide") +
+        (f.station->isCurrent() ? ""
+                                : "<span id=\"observedKey\" hidden><span class=\"key\" "
+                                  "style=\"background:#1b3a57;height:3px;vertical-align:3px\">"
+                                  "</span>observed</span>") +
         "<span class=\"key\" style=\"background:#c2410c;height:3px;vertical-align:3px\"></span>now"
         " &middot; Predictions from harmonic constants; not for navigation.<br>"
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "

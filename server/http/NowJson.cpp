@@ -59,11 +59,7 @@ std::string nowJson(const Harmonics &h, const PredictionQuery &q, sys_seconds no
         const bool flood = level >= 0;
         o.text("direction", flood ? "flood" : "ebb");
         o.number("speed", formatNumber(std::abs(level), units));
-        // A subordinate without directions of its own sets as its reference does.
-        const Station &set = s.floodDirection || s.type == StationType::Reference
-                                 ? s
-                                 : h.stations[static_cast<std::size_t>(s.reference)];
-        if (const auto deg = flood ? set.floodDirection : set.ebbDirection)
+        if (const auto deg = setDirection(h, s, flood))
             o.number("degrees", std::to_string(std::lround(*deg)));
     }
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <span>
+#include <tuple>
 
 namespace marlune::tide {
 
@@ -158,6 +160,46 @@ std::optional<QueryError> required(const Params &p, std::initializer_list<const 
     return std::nullopt;
 }
 
+/** The optional `at`: a UTC instant in the years the harmonics file covers. */
+std::variant<std::optional<std::chrono::sys_seconds>, QueryError>
+optionalInstant(const Params &p, const Harmonics &h)
+{
+    const auto at = p.find("at");
+    if (at == p.end())
+        return std::nullopt;
+    const auto instant = parseInstant(at->second);
+    if (!instant)
+        return QueryError{400, "at must be a UTC instant written YYYY-MM-DDTHH:MM:SSZ"};
+    const int year = static_cast<int>(
+        std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(*instant)}.year());
+    if (year < h.firstYear || year > h.lastYear())
+        return QueryError{400, "at must lie in the years " + std::to_string(h.firstYear) + "-" +
+                                   std::to_string(h.lastYear())};
+    return instant;
+}
+
+/** "W,S,E,N": four plain decimal numbers, each in range, S at most N. */
+std::optional<std::tuple<double, double, double, double>> parseBox(std::string_view s)
+{
+    double v[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        const auto comma = s.find(',');
+        if ((k < 3) == (comma == std::string_view::npos))
+            return std::nullopt;
+        const std::string_view part = s.substr(0, comma);
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v[k]);
+        if (part.empty() || ec != std::errc{} || end != part.data() + part.size() ||
+            !std::isfinite(v[k]))
+            return std::nullopt;
+        s = k < 3 ? s.substr(comma + 1) : std::string_view{};
+    }
+    const auto lonOk = [](double x) { return x >= -180 && x <= 180; };
+    const auto latOk = [](double y) { return y >= -90 && y <= 90; };
+    if (!lonOk(v[0]) || !lonOk(v[2]) || !latOk(v[1]) || !latOk(v[3]) || v[1] > v[3])
+        return std::nullopt;
+    return std::tuple{v[0], v[1], v[2], v[3]};
+}
+
 } // namespace
 
 std::variant<QueryParams, QueryError> parseQueryParams(std::string_view rawQuery)
@@ -175,17 +217,39 @@ std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view raw
     if (auto e = required(p, {"st"}))
         return *e;
     PredictionQuery q;
-    if (const auto at = p.find("at"); at != p.end()) {
-        q.at = parseInstant(at->second);
-        if (!q.at)
-            return QueryError{400, "at must be a UTC instant written YYYY-MM-DDTHH:MM:SSZ"};
-        const int year = static_cast<int>(
-            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(*q.at)}.year());
-        if (year < h.firstYear || year > h.lastYear())
-            return QueryError{400, "at must lie in the years " + std::to_string(h.firstYear) + "-" +
-                                       std::to_string(h.lastYear())};
-    }
+    auto at = optionalInstant(p, h);
+    if (auto *e = std::get_if<QueryError>(&at))
+        return *e;
+    q.at = std::get<0>(at);
     return stationAndDisplay(p, h, q);
+}
+
+std::variant<SnapshotQuery, QueryError> parseSnapshotQuery(std::string_view rawQuery,
+                                                           const Harmonics &h)
+{
+    auto split = splitQuery(rawQuery);
+    if (auto *e = std::get_if<QueryError>(&split))
+        return *e;
+    const Params &p = std::get<Params>(split);
+    if (auto e = required(p, {"bbox"}))
+        return *e;
+    SnapshotQuery q;
+    const auto box = parseBox(p.find("bbox")->second);
+    if (!box)
+        return QueryError{400, "bbox must be W,S,E,N in degrees, longitudes from -180 to 180 and "
+                               "latitudes from -90 to 90 with S at most N"};
+    std::tie(q.west, q.south, q.east, q.north) = *box;
+    auto at = optionalInstant(p, h);
+    if (auto *e = std::get_if<QueryError>(&at))
+        return *e;
+    q.at = std::get<0>(at);
+    if (p.contains("datum"))
+        return QueryError{400, "a snapshot gives heights on MLLW: leave out datum"};
+    auto display = parseDisplay(p);
+    if (auto *e = std::get_if<QueryError>(&display))
+        return *e;
+    q.display = std::get<Display>(std::move(display));
+    return q;
 }
 
 std::variant<PredictionQuery, QueryError> parsePredictionQuery(std::string_view rawQuery,

@@ -54,4 +54,20 @@ parsePredictionQuery(std::string_view rawQuery, const Harmonics &h, int maxDays 
 [[nodiscard]] std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view rawQuery,
                                                                           const Harmonics &h);
 
+/** Every station in a box at one moment. */
+struct SnapshotQuery
+{
+    // Degrees; west may lie east of east, for a box across the antimeridian.
+    double west = -180, south = -90, east = 180, north = 90;
+    std::optional<std::chrono::sys_seconds> at; // none: now
+    Display display;                            // units only; currents keep knots
+};
+
+/**
+ * Reads bbox (W,S,E,N in degrees) and the optional at (YYYY-MM-DDTHH:MM:SSZ) and units
+ * (english, metric); heights are on MLLW.
+ */
+[[nodiscard]] std::variant<SnapshotQuery, QueryError> parseSnapshotQuery(std::string_view rawQuery,
+                                                                         const Harmonics &h);
+
 } // namespace marlune::tide

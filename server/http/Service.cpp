@@ -8,6 +8,7 @@
 #include "http/NowJson.h"
 #include "http/PlaceJson.h"
 #include "http/Query.h"
+#include "http/Snapshot.h"
 #include "http/TablePage.h"
 #include "http/Tiles.h"
 
@@ -96,6 +97,8 @@ Response Service::handle(const Request &r) const
         return graph(query);
     if (path == "/api/v1/now")
         return now(query);
+    if (path == "/api/v1/snapshot")
+        return snapshot(query);
     if (path == "/api/v1/place")
         return placeResponse(query, places_);
     if (path == "/gettidetable.php")
@@ -134,6 +137,17 @@ Response Service::now(std::string_view query) const
         return error(e->status, e->message);
     const auto &q = std::get<PredictionQuery>(parsed);
     return page("application/json; charset=utf-8", nowJson(h_, q, q.at.value_or(now_())), nowCache);
+}
+
+Response Service::snapshot(std::string_view query) const
+{
+    const auto parsed = parseSnapshotQuery(query, h_);
+    if (const auto *e = std::get_if<QueryError>(&parsed))
+        return error(e->status, e->message);
+    const auto &q = std::get<SnapshotQuery>(parsed);
+    // An instant asked for never changes; "now" does.
+    return page("application/json; charset=utf-8", snapshotJson(h_, q, q.at.value_or(now_())),
+                q.at ? feedCache : nowCache);
 }
 
 Response Service::table(std::string_view query) const

@@ -123,4 +123,12 @@ std::string factsList(const Harmonics &h, const Station &s)
     return out + "</dl>\n";
 }
 
+std::optional<double> setDirection(const Harmonics &h, const Station &s, bool flood)
+{
+    const Station &set = s.floodDirection || s.type == StationType::Reference
+                             ? s
+                             : h.stations[static_cast<std::size_t>(s.reference)];
+    return flood ? set.floodDirection : set.ebbDirection;
+}
+
 } // namespace marlune::tide

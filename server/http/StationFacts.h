@@ -2,6 +2,7 @@
 
 #include "harmonics/Harmonics.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ stationCredits(const Station &s, const Station *reference);
 
 /** The facts as an HTML description list `<dl class="facts">`, escaped. */
 [[nodiscard]] std::string factsList(const Harmonics &h, const Station &s);
+
+/** Where a current sets in its flood or its ebb, degrees true: a subordinate without
+ *  directions of its own sets as its reference does. None when unknown. */
+[[nodiscard]] std::optional<double> setDirection(const Harmonics &h, const Station &s, bool flood);
 
 /** The datums heights can be given on at the station, MLLW first. */
 [[nodiscard]] std::vector<std::string> stationDatums(const Station &s);

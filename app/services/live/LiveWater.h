@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Settings.h"
+#include "services/RetrieveWaterLevel/WaterLevel.h"
 
+#include <QHash>
 #include <QObject>
 
 class Connectivity;
@@ -36,6 +38,18 @@ public:
     [[nodiscard]] LiveSource *waterLevelSource() const { return m_waterLevelSource; }
     [[nodiscard]] LiveSource *placeSource() const { return m_placeSource; }
 
+    /** Keeps the levels last observed at @p station, for the graph of that station. */
+    void keepObserved(const QString &station, const WaterLevelSeries &series)
+    {
+        m_observed.insert(station, series);
+    }
+    /** The levels last observed at @p station; null when none came. */
+    [[nodiscard]] const WaterLevelSeries *observed(const QString &station) const
+    {
+        const auto found = m_observed.constFind(station);
+        return found == m_observed.cend() ? nullptr : &*found;
+    }
+
 private:
     Connectivity *m_connectivity;
     LiveSource *m_buoySource;
@@ -45,4 +59,5 @@ private:
     RetrieveStationObservation *m_observation;
     RetrieveWaterLevel *m_waterLevel;
     ReverseGeoLocate *m_places;
+    QHash<QString, WaterLevelSeries> m_observed;
 };

@@ -41,9 +41,14 @@ template <typename T> struct Outcome
     [[nodiscard]] bool done() const { return value || failure; }
 };
 
-template <typename T> bool waitFor(const Outcome<T> &o, int ms = 8000)
+/** What @p call (a client's operation given its two handlers) ends in, waited for. */
+template <typename T, typename Call> Outcome<T> outcome(Call call)
 {
-    return QTest::qWaitFor([&o] { return o.done(); }, ms);
+    Outcome<T> o;
+    call([&o](const T &v, const QDateTime &) { o.value = v; },
+         [&o](const LiveFailure &f) { o.failure = f; });
+    (void)QTest::qWaitFor([&o] { return o.done(); }, 8000);
+    return o;
 }
 
 constexpr int kTimeoutMs = 1500;
@@ -80,12 +85,8 @@ class tst_live_clients : public QObject
     Outcome<std::vector<NearbyBuoy>> search()
     {
         RetrieveNearby client(m_source.get(), m_base);
-        Outcome<std::vector<NearbyBuoy>> o;
-        client.search(
-            this, 37.86, -122.49, 50, [&o](const auto &v, const QDateTime &) { o.value = v; },
-            [&o](const LiveFailure &f) { o.failure = f; });
-        (void)waitFor(o);
-        return o;
+        return outcome<std::vector<NearbyBuoy>>(
+            [&](auto done, auto failed) { client.search(this, 37.86, -122.49, 50, done, failed); });
     }
 
 private slots:
@@ -151,11 +152,10 @@ private slots:
     void observationOfAnUnknownStation()
     {
         RetrieveStationObservation client(m_source.get(), m_base);
-        Outcome<BuoyObservation> o;
-        client.latest(
-            this, QStringLiteral("99999"), [&o](const auto &v, const QDateTime &) { o.value = v; },
-            [&o](const LiveFailure &f) { o.failure = f; });
-        QVERIFY(waitFor(o));
+        const auto o = outcome<BuoyObservation>([&](auto done, auto failed) {
+            client.latest(this, QStringLiteral("99999"), done, failed);
+        });
+        QVERIFY(o.done());
         QVERIFY(o.failure);
         QCOMPARE(o.failure->fault, LiveFault::HttpError);
         QCOMPARE(o.failure->httpStatus, 404);
@@ -164,12 +164,10 @@ private slots:
     void stationIdsAreNeverPasted()
     {
         RetrieveStationObservation client(m_source.get(), m_base);
-        Outcome<BuoyObservation> o;
-        client.latest(
-            this, QStringLiteral("../../etc/passwd"),
-            [&o](const auto &v, const QDateTime &) { o.value = v; },
-            [&o](const LiveFailure &f) { o.failure = f; });
-        QVERIFY(waitFor(o));
+        const auto o = outcome<BuoyObservation>([&](auto done, auto failed) {
+            client.latest(this, QStringLiteral("../../etc/passwd"), done, failed);
+        });
+        QVERIFY(o.done());
         QVERIFY(o.failure);
         QVERIFY(m_server->requests().isEmpty());
     }
@@ -178,12 +176,11 @@ private slots:
     {
         RetrieveWaterLevel client(m_source.get(),
                                   QUrl(m_base.toString() + QStringLiteral("/datagetter")));
-        Outcome<WaterLevelSeries> o;
-        client.lastDay(
-            this, QStringLiteral("9414290"), QStringLiteral("MLLW"), false,
-            [&o](const auto &v, const QDateTime &) { o.value = v; },
-            [&o](const LiveFailure &f) { o.failure = f; });
-        QVERIFY(waitFor(o));
+        const auto o = outcome<WaterLevelSeries>([&](auto done, auto failed) {
+            client.lastDay(this, QStringLiteral("9414290"), QStringLiteral("MLLW"), false, done,
+                           failed);
+        });
+        QVERIFY(o.done());
         QVERIFY(o.value);
         QCOMPARE(o.value->points.size(), std::size_t(2));
         QCOMPARE(o.value->units, QStringLiteral("ft"));
@@ -200,12 +197,11 @@ private slots:
     {
         RetrieveWaterLevel client(m_source.get(),
                                   QUrl(m_base.toString() + QStringLiteral("/datagetter")));
-        Outcome<WaterLevelSeries> o;
-        client.lastDay(
-            this, QStringLiteral("9414750"), QStringLiteral("MLLW"), true,
-            [&o](const auto &v, const QDateTime &) { o.value = v; },
-            [&o](const LiveFailure &f) { o.failure = f; });
-        QVERIFY(waitFor(o));
+        const auto o = outcome<WaterLevelSeries>([&](auto done, auto failed) {
+            client.lastDay(this, QStringLiteral("9414750"), QStringLiteral("MLLW"), true, done,
+                           failed);
+        });
+        QVERIFY(o.done());
         QVERIFY(o.failure);
         QCOMPARE(o.failure->fault, LiveFault::Nothing);
     }
@@ -229,20 +225,16 @@ private slots:
         // Offline does not matter to the bundled server's place names.
         m_connectivity->setReachable(false);
         ReverseGeoLocate client(m_source.get(), &tideServer, QUrl());
-        Outcome<Place> o;
-        client.nearest(
-            this, 37.858, -122.478, [&o](const auto &v, const QDateTime &) { o.value = v; },
-            [&o](const LiveFailure &f) { o.failure = f; });
-        QVERIFY(waitFor(o));
+        const auto o = outcome<Place>(
+            [&](auto done, auto failed) { client.nearest(this, 37.858, -122.478, done, failed); });
+        QVERIFY(o.done());
         QVERIFY(o.value);
         QCOMPARE(o.value->name, QStringLiteral("Sausalito"));
         QCOMPARE(m_server->requests("/api/v1/place").size(), 1);
 
-        Outcome<Place> sea;
-        client.nearest(
-            this, 30, -140, [&sea](const auto &v, const QDateTime &) { sea.value = v; },
-            [&sea](const LiveFailure &f) { sea.failure = f; });
-        QVERIFY(waitFor(sea));
+        const auto sea = outcome<Place>(
+            [&](auto done, auto failed) { client.nearest(this, 30, -140, done, failed); });
+        QVERIFY(sea.done());
         QVERIFY(sea.failure);
         QCOMPARE(sea.failure->fault, LiveFault::Nothing);
     }

@@ -83,6 +83,8 @@ class TestMapBasemap : public QObject
     Q_OBJECT
 
     std::unique_ptr<TidedProcess> m_tided;
+    /** One map for the many views of the zoom sweep. */
+    std::unique_ptr<TestApp> m_shared;
 
     std::unique_ptr<TestApp> offlineApp()
     {
@@ -122,7 +124,11 @@ private slots:
         m_tided = std::make_unique<TidedProcess>();
         QVERIFY(!m_tided->url(QStringLiteral("/")).isEmpty());
     }
-    void cleanupTestCase() { m_tided.reset(); }
+    void cleanupTestCase()
+    {
+        m_shared.reset();
+        m_tided.reset();
+    }
 
     void drawsLandAndWaterWithoutTheNetwork_data()
     {
@@ -197,6 +203,76 @@ private slots:
                  qPrintable(QColor(window.pixel(onWater)).name()));
     }
 
+    void waterAndLandHoldAtEveryZoom_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("water");
+        // From the zoom at which the place is some five pixels across, to 16. Mid-channel
+        // points and the land between them, read off NOAA charts.
+        const struct
+        {
+            const char *name;
+            double lat, lon;
+            bool water;
+            int from;
+        } places[] = {
+            {"San Francisco Bay", 37.65, -122.28, true, 6},
+            {"San Pablo Bay", 38.05, -122.38, true, 7},
+            {"Puget Sound", 47.70, -122.43, true, 8},
+            {"Hood Canal", 47.75, -122.85, true, 11},
+            {"Chesapeake Bay", 38.00, -76.20, true, 6},
+            {"Delaware Bay", 39.05, -75.15, true, 6},
+            {"Long Island Sound", 41.10, -73.10, true, 6},
+            {"Tampa Bay", 27.75, -82.55, true, 8},
+            {"Galveston Bay", 29.50, -94.85, true, 8},
+            {"Mobile Bay", 30.50, -87.95, true, 8},
+            {"Cook Inlet", 60.50, -151.80, true, 5},
+            {"Kaneohe Bay", 21.497, -157.785, true, 11},
+            {"Bainbridge Island", 47.655, -122.55, false, 9},
+            {"Kitsap Peninsula", 47.75, -122.62, false, 9},
+            {"Oakland", 37.80, -122.20, false, 8},
+            {"Marin", 37.95, -122.60, false, 8},
+            {"Delmarva", 38.50, -75.50, false, 4},
+            {"Long Island", 40.85, -73.00, false, 5},
+            {"Oahu", 21.45, -157.95, false, 7},
+        };
+        for (const auto &p : places) {
+            for (int zoom = p.from; zoom <= 16; ++zoom)
+                QTest::addRow("%s z%d", p.name, zoom) << p.lat << p.lon << p.water;
+        }
+    }
+    void waterAndLandHoldAtEveryZoom()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, water);
+        const int zoom = QString::fromLatin1(QTest::currentDataTag()).section('z', -1).toInt();
+        if (!m_shared) {
+            m_shared = offlineApp();
+            QVERIFY(m_shared->waitForDepth(1));
+            m_shared->app().setPosition(qQNaN(), qQNaN());
+            QVERIFY(openMap(*m_shared, makeStations({}, this)));
+        }
+        WebMap *map = mapController(*m_shared)->myMap();
+        QVERIFY(showAt(map, lat, lon, zoom));
+        settle();
+        const QImage window = m_shared->window()->grabWindow();
+        const QPoint at =
+            onScreen(*m_shared, map, lat, lon) * m_shared->window()->devicePixelRatio();
+        const QRgb pixel = window.pixel(at);
+        if (near(pixel, water ? kWater : kLand))
+            return;
+        m_shared->grab(QStringLiteral("map-water-failed-") +
+                       QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '-'));
+        QFAIL(qPrintable(QStringLiteral("%1 at %2, %3 zoom %4 is %5")
+                             .arg(water ? "water" : "land")
+                             .arg(lat)
+                             .arg(lon)
+                             .arg(zoom)
+                             .arg(QColor(pixel).name())));
+    }
+
     void onlineTilesCoverTheBasemapAndItShowsWhereTheyFail()
     {
         TileServer online; // its water is 0xaad3df, its land 0xf2efe9
@@ -233,7 +309,7 @@ private slots:
     {
         auto t = offlineApp();
         QVERIFY(t->waitForDepth(1));
-        t->app().setPosition(25.79, -80.22); // Miami: no New York station in sight
+        t->app().setPosition(24.555, -81.808); // Key West: no New York station in sight
         QVERIFY(openMap(*t, makeStations(newYorkStations(), this)));
         WebMap *map = mapController(*t)->myMap();
         QVERIFY(waitUntil([&] { return map->shownZoom() == 8.0; }, 5000));
@@ -256,39 +332,70 @@ private slots:
         t->grab(QStringLiteral("map-basemap-fit-new-york"));
     }
 
-    void tapOnAPileOffersItsStationsAndOpensTheChosenOne()
+    void neighboursClusterAndATapOnTheClusterSplitsIt()
     {
         auto t = offlineApp();
         QVERIFY(t->waitForDepth(1));
-        t->app().setPosition(40.75, -73.95);
-        ObservableList *stations = makeStations(newYorkStations(), this);
-        QObject *hellGate = nullptr;
-        for (QObject *s : stations->shown()) {
-            if (s->property("StationDescription").toString().startsWith(QLatin1String("Hell Gate")))
-                hellGate = s;
-        }
-        QVERIFY(hellGate);
-        hellGate->setProperty("StationType", QStringLiteral("Curr")); // a current station
+        t->app().locator()->setByHand(40.75, -73.95);
+        QVERIFY(openMap(*t, makeStations(newYorkStations(), this)));
+        auto *ctl = mapController(*t);
+        WebMap *map = ctl->myMap();
+        GraphicsLayer *layer = ctl->myGraphicsLayer();
+        // Hell Gate and Wards Island, some 750 m apart: a few pixels at zoom 10.
+        QVERIFY(showAt(map, 40.779, -73.934, 10));
+        QVERIFY(waitUntil([&] { return layer->layout().value("zoom").toDouble() == 10; }, 5000));
+        const auto clusters = [&] { return layer->layout().value("clusters").toList(); };
+        const auto countAt = [&](double lat, double lon) {
+            const QPointF p = WebMercator::fromGeographic(lat, lon);
+            for (const QVariant &c : clusters()) {
+                const QVariantMap m = c.toMap();
+                if (QLineF(p, QPointF(m.value("x").toDouble(), m.value("y").toDouble())).length() <
+                    1500)
+                    return m.value("count").toInt();
+            }
+            return 0;
+        };
+        QCOMPARE(countAt(40.779, -73.934), 2);
+        settle();
+        t->grab(QStringLiteral("map-basemap-cluster-new-york-z10"));
+
+        QSignalSpy pushes(&t->app(), &Marlune::pushRequested);
+        QTest::mouseClick(t->window(), Qt::LeftButton, {}, onScreen(*t, map, 40.779, -73.934));
+        // The map zooms in until the two stand apart, each with its own marker.
+        QVERIFY(waitUntil([&] { return map->shownZoom() > 10 && countAt(40.779, -73.934) == 0; },
+                          5000));
+        QCOMPARE(pushes.size(), 0);
+        QVERIFY(ctl->pile().isEmpty());
+    }
+
+    void tapOnStationsThatNeverSplitOffersThemAndOpensTheChosenOne()
+    {
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        // A current station and a tide station at one spot: no zoom separates them.
+        ObservableList *stations =
+            makeStations({{"Hell Gate, East River, New York", "40.7783", "-73.9383", 1085},
+                          {"Hell Gate, Hallets Point, New York", "40.7783", "-73.9383", 1086}},
+                         this);
+        QObject *current = stations->shown().first();
+        current->setProperty("StationType", QStringLiteral("Curr"));
         QVERIFY(openMap(*t, stations));
         auto *ctl = mapController(*t);
         WebMap *map = ctl->myMap();
-        QVERIFY(showAt(map, 40.779, -73.934, 10));
+        QVERIFY(showAt(map, 40.7783, -73.9383, 16));
 
         QSignalSpy pushes(&t->app(), &Marlune::pushRequested);
-        // Beside the two pins, which at this zoom are six pixels apart: a finger there
-        // covers both, though the point itself misses them by a few pixels.
-        const QPoint pile = onScreen(*t, map, 40.779, -73.934) + QPoint(32, -18);
-        QTest::mouseClick(t->window(), Qt::LeftButton, {}, pile);
+        QTest::mouseClick(t->window(), Qt::LeftButton, {}, onScreen(*t, map, 40.7783, -73.9383));
         QVERIFY(waitUntil([&] { return ctl->pile().size() == 2; }, 5000));
         QCOMPARE(pushes.size(), 0);
-        QQuickItem *chooser = t->find(QStringLiteral("pileRow0"));
-        QVERIFY(chooser);
+        QVERIFY(t->find(QStringLiteral("pileRow0")));
         const QVariantMap first = ctl->pile().at(0).toMap();
         const QVariantMap second = ctl->pile().at(1).toMap();
         QCOMPARE(first.value("name").toString(), QStringLiteral("Hell Gate, East River, New York"));
         QCOMPARE(first.value("icon").toString(), QStringLiteral("currenticon.png"));
         QCOMPARE(second.value("name").toString(),
-                 QStringLiteral("Wards Island, East River, New York"));
+                 QStringLiteral("Hell Gate, Hallets Point, New York"));
         QCOMPARE(second.value("icon").toString(), QStringLiteral("tideicon.png"));
         settle();
         t->grab(QStringLiteral("map-basemap-pile-chooser"));
@@ -296,8 +403,44 @@ private slots:
         t->tap(t->find(QStringLiteral("pileRow0")));
         QVERIFY(waitUntil([&] { return pushes.size() == 1; }, 5000));
         QCOMPARE(pushes.first().at(0).toString(), QStringLiteral("MarluneDetailView1"));
-        QCOMPARE(pushes.first().at(1).value<QObject *>(), hellGate);
+        QCOMPARE(pushes.first().at(1).value<QObject *>(), current);
         QVERIFY(ctl->pile().isEmpty());
+    }
+
+    void drawnLabelsNeverTouch_data()
+    {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {6, 8, 10, 12, 14})
+            QTest::addRow("z%d", zoom) << zoom;
+    }
+    void drawnLabelsNeverTouch()
+    {
+        QFETCH(int, zoom);
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        QVERIFY(openMap(*t, makeStations(newYorkStations(), this)));
+        auto *ctl = mapController(*t);
+        GraphicsLayer *layer = ctl->myGraphicsLayer();
+        QVERIFY(showAt(ctl->myMap(), 40.70, -73.95, zoom));
+        QVERIFY(waitUntil([&] { return layer->layout().value("zoom").toInt() == zoom; }, 5000));
+        QList<QRectF> boxes;
+        for (const QVariant &v : layer->layout().value("labels").toList()) {
+            const QVariantList b = v.toMap().value("box").toList();
+            boxes.append(QRectF(QPointF(b.at(0).toDouble(), b.at(1).toDouble()),
+                                QPointF(b.at(2).toDouble(), b.at(3).toDouble())));
+        }
+        for (int i = 0; i < boxes.size(); ++i) {
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY2(!boxes.at(i).intersects(boxes.at(j)), qPrintable(QString::number(i)));
+        }
+        if (zoom > 8)
+            return;
+        // All of them in view: every station is a marker of its own or counted in a cluster.
+        int stations = layer->layout().value("markers").toList().size() - 1; // the user's
+        for (const QVariant &c : layer->layout().value("clusters").toList())
+            stations += c.toMap().value("count").toInt();
+        QCOMPARE(stations, int(newYorkStations().size()));
     }
 
     void longPressReportsThePositionUnderTheFinger()

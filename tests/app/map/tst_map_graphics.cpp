@@ -1,7 +1,9 @@
 // What the station map places on its graphics layer and what a tap opens, without a browser.
 #include "Marlune.h"
+#include "comps/DBHelper.h"
 #include "map/StationFixture.h"
 #include "platform/WebMercator.h"
+#include "services/Locator.h"
 #include "support/TestApp.h"
 #include "views/TideListMapViewController.h"
 
@@ -41,7 +43,7 @@ QStringList describe(const GraphicsLayer *layer)
 QStringList pair(const QString &description)
 {
     const QString id = QStringLiteral(" [") + description + QStringLiteral("] +tap");
-    return {QStringLiteral("marker stationmarker.png") + id,
+    return {QStringLiteral("marker tidemarker.png") + id,
             QStringLiteral("label ") + description.left(10) + id};
 }
 
@@ -157,6 +159,81 @@ private slots:
         QCOMPARE(ctl->myGraphicsLayer()->count(), expected.size());
     }
 
+    void shippedStandInIsNoPositionAndTheMapOpensOnTheStations_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("shipped stand-in") << false;
+        QTest::newRow("the same place set by hand") << true;
+    }
+    void shippedStandInIsNoPositionAndTheMapOpensOnTheStations()
+    {
+        QFETCH(bool, byHand);
+        // A fresh install: the stored position is the shipped one, no fix has replaced it.
+        QTemporaryDir dir;
+        const Settings settings = testSettings(dir.path());
+        AppServices services(settings);
+        Marlune app(settings, services);
+        {
+            // The preference defaults of a first start (the home view writes them).
+            DBHelper db(settings.storageDir);
+            db.setUserPref(QStringLiteral("UserLat"), QStringLiteral("25.79"));
+            db.setUserPref(QStringLiteral("UserLon"), QStringLiteral("-80.22"));
+        }
+        app.locator()->locate(QStringLiteral("false"));
+        QCOMPARE(app.locator()->kind(), Locator::Default);
+        if (byHand)
+            app.locator()->setByHand(app.lat(), app.lon());
+        const QPointF standIn = WebMercator::fromGeographic(app.lat(), app.lon());
+
+        TideListMapViewController ctl;
+        ctl.setApp(&app);
+        ctl.setArgument(QVariant::fromValue<QObject *>(
+            makeStations({{"San Francisco, California", "37.8063", "-122.4659", 1},
+                          {"Alameda, California", "37.7717", "-122.3000", 2}},
+                         this)));
+        ctl.myMap()->pageLoaded();
+        const QStringList stations =
+            pair("San Francisco, California") + pair("Alameda, California");
+        WebMap *map = ctl.myMap();
+        if (byHand) {
+            QCOMPARE(describe(ctl.myGraphicsLayer()), kUserPair + stations);
+            QCOMPARE(map->center(), standIn);
+            QCOMPARE(map->level(), 8);
+            return;
+        }
+        QCOMPARE(describe(ctl.myGraphicsLayer()), stations);
+        QVERIFY(!map->isCentred());
+        const QVariantList fit = map->pageView().value("fit").toList();
+        QCOMPARE(fit.size(), 4);
+        const QRectF shown(QPointF(fit.at(0).toDouble(), fit.at(1).toDouble()),
+                           QPointF(fit.at(2).toDouble(), fit.at(3).toDouble()));
+        QVERIFY(shown.contains(WebMercator::fromGeographic(37.79, -122.40)));
+        QVERIFY(!shown.contains(standIn));
+    }
+
+    void markerPictureByKind_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("tide") << "Tide"
+                              << "qrc:/assets/tidemarker.png";
+        QTest::newRow("current") << "Curr"
+                                 << "qrc:/assets/currentmarker.png";
+        QTest::newRow("anything else") << "T"
+                                       << "qrc:/assets/tidemarker.png";
+    }
+    void markerPictureByKind()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, picture);
+        ObservableList *list =
+            makeStations({{"The Narrows, Puget Sound", "47.27", "-122.55", 1}}, this);
+        list->shown().first()->setProperty("StationType", type);
+        auto ctl = loadedMap(list);
+        const QList<Graphic> &g = ctl->myGraphicsLayer()->graphics();
+        QCOMPARE(std::get<PictureMarkerSymbol>(g.at(2).symbol).source.toString(), picture);
+    }
+
     void everyLabelHasTheLabelStyle()
     {
         auto ctl = loadedMap(makeStations({{"Key West, Florida", "24.555", "-81.808", 1}}, this));
@@ -192,7 +269,7 @@ private slots:
         QCOMPARE(graphics.at(3).toMap().value("text").toString(), QStringLiteral("Key West, "));
         QCOMPARE(graphics.at(3).toMap().value("style").toInt(), 0);
         QCOMPARE(graphics.at(2).toMap().value("picture").toString(),
-                 QStringLiteral("qrc:/assets/stationmarker.png"));
+                 QStringLiteral("qrc:/assets/tidemarker.png"));
     }
 
     void labelIsCutAfterTenCharacters_data()

@@ -4,6 +4,7 @@
 #include "map/StationFixture.h"
 #include "map/TileServer.h"
 #include "platform/WebMercator.h"
+#include "services/Locator.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
 #include "support/WaitUntil.h"
@@ -81,8 +82,8 @@ void click(const TestApp &t, QPoint at)
     QTest::mouseClick(t.window(), Qt::LeftButton, {}, at);
 }
 
-/** From a station's point to the middle of its pin, which stands above the point. */
-const QPoint kPinBody(0, -18);
+/** From a station's point to a spot inside its marker, which is centred on the point. */
+const QPoint kPinBody(0, -8);
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -111,7 +112,7 @@ private slots:
     {
         TestApp t(loopbackTiles());
         QVERIFY(t.waitForDepth(1));
-        t.app().setPosition(25.79, -80.22);
+        t.app().locator()->setByHand(25.79, -80.22); // the user is in Miami
         BannerProbe banner;
         t.app().setBannerView(&banner);
         ObservableList *florida = makeStations(floridaStations(), this);
@@ -192,9 +193,10 @@ private slots:
             waitUntil([&] { return layer->count() > 0 && layer->drawnCount() == layer->count(); }));
         QCOMPARE(ctl->stationItems(), items);
 
-        // After the user's pair, one pair per shown station, in the list's order.
+        // One pair per shown station, in the list's order (the shipped stand-in position
+        // places no user's pair).
         QStringList placed;
-        for (int i = 2; i < layer->count(); i += 2)
+        for (int i = 0; i < layer->count(); i += 2)
             placed << layer->graphics().at(i).attributes.value("StationID").toString();
         QStringList shown;
         for (const QObject *station : items->shown())
@@ -257,7 +259,7 @@ private slots:
                                     : QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
         });
         QVERIFY(t.waitForDepth(1));
-        t.app().setPosition(25.79, -80.22);
+        t.app().locator()->setByHand(25.79, -80.22);
         QVERIFY(openMap(t, makeStations(floridaStations(), this)));
         WebMap *map = mapController(t)->myMap();
         QVERIFY(waitUntil([&] { return map->shownZoom() == 8.0; }, 5000));

@@ -105,7 +105,7 @@ private slots:
         const QMap<QString, QString> query{
             {"st", kStation}, {"startdate", "2024-12-31"}, {"enddate", "2025-01-01"}};
         QCOMPARE(page.query, query);
-        QCOMPARE(f.server.requests().first().query.value("st"), kStation);
+        QCOMPARE(f.server.requests("/gettidegraph.php").first().query.value("st"), kStation);
 
         QTest::qWait(500);
         f.t.grab("graph");

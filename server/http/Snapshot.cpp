@@ -1,0 +1,102 @@
+#include "http/Snapshot.h"
+
+#include "engine/Predictor.h"
+#include "http/Forecast.h"
+#include "http/Json.h"
+#include "http/StationFacts.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace marlune::tide {
+
+namespace {
+
+using namespace std::chrono;
+
+// The trend compares the value now with the value this much later.
+constexpr minutes trendStep{5};
+// The next event is looked for in windows that widen only where none lies: most stations
+// meet one within a quarter of a day, diurnal ones and weak currents within two.
+constexpr hours lookAheads[] = {hours{7}, hours{26}, hours{50}};
+
+bool inBox(const SnapshotQuery &q, const Station &s)
+{
+    if (s.latitude < q.south || s.latitude > q.north)
+        return false;
+    return q.west <= q.east ? s.longitude >= q.west && s.longitude <= q.east
+                            : s.longitude >= q.west || s.longitude <= q.east;
+}
+
+std::string degrees(double d)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%.5f", d);
+    return text;
+}
+
+std::string utc(sys_seconds t)
+{
+    const auto day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{t - day};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", int(ymd.year()),
+                  unsigned(ymd.month()), unsigned(ymd.day()),
+                  static_cast<long long>(hms.hours().count()),
+                  static_cast<long long>(hms.minutes().count()),
+                  static_cast<long long>(hms.seconds().count()));
+    return text;
+}
+
+JsonObject stationAt(const Harmonics &h, const Station &s, const Display &d, sys_seconds at)
+{
+    const Units units = d.unitsAt(s);
+    const auto curve = predictCurve(h, s, at, at + trendStep, trendStep);
+    const double value = d.shown(s, curve.front().value);
+    const double later = d.shown(s, curve.back().value);
+
+    JsonObject o;
+    o.text("station", s.name);
+    o.text("id", s.stationId);
+    o.text("kind", s.isCurrent() ? "current" : "tide");
+    o.number("lat", degrees(s.latitude));
+    o.number("lon", degrees(s.longitude));
+    o.text("units", unitLabel(units));
+    o.number("value", formatNumber(value, units));
+    o.text("trend", later >= value ? "rising" : "falling");
+    if (s.isCurrent()) {
+        const bool flood = value >= 0;
+        o.text("set", flood ? "flood" : "ebb");
+        if (const auto deg = setDirection(h, s, flood))
+            o.number("direction", std::to_string(std::lround(*deg)));
+    }
+    for (const hours ahead : lookAheads) {
+        const auto events = predictEvents(h, s, at + seconds{1}, at + ahead);
+        if (events.empty())
+            continue;
+        const TideEvent &next = events.front();
+        o.text("next", eventLabel(next.kind));
+        o.text("nextTime", utc(shownInstant(next.time)));
+        o.number("nextValue", formatNumber(d.shown(s, next.value), units));
+        break;
+    }
+    return o;
+}
+
+} // namespace
+
+std::string snapshotJson(const Harmonics &h, const SnapshotQuery &q, sys_seconds at)
+{
+    JsonArray stations;
+    for (const Station &s : h.stations) {
+        if (inBox(q, s))
+            stations.add(stationAt(h, s, q.display, at));
+    }
+    JsonObject o;
+    o.text("at", utc(at));
+    o.array("stations", stations);
+    return o.str() + "\n";
+}
+
+} // namespace marlune::tide
