@@ -134,5 +134,13 @@ QString Formatter::repairs(const StorageRepairs &done)
             text += QStringLiteral(" (%1 kept).").arg(count(c->kept, "favourite", "favourites"));
         said << text;
     }
+    if (const auto &u = done.upgrade) {
+        QString text = QStringLiteral("The station list was updated: %1 stations, your %2 kept")
+                           .arg(u->stations)
+                           .arg(count(u->kept, "favourite", "favourites"));
+        if (u->lost > 0)
+            text += QStringLiteral(", %1 no longer listed").arg(u->lost);
+        said << text;
+    }
     return said.join(QLatin1Char(' '));
 }

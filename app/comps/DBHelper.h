@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comps/CatalogueUpgrade.h"
 #include "comps/SqlConnection.h"
 #include "comps/StorageRepair.h"
 #include "comps/UserPrefs.h"
@@ -90,7 +91,20 @@ public:
     std::optional<CatalogueRepair>
     healCatalogue(const QString &fileName = QLatin1String(catalogueFile));
 
+    /**
+     * A working copy of the catalogue whose recorded version is not the shipped one's is
+     * replaced by a fresh copy with every favourite carried over by name, in one rename, so
+     * that a kill at any moment leaves the old copy or the new one. Returns what the last
+     * upgrade did, once (at the first start that finds it); nothing otherwise. @p step is
+     * told after each step.
+     */
+    std::optional<CatalogueUpgrade>
+    upgradeCatalogue(const CatalogueUpgradeStep &step = {},
+                     const QString &fileName = QLatin1String(catalogueFile));
+
 private:
+    void makeUpgradedCopy(const QString &path, const QString &next, const QString &shipped,
+                          const CatalogueUpgradeStep &step);
     [[nodiscard]] QString prefsPath() const;
     /** Creates "prefs.db" when missing; true when it had to. */
     bool createPrefsDbIfMissing();

@@ -171,5 +171,10 @@ StorageRepairs repairStorage(const QString &storageDir)
     } catch (const DatabaseError &e) {
         qCWarning(lcStorage) << "the catalogue could not be repaired:" << e.what();
     }
+    try {
+        done.upgrade = db.upgradeCatalogue();
+    } catch (const DatabaseError &e) {
+        qCWarning(lcStorage) << "the catalogue was not updated:" << e.what();
+    }
     return done;
 }

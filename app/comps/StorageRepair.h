@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comps/CatalogueUpgrade.h"
+
 #include <QString>
 #include <optional>
 
@@ -29,8 +31,10 @@ struct StorageRepairs
 {
     std::optional<PrefsRepair> prefs;
     std::optional<CatalogueRepair> catalogue;
+    /** A newer shipped catalogue replaced the working copy. */
+    std::optional<CatalogueUpgrade> upgrade;
 
-    [[nodiscard]] bool any() const { return prefs || catalogue; }
+    [[nodiscard]] bool any() const { return prefs || catalogue || upgrade; }
 };
 
 /** Checks and heals both databases in @p storageDir; never throws. */

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace marlune::tide {
 
@@ -59,18 +60,26 @@ struct Turn
  *  spell shows in no table, and its place within it is a matter of rounding. */
 constexpr double flatTurnKnots = 0.01;
 
-/** Removes adjacent maxima and minima of one stream that differ by less than flatTurnKnots,
- *  the flattest pair first, so that a flat spell goes as if it had never been found; what
- *  remains still alternates. */
-void dropFlatTurns(std::vector<Turn> &turns)
+/** A high and a low closer than this (0.03 ft, 9 mm) are a stand of the water, a wiggle of
+ *  its curve that tables print to the tenth of a foot do not list as two tides. */
+constexpr double standFeet = 0.03;
+
+double standIn(Units units)
+{
+    return units == Units::Meters ? standFeet * metersPerFoot : standFeet;
+}
+
+/** Removes adjacent pairs that `flat` marks (with a negative score; none for a pair that
+ *  stays), the lowest score first, so that a flat spell goes as if it had never been found;
+ *  what remains still alternates. */
+template <typename T, typename Flat> void dropFlatPairs(std::vector<T> &turns, Flat flat)
 {
     for (;;) {
         std::size_t flattest = turns.size();
-        double least = flatTurnKnots;
+        double least = 0;
         for (std::size_t i = 0; i + 1 < turns.size(); ++i) {
-            const double step = std::abs(turns[i].value - turns[i + 1].value);
-            if ((turns[i].value > 0) == (turns[i + 1].value > 0) && step < least) {
-                least = step;
+            if (const auto by = flat(turns[i], turns[i + 1]); by && *by < least) {
+                least = *by;
                 flattest = i;
             }
         }
@@ -81,18 +90,34 @@ void dropFlatTurns(std::vector<Turn> &turns)
     }
 }
 
+/** How far a pair of one stream lies inside flatTurnKnots; none when it does not. */
+std::optional<double> flatTurn(const Turn &a, const Turn &b)
+{
+    const double step = std::abs(a.value - b.value);
+    if ((a.value > 0) != (b.value > 0) || step >= flatTurnKnots)
+        return std::nullopt;
+    return step - flatTurnKnots;
+}
+
 std::vector<TideEvent> referenceEvents(const Harmonics &h, const Station &s, double from, double to)
 {
-    // A current's turns are judged with their neighbours, so look a little beyond both ends.
-    const double margin = s.isCurrent() ? 6 * 3600.0 : 0.0;
+    // Turns are judged with their neighbours, so look a little beyond both ends.
+    constexpr double margin = 6 * 3600.0;
     const HarmonicCurve curve = curveFor(h, s, from - margin, to + margin);
     std::vector<Turn> turns;
     for (const Root &r :
          findRoots(curve, RootOf::Slope, 0, from - margin, to + margin, gridSeconds))
         // A slope going from positive to negative is a maximum.
         turns.push_back({r.t, curve.display(r.v), !r.rising});
-    if (s.isCurrent())
-        dropFlatTurns(turns);
+    if (s.isCurrent()) {
+        dropFlatPairs(turns, flatTurn);
+    } else {
+        const double stand = standIn(s.units);
+        dropFlatPairs(turns, [stand](const Turn &a, const Turn &b) -> std::optional<double> {
+            const double rise = a.maximum ? a.value - b.value : b.value - a.value;
+            return rise < stand ? std::optional(rise - stand) : std::nullopt;
+        });
+    }
     std::vector<TideEvent> out;
     for (const Turn &t : turns) {
         if (t.t < from || t.t >= to)
@@ -162,15 +187,35 @@ std::vector<TideEvent> subordinateEvents(const Harmonics &h, const Station &sub,
     const Station &ref = h.stations[static_cast<std::size_t>(sub.reference)];
     const double margin = largestOffsetMinutes(sub.offsets) * 60.0 + 3600.0;
     const auto refEvents = referenceEvents(h, ref, from - margin, to + margin);
-    std::vector<TideEvent> out;
+    std::vector<TideEvent> shifted;
     for (std::size_t i = 0; i < refEvents.size(); ++i) {
         // Slack leads into flood when the following reference event is a flood.
         const bool toFlood = i + 1 < refEvents.size() ? refEvents[i + 1].value > 0
                                                       : i > 0 && refEvents[i - 1].value < 0;
         const TideEvent e = shift(sub, ref, refEvents[i], toFlood);
+        // A ratio of zero: that stream does not run here, so it has no strongest moment.
+        if (e.kind != TideEventKind::Slack && sub.isCurrent() && e.value == 0)
+            continue;
+        shifted.push_back(e);
+    }
+    if (!sub.isCurrent()) {
+        // Unequal offsets can carry a high past its low, or bring it within a stand of it or
+        // below it: such a pair goes, the most crossed first, so that the tides alternate in
+        // the curve's order, each high above the lows beside it.
+        const double stand = standIn(sub.units);
+        dropFlatPairs(shifted, [stand](const TideEvent &a, const TideEvent &b) {
+            const double ahead = toSeconds(b.time) - toSeconds(a.time);
+            const double rise =
+                a.kind == TideEventKind::HighTide ? a.value - b.value : b.value - a.value;
+            if (ahead <= 0)
+                return std::optional(ahead - 86400.0);
+            return rise < stand ? std::optional(rise - stand) : std::nullopt;
+        });
+    }
+    std::vector<TideEvent> out;
+    for (const TideEvent &e : shifted)
         if (toSeconds(e.time) >= from && toSeconds(e.time) < to)
             out.push_back(e);
-    }
     std::stable_sort(out.begin(), out.end(),
                      [](const TideEvent &a, const TideEvent &b) { return a.time < b.time; });
     return out;

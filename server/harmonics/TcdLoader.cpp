@@ -50,6 +50,20 @@ double multiplier(NV_FLOAT32 m)
     return m == 0 ? 1.0 : m; // 0 stands for "not given"
 }
 
+/** Whether the record's extra fields say that @p stream ("flood", "ebb") has a ratio of zero,
+ *  which its multiply cannot say. */
+bool zeroRatio(const char *xfields, std::string_view stream)
+{
+    std::string_view rest(xfields);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (rest.substr(0, end) == std::string("Zero ratio:").append(stream))
+            return true;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+}
+
 /** The file's texts are ISO 8859-1; everything past the loader speaks UTF-8. */
 std::string latin1ToUtf8(const char *text)
 {
@@ -142,8 +156,8 @@ Station readStation(const TIDE_RECORD &r, NV_U_INT32 constituents, Units units)
         auto &o = s.offsets;
         o.highTimeMinutes = hhmmToMinutes(r.max_time_add);
         o.lowTimeMinutes = hhmmToMinutes(r.min_time_add);
-        o.highMultiply = multiplier(r.max_level_multiply);
-        o.lowMultiply = multiplier(r.min_level_multiply);
+        o.highMultiply = zeroRatio(r.xfields, "flood") ? 0 : multiplier(r.max_level_multiply);
+        o.lowMultiply = zeroRatio(r.xfields, "ebb") ? 0 : multiplier(r.min_level_multiply);
         o.highAdd = r.max_level_add;
         o.lowAdd = r.min_level_add;
         o.floodBeginsMinutes = slackOffset(r.flood_begins);

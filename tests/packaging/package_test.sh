@@ -166,13 +166,13 @@ done
 # Every option that the program PAGE lists is in its manual page; MUST is one it surely
 # has, so that a list read wrongly cannot pass for an empty one.
 documented() {
-    local page=$1 options=$2 must=$3 option text
+    local page=$1 options=$2 must=$3 option
     grep -qx -- "$must" <<<"$options" || fail "options of $page not read: $options"
-    # Read once: grep -q leaving a pipe early would end zcat with SIGPIPE, which pipefail
-    # takes for a failure once the page outgrows the pipe's buffer.
-    text=$(zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g')
     for option in $options; do
-        grep -q -- "$option" <<<"$text" || fail "$page.1 does not document $option"
+        # Not grep -q: it stops reading at the first match, and under pipefail the broken
+        # pipe it leaves sed would count as a miss once the page is longer than sed's buffer.
+        zcat "$root/usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -- "$option" >/dev/null ||
+            fail "$page.1 does not document $option"
     done
 }
 documented marlune "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/marlune" --help |

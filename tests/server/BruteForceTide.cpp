@@ -152,6 +152,29 @@ std::vector<Event> withoutFlatSpells(std::vector<Event> events)
     }
 }
 
+std::vector<Event> withoutStands(std::vector<Event> events, double stand)
+{
+    // A pair that crossed goes before any that merely stands, the furthest crossed first.
+    const auto badness = [&](std::size_t i) {
+        const Event &a = events[i], &b = events[i + 1];
+        if (b.t <= a.t)
+            return -1e12 + (b.t - a.t);
+        const double rise = a.turn == Turn::High ? a.value - b.value : b.value - a.value;
+        return rise < stand ? rise : 1e9;
+    };
+    while (events.size() >= 2) {
+        std::size_t worst = 0;
+        for (std::size_t i = 1; i + 1 < events.size(); ++i)
+            if (badness(i) < badness(worst))
+                worst = i;
+        if (badness(worst) >= 1e9)
+            break;
+        events.erase(events.begin() + static_cast<std::ptrdiff_t>(worst),
+                     events.begin() + static_cast<std::ptrdiff_t>(worst) + 2);
+    }
+    return events;
+}
+
 std::vector<Event> bruteForceEvents(const Tables &tables, const Sum &sum, double from, double to)
 {
     constexpr double step = 120; // two minutes: no two turns of a real tide are closer
@@ -176,7 +199,7 @@ std::vector<Event> bruteForceEvents(const Tables &tables, const Sum &sum, double
         v0 = v1;
     }
     std::sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.t < b.t; });
-    return sum.current ? withoutFlatSpells(out) : out;
+    return sum.current ? withoutFlatSpells(out) : withoutStands(out, standFeet);
 }
 
 } // namespace marlune::tide::test

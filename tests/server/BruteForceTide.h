@@ -59,6 +59,13 @@ struct Event
     double value;
 };
 
+/** Highs and lows closer than this (feet) are a stand, listed as no tide. */
+inline constexpr double standFeet = 0.03;
+
+/** Drops neighbouring highs and lows, in the order given, that are out of time order or
+ *  whose high is less than @p stand above the low, the worst pair first. */
+[[nodiscard]] std::vector<Event> withoutStands(std::vector<Event> events, double stand);
+
 /** Every turn (and slack, for currents) of the sum in [from, to), in time order. */
 [[nodiscard]] std::vector<Event> bruteForceEvents(const Tables &tables, const Sum &sum, double from,
                                                   double to);

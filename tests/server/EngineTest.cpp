@@ -465,5 +465,46 @@ TEST(PredictEvents, PiecesMeetingOnTheGridGiveTheWholeSpan)
         }
 }
 
+// Atka Pass's low comes 63 minutes before its high at the reference: on 20 September 2026 a
+// stand of 4.12 ft at the reference came out as "Low 4.12 ft" at 00:11Z before "High 4.12 ft"
+// at 00:38Z. A stand is no pair of tides, and what is listed alternates in the curve's order.
+TEST(SubordinateEvents, AStandIsNoPairOfTides)
+{
+    const auto events =
+        predictEvents(harmonics(), station("Atka Pass, east end, Atka Island, Alaska"),
+                      at(2026, 9, 19), at(2026, 9, 21));
+    ASSERT_GE(events.size(), 3u);
+    for (const auto &e : events)
+        EXPECT_FALSE(e.time >= at(2026, 9, 20) && e.time < at(2026, 9, 20, 1))
+            << "an event at " << e.time.time_since_epoch().count();
+}
+
+// Every tide station of the catalogue, a month: highs and lows alternate, in time order, a
+// high above the low beside it, and no two neighbours within a stand (0.03 ft, 9 mm).
+TEST(PredictEvents, EveryTideStationAlternates)
+{
+    int stations = 0;
+    double closest = 1e9;
+    for (const Station &s : harmonics().stations) {
+        if (s.isCurrent())
+            continue;
+        ++stations;
+        const auto events = predictEvents(harmonics(), s, at(2026, 9, 1), at(2026, 10, 1));
+        const double stand = s.units == Units::Meters ? 0.03 * 0.3048 : 0.03;
+        for (std::size_t i = 1; i < events.size(); ++i) {
+            const TideEvent &a = events[i - 1], &b = events[i];
+            ASSERT_NE(a.kind, b.kind) << s.name << " at " << b.time.time_since_epoch().count();
+            ASSERT_LT(a.time, b.time) << s.name;
+            const double high = a.kind == TideEventKind::HighTide ? a.value : b.value;
+            const double low = a.kind == TideEventKind::HighTide ? b.value : a.value;
+            ASSERT_GE(high - low, stand) << s.name << " at " << b.time.time_since_epoch().count();
+            closest = std::min(closest, (high - low) / stand * 0.03);
+        }
+    }
+    EXPECT_GT(stations, 3000);
+    std::printf("%d tide stations, closest neighbours %.3f ft (or its metres)\n", stations,
+                closest);
+}
+
 } // namespace
 } // namespace marlune::tide

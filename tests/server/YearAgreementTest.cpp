@@ -98,6 +98,9 @@ std::vector<Event> shifted(const std::vector<Event> &ref, const QJsonObject &off
         }
         if (current)
             e.value *= e.value > 0 ? o("floodRatio") : o("ebbRatio");
+        // A ratio of zero: that stream does not run, and has no strongest moment.
+        if (current && e.turn != Turn::Slack && e.value == 0)
+            continue;
         else if (offsets[u"heightType"].toString() == u"ratio")
             e.value *= e.turn == Turn::High ? o("highHeight") : o("lowHeight");
         else
@@ -105,6 +108,8 @@ std::vector<Event> shifted(const std::vector<Event> &ref, const QJsonObject &off
         e.t += minutes * 60;
         out.push_back(e);
     }
+    if (!current)
+        out = withoutStands(out, standFeet);
     std::sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.t < b.t; });
     return out;
 }
@@ -233,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         YearCase{"Point San Bruno, San Francisco Bay, California", "noaa/9414402"},
         YearCase{"Hanalei Bay, Kauai Island, Hawaii", "noaa/1611683"},
         YearCase{"Daytona Beach Shores, Sunglow Pier, Florida", "noaa/8721120"},
+        // ...with its low offset 63 minutes before its high's, which carried lows past highs
+        YearCase{"Atka Pass, east end, Atka Island, Alaska", "noaa/9461555"},
         // Currents; the last two weaken without turning, to a Min Flood or a Min Ebb
         YearCase{"Golden Gate Bridge, 0.88 Nm NE of, California Current", "noaa/SFB1202"},
         YearCase{"Deception Pass (Narrows) (Depth 17.6ft), Rosario Strait, Washington Current",
@@ -245,6 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Subordinate currents, one with Min Floods
         YearCase{"Golden Gate Bridge, 0.8 Mile East of, California Current", "noaa/PCT0281"},
         YearCase{"Rattlesnake Key, 3.1 miles west of, Tampa Bay, Florida Current", "noaa/ACT8431"},
+        // ...and two with a speed ratio of zero: no ebb, then no flood
+        YearCase{"Carson Creek entrance, 1.4 nmi. ESE of (Depth 15ft), Icy Bay, Alaska Current",
+                 "noaa/PCT4416"},
+        YearCase{"Hartford Jetty, Connecticut Current", "noaa/ACT2771"},
         // Knots squared, on the old file's constants
         YearCase{"Hell Gate (off Mill Rock), New York Current", nullptr},
         YearCase{"Isanotski Strait (False Pass Cannery), Alaska Current", nullptr}));

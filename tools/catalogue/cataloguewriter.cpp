@@ -1,5 +1,6 @@
 #include "cataloguewriter.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -26,7 +27,21 @@ const char *const kSchema[] = {
     " RefStation TEXT)",
     "CREATE UNIQUE INDEX tidestations_description ON tidestations (Description)",
     "CREATE INDEX tidestations_state ON tidestations (State)",
+    // The app copies this file to storage and makes a fresh copy when the versions differ.
+    "CREATE TABLE CatalogueInfo (Key TEXT PRIMARY KEY, Value TEXT NOT NULL)",
 };
+
+/** The rows' own digest: it changes with any station's listing, and only then. */
+QString versionOf(const std::vector<CatalogueRow> &rows)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto &row : rows)
+        for (const QString &field :
+             {row.description, row.type, row.lat, row.lon, row.state, row.stationId, row.timeZone,
+              QString::number(row.isReference ? 1 : 0), row.refStation})
+            hash.addData((field + QChar(0x1f)).toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
 {
@@ -66,6 +81,12 @@ void fill(QSqlDatabase &db, const std::vector<CatalogueRow> &rows)
         if (!query.exec())
             fail(QStringLiteral("insert ") + row.description, query.lastError());
     }
+    if (!query.prepare(
+            QStringLiteral("INSERT INTO CatalogueInfo (Key, Value) VALUES ('version', ?)")))
+        fail(QStringLiteral("prepare"), query.lastError());
+    query.bindValue(0, versionOf(rows));
+    if (!query.exec())
+        fail(QStringLiteral("insert the version"), query.lastError());
     if (!db.commit())
         fail(QStringLiteral("commit"), db.lastError());
 }

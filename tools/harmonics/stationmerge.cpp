@@ -294,7 +294,25 @@ private:
         if (s.current) {
             r.floodBeginsMinutes = minutes(s.slackBeforeFlood);
             r.ebbBeginsMinutes = minutes(s.slackBeforeEbb);
+            r.extraFields = joinFields(r.extraFields, zeroRatioFields(s));
         }
+    }
+
+    /** The file's multiply of 0 means "none given": a stream that does not run at a current
+     *  station (a speed ratio of zero) is said in a field of its own, one line a stream. */
+    static QString zeroRatioFields(const DatabaseStation &s)
+    {
+        QStringList lines;
+        if (s.current && !s.reference && s.highHeight == 0)
+            lines << QStringLiteral("Zero ratio:flood");
+        if (s.current && !s.reference && s.lowHeight == 0)
+            lines << QStringLiteral("Zero ratio:ebb");
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    static QString joinFields(const QString &a, const QString &b)
+    {
+        return a.isEmpty() || b.isEmpty() ? a + b : a + QLatin1Char('\n') + b;
     }
 
     void addDatums(const QString &name, const DatabaseStation &s, const StationRecord &r)
@@ -349,7 +367,7 @@ private:
             record.timeZone = r.timeZone;
             record.stationId = r.stationId;
             record.country = r.country;
-            record.extraFields = stateField(r.extraFields);
+            record.extraFields = joinFields(stateField(r.extraFields), zeroRatioFields(s));
             addDatums(r.name, s, record);
             entries_.push_back({std::move(record), -1, d});
             ++out_.replaced;

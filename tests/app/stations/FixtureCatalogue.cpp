@@ -1,5 +1,7 @@
 #include "stations/FixtureCatalogue.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,7 +55,15 @@ QList<FixtureStation> fixtureStations()
 
 void writeFixtureCatalogue(const QString &path, const QList<FixtureStation> &rows)
 {
-    withDatabase(path, [&rows](QSqlDatabase &db) {
+    // The shipped catalogue's version, so that a start takes the fixture for its current copy.
+    const QString shipped = QDir(qEnvironmentVariable("MARLUNE_DATA_DIR"))
+                                .filePath(QStringLiteral("tidestations.sqlite"));
+    const QStringList version =
+        QFileInfo::exists(shipped) && shipped != path
+            ? peekCatalogue(shipped,
+                            QStringLiteral("SELECT Value FROM CatalogueInfo WHERE Key = 'version'"))
+            : QStringList();
+    withDatabase(path, [&rows, &version](QSqlDatabase &db) {
         QSqlQuery query(db);
         run(query, QStringLiteral("CREATE TABLE tidestations (Description TEXT NOT NULL, Type TEXT "
                                   "NOT NULL, Lat TEXT, Lon TEXT, Favorite INTEGER NOT NULL "
@@ -63,6 +73,9 @@ void writeFixtureCatalogue(const QString &path, const QList<FixtureStation> &row
                 QStringLiteral("INSERT INTO tidestations (Description, Type, Lat, Lon, Favorite, "
                                "State) VALUES (?, ?, ?, ?, ?, ?)"),
                 {s.description, s.type, s.lat, s.lon, s.favorite, s.state});
+        run(query, QStringLiteral("CREATE TABLE CatalogueInfo (Key TEXT PRIMARY KEY, Value TEXT)"));
+        for (const QString &v : version)
+            run(query, QStringLiteral("INSERT INTO CatalogueInfo VALUES ('version', ?)"), {v});
     });
 }
 
