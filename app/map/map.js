@@ -573,5 +573,9 @@ function openMap(host, layer, view) {
 
 new QWebChannel(qt.webChannelTransport, channel => {
     const host = channel.objects.map;
-    host.pageView(view => openMap(host, channel.objects.graphics, view));
+    host.pageView(view => {
+        openMap(host, channel.objects.graphics, view);
+        if (channel.objects.buoys)
+            addBuoys(window.marlune.map, channel.objects.buoys);
+    });
 });

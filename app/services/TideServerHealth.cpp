@@ -43,8 +43,9 @@ void TideServerHealth::ask()
     });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         m_reply += socket->readAll();
+        // Any status line is an answer: a server that refuses for now (503) still serves.
         if (m_reply.contains("\r\n"))
-            answered(m_reply.startsWith("HTTP/1.1 200") || m_reply.startsWith("HTTP/1.0 200"));
+            answered(m_reply.startsWith("HTTP/1."));
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this] { answered(false); });
     m_answer.start();

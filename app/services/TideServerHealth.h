@@ -9,7 +9,8 @@
 /**
  * Asks a running tide server's /health on a connection of its own, once a second, and
  * says when it stopped answering: a stopped or hung process keeps its port and accepts
- * connections, so only an answer shows that it still serves.
+ * connections, so only an answer shows that it still serves. Any answer counts, a busy
+ * server's refusal too.
  */
 class TideServerHealth final : public QObject
 {

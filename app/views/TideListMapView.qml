@@ -33,7 +33,8 @@ BaseView {
 
     WebChannel {
         id: channel
-        Component.onCompleted: registerObjects({ "map": ctl.myMap, "graphics": ctl.myMap.myGraphicsLayer })
+        Component.onCompleted: registerObjects({ "map": ctl.myMap, "graphics": ctl.myMap.myGraphicsLayer,
+                                                 "buoys": ctl.buoys })
     }
 
     WebEngineView {

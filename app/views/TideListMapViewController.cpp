@@ -8,6 +8,7 @@
 #include "platform/WebMercator.h"
 #include "services/Locator.h"
 #include "services/TideServer.h"
+#include "services/live/LiveWater.h"
 #include "views/TideListViewController.h"
 
 #include <algorithm>
@@ -39,9 +40,10 @@ bool usable(const QString &coordinate)
 } // namespace
 
 TideListMapViewController::TideListMapViewController(QObject *parent)
-    : ViewController(parent), m_map(new WebMap(initialExtent(), this))
+    : ViewController(parent), m_map(new WebMap(initialExtent(), this)), m_buoys(new BuoyLayer(this))
 {
     connect(this, &ViewController::appChanged, this, [this] {
+        m_buoys->setLive(app()->liveWater(), app()->displayPrefs());
         // A long press on the map: distances are measured from there from now on.
         connect(m_map, &WebMap::positionPicked, app()->locator(), &Locator::setByHand,
                 Qt::UniqueConnection);

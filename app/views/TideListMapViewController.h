@@ -3,6 +3,7 @@
 #include "comps/StationKind.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMap.h"
+#include "views/BuoyLayer.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -23,6 +24,8 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(WebMap *myMap READ myMap CONSTANT)
     Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
     Q_PROPERTY(QVariantList pile READ pile NOTIFY pileChanged)
+    /** NDBC's buoys as a layer of their own, off until switched on. */
+    Q_PROPERTY(BuoyLayer *buoys READ buoys CONSTANT)
 
 public:
     explicit TideListMapViewController(QObject *parent = nullptr);
@@ -32,6 +35,7 @@ public:
     void setArgument(const QVariant &argument);
 
     [[nodiscard]] WebMap *myMap() const { return m_map; }
+    [[nodiscard]] BuoyLayer *buoys() const { return m_buoys; }
     [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_map->myGraphicsLayer(); }
     /** The argument once the map has loaded; null before. */
     [[nodiscard]] ObservableList *stationItems() const { return m_stationItems; }
@@ -86,6 +90,7 @@ private:
 
     QVariant m_argument;
     WebMap *m_map;
+    BuoyLayer *m_buoys;
     QPointer<ObservableList> m_stationItems;
     QList<QPointer<QObject>> m_pile;
 };

@@ -3,6 +3,8 @@
 // on and off.
 #include "banner/TidedProcess.h"
 #include "comps/TideStation.h"
+#include "map/StationFixture.h"
+#include "platform/WebMercator.h"
 #include "predictions/ScriptedServer.h"
 #include "predictions/ViewHelpers.h"
 #include "services/Locator.h"
@@ -10,11 +12,15 @@
 #include "services/live/LiveSource.h"
 #include "services/live/LiveWater.h"
 #include "support/TestMain.h"
+#include "views/BuoyLayer.h"
 #include "views/MarluneDetailView1Controller.h"
 #include "views/MarluneGraphViewController.h"
 #include "views/StationNow.h"
+#include "views/TideListMapViewController.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <cmath>
@@ -27,6 +33,19 @@ QByteArray fixture(const QString &name)
 {
     QFile f(QStringLiteral(MARLUNE_LIVE_FIXTURES "/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/** The screen of this run (MARLUNE_SCREEN=WIDTHxHEIGHT under Xvfb), 1280x800 offscreen. */
+QString screen()
+{
+    return qEnvironmentVariable("MARLUNE_SCREEN", QStringLiteral("1280x800"));
+}
+
+/** "live/1280x800/NAME": where this run's picture of @p name goes. */
+QString shot(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(MARLUNE_SCREENSHOT_DIR "/live/") + screen());
+    return QStringLiteral("live/%1/%2").arg(screen(), name);
 }
 
 ScriptedAnswer answer(QByteArray body, QByteArray type, int status = 200)
@@ -57,6 +76,8 @@ ScriptedAnswer serve(const ScriptedRequest &r, int buoyStatus)
         return buoyStatus == 200
                    ? answer(fixture(QStringLiteral("search.rss")), "application/rss+xml")
                    : answer("busy", "text/plain", buoyStatus);
+    if (r.path == "/data/realtime2/46026.txt")
+        return answer(fixture(QStringLiteral("46026.txt")), "text/plain");
     if (r.path == "/datagetter")
         return answer(fixture(QStringLiteral("water_level.json")), "application/json");
     if (r.path == "/api/v1/place")
@@ -72,6 +93,7 @@ struct Fixture
         : server([this](const ScriptedRequest &r) { return serve(r, buoyStatus); }),
           t([this, online](Settings &s) {
               s.tideServer = server.host();
+              s.windowSize = screen();
               // The probe finds the fixture server (online), or nothing at all (offline).
               s.probeUrl = online ? QStringLiteral("http://%1/").arg(server.host())
                                   : QStringLiteral("http://127.0.0.1:9/");
@@ -122,7 +144,7 @@ private slots:
         for (const auto &r : f.server.requests("/api/v1/now"))
             askedAt |= r.query.value(QStringLiteral("at")) == u"2026-12-25T18:42:00Z";
         QVERIFY(askedAt);
-        QVERIFY(f.t.grab(QStringLiteral("live-detail")).endsWith(u".png"));
+        QVERIFY(f.t.grab(shot(QStringLiteral("detail"))).endsWith(u".png"));
     }
 
     void offlineSaysSoAndAsksNobody()
@@ -136,7 +158,8 @@ private slots:
         QVERIFY(f.server.requests("/datagetter").isEmpty());
         // The predictions do not wait on any of it.
         QTRY_VERIFY(!f.server.requests("/getmarlune.php").isEmpty());
-        QVERIFY(f.t.grab(QStringLiteral("live-detail-offline")).endsWith(u".png"));
+        QTRY_VERIFY(textOf(f.t, QStringLiteral("lblNow")).startsWith(u"5.4 ft and rising"));
+        QVERIFY(f.t.grab(shot(QStringLiteral("detail-offline"))).endsWith(u".png"));
     }
 
     void aFailingBuoyServiceKeepsTheLastObservation()
@@ -161,6 +184,7 @@ private slots:
         const QUrl server = tided.url(QStringLiteral("/"));
         QVERIFY(server.isValid() && !server.isEmpty());
         TestApp t([&server](Settings &s) {
+            s.windowSize = screen();
             s.tideServer = QStringLiteral("%1:%2").arg(server.host()).arg(server.port());
         });
         // A day of six-minute levels a little above a curve like the day's: the app's, not the
@@ -182,7 +206,85 @@ private slots:
         QVERIFY(graph);
         QTRY_VERIFY_WITH_TIMEOUT(!graph->loading(), 20000);
         QTest::qWait(800);
-        QVERIFY(t.grab(QStringLiteral("live-graph")).endsWith(u".png"));
+        QVERIFY(t.grab(shot(QStringLiteral("graph"))).endsWith(u".png"));
+    }
+
+    void mapBuoysOnlyWhenSwitchedOnAndATapTellsTheLatest()
+    {
+        Fixture f;
+        BuoyLayer layer;
+        layer.setLive(f.t.app().liveWater(), f.t.app().displayPrefs());
+        QSignalSpy changed(&layer, &BuoyLayer::buoysChanged);
+        layer.look(37.5, -123.0, 38.2, -122.0);
+        QTest::qWait(200);
+        QVERIFY(f.server.requests("/rss/ndbc_obs_search.php").isEmpty());
+        QVERIFY(layer.buoys().isEmpty());
+        layer.setShown(true);
+        QTRY_COMPARE(layer.buoys().size(), 3);
+        const auto asked = f.server.requests("/rss/ndbc_obs_search.php");
+        QCOMPARE(asked.size(), 1);
+        // From the centre to the quarter degree, 37.75 N 122.5 W, the far corner lies 35.9 nm off
+        // (GMT, geodesic): asked to the next ten, 40.
+        QCOMPARE(asked[0].query.value(QStringLiteral("radius")), QStringLiteral("40"));
+        QVERIFY(layer.status().isEmpty());
+
+        QSignalSpy told(&layer, &BuoyLayer::observationReady);
+        layer.tap(QStringLiteral("46026"));
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told[0][0].toString(), QStringLiteral("46026"));
+        // 6.0 and 7.0 m/s are 11.7 and 13.6 knots; 1.6 m is 5.2 ft; 1020 hPa is 30.12 inHg.
+        QCOMPARE(
+            told[0][1].toString(),
+            QStringLiteral("Buoy 46026 SAN FRANCISCO - 18NM West of San Francisco, CA · 38 min "
+                           "ago\nWind NW 12 kt, gusts 14 · Waves 5.2 ft, "
+                           "11 s from WNW · 30.12 inHg, falling · Air 54.0 °F · Water 55.6 °F"));
+
+        // Offline: the buoys drawn stay where they are, and the words say why nothing is new.
+        f.t.app().liveWater()->connectivity()->setReachable(false);
+        layer.look(38.5, -124.0, 39.2, -123.0);
+        QTRY_COMPARE(layer.status(), QStringLiteral("No live observations: offline"));
+        QCOMPARE(layer.buoys().size(), 3);
+
+        layer.setShown(false);
+        QVERIFY(layer.buoys().isEmpty());
+    }
+
+    void mapShowsTheBuoyLayer()
+    {
+        TidedProcess tided;
+        ScriptedServer ndbc([](const ScriptedRequest &r) { return serve(r, 200); });
+        TestApp t([&](Settings &s) {
+            s.windowSize = screen();
+            s.tideServer = tided.url(QStringLiteral("/")).authority();
+            s.mapTiles = QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
+            s.buoyService = QStringLiteral("http://") + ndbc.host();
+            s.probeUrl = QStringLiteral("http://%1/").arg(ndbc.host());
+        });
+        ObservableList *stations =
+            makeStations({{kStation, "37.8063", "-122.4659", 3},
+                          {"Sausalito, California", "37.8467", "-122.4767", 1}},
+                         &t.app());
+        t.app().push(QStringLiteral("TideListMapView"), QVariant::fromValue<QObject *>(stations));
+        QVERIFY(t.waitForDepth(2));
+        auto *map = qobject_cast<TideListMapViewController *>(t.controller());
+        QVERIFY(map);
+        QTRY_VERIFY_WITH_TIMEOUT(map->myMap()->isLoaded(), 20000);
+        map->myMap()->centerAt(WebMercator::fromGeographic(37.8, -122.6));
+        map->myMap()->setLevel(9);
+        map->buoys()->setShown(true);
+        QTRY_COMPARE_WITH_TIMEOUT(map->buoys()->buoys().size(), 3, 10000);
+        QTest::qWait(1500);
+        QVERIFY(t.grab(shot(QStringLiteral("map-buoys"))).endsWith(u".png"));
+        // A tap on a buoy's picture in the page asks the app for its latest observation.
+        QQuickItem *page = t.find(QStringLiteral("myMap"));
+        QVERIFY(page);
+        QMetaObject::invokeMethod(
+            page, "runJavaScript",
+            Q_ARG(QString, QStringLiteral("document.querySelector('.leaflet-marker-icon"
+                                          "[title^=\"Buoy 46026\"]').click()")));
+        QTRY_COMPARE(ndbc.requests("/data/realtime2/46026.txt").size(), 1);
+        QTest::qWait(800);
+        QVERIFY(t.grab(shot(QStringLiteral("map-buoy-tapped"))).endsWith(u".png"));
     }
 
     void homeNamesTheNearestPlace()
@@ -192,7 +294,7 @@ private slots:
         QTRY_COMPARE(textOf(f.t, QStringLiteral("lblPosition")),
                      QStringLiteral("Position set by hand: near Sausalito, California "
                                     "(37.86° N, 122.48° W)"));
-        QVERIFY(f.t.grab(QStringLiteral("live-home")).endsWith(u".png"));
+        QVERIFY(f.t.grab(shot(QStringLiteral("home"))).endsWith(u".png"));
     }
 };
 

@@ -200,6 +200,36 @@ private slots:
         QCOMPARE(backoff.failing(), failing);
     }
 
+    void healthTakesAnyAnswerAndNoSilence_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("ok") << int(ScriptedAnswer::Answer) << 200 << false;
+        QTest::newRow("busy: 503") << int(ScriptedAnswer::Answer) << 503 << false;
+        QTest::newRow("stopped: no answer") << int(ScriptedAnswer::Hang) << 0 << true;
+    }
+    void healthTakesAnyAnswerAndNoSilence()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(bool, hung);
+        ScriptedServer server([&](const ScriptedRequest &) {
+            ScriptedAnswer a = ScriptedServer::xml("ok\n");
+            a.mode = ScriptedAnswer::Mode(mode);
+            a.status = status;
+            return a;
+        });
+        TideServerHealth health;
+        QSignalSpy said(&health, &TideServerHealth::hung);
+        health.watch(QUrl(QStringLiteral("http://") + server.host()));
+        // Two questions unanswered, after the first second.
+        const int within = TideServerHealth::intervalMs +
+                           TideServerHealth::missesAllowed * TideServerHealth::answerMs + 500;
+        QCOMPARE(said.wait(within), hung);
+        QVERIFY(server.requests(QByteArrayLiteral("/health")).size() >= 1);
+    }
+
     void killedServerComesBackOnItsPort()
     {
         auto t = std::make_unique<TestApp>(bundledServer());
@@ -309,10 +339,12 @@ private slots:
     {
         // A stand-in for the bundled server: it names a scripted server as its address.
         bool first = true;
-        ScriptedServer answers([&first](const ScriptedRequest &) {
+        // The supervisor's /health and the place names ask it too: only the feed counts here.
+        const QByteArray feed(Getmarlune::path);
+        ScriptedServer answers([&first, feed](const ScriptedRequest &r) {
             ScriptedAnswer a =
                 ScriptedServer::xml(feedXml("S", {{"2024-03-01", "6:31 AM EST", "", "Sunrise"}}));
-            if (std::exchange(first, false))
+            if (r.path == feed && std::exchange(first, false))
                 a.mode = ScriptedAnswer::Hang; // the server dies before it answers
             return a;
         });
@@ -340,7 +372,7 @@ private slots:
                 rows << item->value(Item::highlow).value_or(QString());
         });
         connect(call, &GetmarluneCall::fault, this, [&failed] { failed = true; });
-        QTRY_COMPARE(answers.requests().size(), 1);
+        QTRY_COMPARE(answers.requests(feed).size(), 1);
 
         // The server dies: its port closes and its connections break, before the app has
         // seen it end.
@@ -363,7 +395,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() || failed, 10000);
         QVERIFY(!failed);
         QCOMPARE(rows, QStringList{"Sunrise"});
-        QCOMPARE(answers.requests().size(), 2);
+        QCOMPARE(answers.requests(feed).size(), 2);
     }
 
     void afterTenKillsEveryViewLoadsByItself()
