@@ -115,6 +115,26 @@ QString Formatter::catalogueFault()
     return QStringLiteral("The station list could not be read.");
 }
 
+QString Formatter::storageProblem(DatabaseError::Cause cause)
+{
+    switch (cause) {
+    case DatabaseError::Cause::DiskFull:
+        return QStringLiteral("the disk is full");
+    case DatabaseError::Cause::ReadOnly:
+        return QStringLiteral("the storage folder is read-only");
+    case DatabaseError::Cause::NotFound:
+        return QStringLiteral("the station is not in the station list");
+    case DatabaseError::Cause::Other:
+        break;
+    }
+    return QStringLiteral("the storage cannot be written");
+}
+
+QString Formatter::saveFailure(DatabaseError::Cause cause)
+{
+    return QStringLiteral("Could not save: ") + storageProblem(cause);
+}
+
 QString Formatter::repairs(const StorageRepairs &done)
 {
     QStringList said;
@@ -142,5 +162,13 @@ QString Formatter::repairs(const StorageRepairs &done)
             text += QStringLiteral(", %1 no longer listed").arg(u->lost);
         said << text;
     }
+    const auto kept = [&said](const std::optional<DatabaseError::Cause> &why, const char *what) {
+        if (why)
+            said << QStringLiteral("%1 is damaged and could not be repaired: %2. It is kept "
+                                   "as it is and read as far as it can be.")
+                        .arg(QLatin1String(what), storageProblem(*why));
+    };
+    kept(done.prefsUnrepaired, "Your settings file");
+    kept(done.catalogueUnrepaired, "The station list");
     return said.join(QLatin1Char(' '));
 }

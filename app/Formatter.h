@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comps/DatabaseError.h"
 #include "comps/StorageRepair.h"
 #include "services/Locator.h"
 #include "services/getmarlune/Getmarlune.h"
@@ -51,6 +52,10 @@ public:
     [[nodiscard]] static QString catalogueFault();
     /** What the storage check repaired, for the home status; empty when nothing. */
     [[nodiscard]] static QString repairs(const StorageRepairs &done);
+    /** What stood in a write's way: "the disk is full". */
+    [[nodiscard]] static QString storageProblem(DatabaseError::Cause cause);
+    /** A save that failed, told at once: "Could not save: the disk is full". */
+    [[nodiscard]] static QString saveFailure(DatabaseError::Cause cause);
     /**
      * A station's place for file names: the name up to its first comma, letters and digits
      * joined by hyphens ("San-Francisco"); "tides" when nothing is left.

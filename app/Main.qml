@@ -93,6 +93,14 @@ ApplicationWindow {
         }
     }
 
+    // A failed save is told over the view whose control it was, just below the action bar,
+    // above the web views too.
+    SaveNotice {
+        anchors { top: parent.top; topMargin: Marlune.actionBarHeight + Theme.margin
+                  horizontalCenter: parent.horizontalCenter }
+        z: 1001
+    }
+
     // Web views lie above the views and the action bar, each in its own rectangle.
     Item {
         id: webLayer

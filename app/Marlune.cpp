@@ -26,6 +26,20 @@ Marlune::Marlune(Settings settings, AppServices &services, QObject *parent)
     connect(tideServer(), &TideServer::ready, this, &Marlune::bannerFollowsServer);
     connect(m_bannerStrip, &BannerStrip::viewChanged, this,
             [this] { setBannerView(m_bannerStrip->view()); });
+    connect(displayPrefs(), &DisplayPrefs::saveFailed, this, &Marlune::tellSaveFailed);
+}
+
+void Marlune::tellSaveFailed(const QString &notice)
+{
+    m_saveNotice = notice;
+    emit saveNoticeChanged(); // again for a second failure of the same kind: it is news
+}
+
+void Marlune::dismissSaveNotice()
+{
+    if (std::exchange(m_saveNotice, QString()).isEmpty())
+        return;
+    emit saveNoticeChanged();
 }
 
 Marlune::~Marlune()

@@ -44,6 +44,8 @@ class Marlune : public QObject
     Q_PROPERTY(QString windowMemoryFile READ windowMemoryFile CONSTANT)
     Q_PROPERTY(Locator *locator READ locator CONSTANT)
     Q_PROPERTY(DisplayPrefs *displayPrefs READ displayPrefs CONSTANT)
+    /** A save that just failed, in words; empty when there is none to tell. */
+    Q_PROPERTY(QString saveNotice READ saveNotice NOTIFY saveNoticeChanged)
 
 public:
     /** The application object over @p services, which main builds first and which outlive it. */
@@ -91,6 +93,12 @@ public:
     /** The tide server's base address; empty while the bundled one starts or when it failed. */
     [[nodiscard]] QUrl tideServerUrl() const;
 
+    [[nodiscard]] QString saveNotice() const { return m_saveNotice; }
+    /** Tells the user at once that a change could not be stored (every control's save). */
+    void tellSaveFailed(const QString &notice);
+    /** The user has read the notice, or it has been shown long enough. */
+    Q_INVOKABLE void dismissSaveNotice();
+
     [[nodiscard]] QColor backgroundColor() const { return QColor(0xC3B590); }
     [[nodiscard]] QColor actionBarChromeColor() const { return QColor(QStringLiteral("#836208")); }
     [[nodiscard]] QString actionBarDefaultButtonAppearance() const
@@ -127,6 +135,7 @@ signals:
     void popRequested();
     /** The tide server's address became known. */
     void tideServerReady(const QUrl &url);
+    void saveNoticeChanged();
 
 private:
     /** The tide server is back, maybe elsewhere: a strip showing its banner loads it there. */
@@ -140,5 +149,6 @@ private:
     AppServices &m_services;
     BannerStrip *m_bannerStrip;
     StorageRepairs m_repairs;
+    QString m_saveNotice;
     Locator *m_locator;
 };

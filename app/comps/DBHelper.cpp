@@ -32,20 +32,34 @@ void DBHelper::createPrefsDb()
     db.exec(kCreatePrefs);
 }
 
-void DBHelper::writePrefsDb(const QList<UserPrefs> &rows)
+QString DBHelper::writePrefsBeside(const QList<UserPrefs> &rows)
 {
-    const QString target = prefsPath();
-    const QString made = target + QStringLiteral(".new");
+    const QString made = prefsPath() + QStringLiteral(".new");
     QFile::remove(made);
-    {
+    try {
         SqlConnection db(made);
         db.exec(kCreatePrefs);
         for (const UserPrefs &row : rows)
             db.exec(QStringLiteral("INSERT INTO UserPrefs (key, value) VALUES (?, ?)"),
                     {row.key, row.value});
+    } catch (const DatabaseError &) {
+        QFile::remove(made); // half a file is no file
+        throw;
     }
-    if (!QFile::rename(made, target))
+    return made;
+}
+
+void DBHelper::writePrefsDb(const QList<UserPrefs> &rows)
+{
+    putInPlace(writePrefsBeside(rows), prefsPath());
+}
+
+void DBHelper::putInPlace(const QString &made, const QString &target)
+{
+    if (!QFile::rename(made, target)) {
+        QFile::remove(made);
         throw DatabaseError(QStringLiteral("cannot put %1 in place").arg(target).toStdString());
+    }
 }
 
 bool DBHelper::createPrefsDbIfMissing()

@@ -81,12 +81,15 @@ public:
      * A "prefs.db" that is no database or lacks its table as we make it is moved
      * aside as "prefs.db.damaged-YYYYMMDDTHHMMSSZ" and made again with every
      * preference that can still be read from it. Nothing when it was sound or absent.
+     * The new file is written whole first: when it cannot be (a full disk), the damaged
+     * one stays in place, as readable as it was, and DatabaseError says why.
      */
     std::optional<PrefsRepair> healPrefs();
     /**
      * A working copy of the catalogue that is no database, lacks a column, or holds
      * no station is moved aside and copied afresh from the shipped one, with every
      * favourite that can still be read from it. Nothing when it was sound or absent.
+     * As for healPrefs(), the fresh copy is made whole first, or nothing changes.
      */
     std::optional<CatalogueRepair>
     healCatalogue(const QString &fileName = QLatin1String(catalogueFile));
@@ -113,6 +116,14 @@ private:
      * place, so that an interrupted start never leaves a file without its table.
      */
     void writePrefsDb(const QList<UserPrefs> &rows);
+    /** "prefs.db.new" holding @p rows, written whole, or nothing at all and an error. */
+    QString writePrefsBeside(const QList<UserPrefs> &rows);
+    /** A fresh copy of the shipped catalogue beside the working one, or an error. */
+    QString copyShippedBeside(const QString &fileName);
+    /** Renames @p made over @p target; removes it when that fails. */
+    static void putInPlace(const QString &made, const QString &target);
+    /** Copies the shipped <fileName> to @p target, written whole or not at all. */
+    static void copyShipped(const QString &fileName, const QString &target);
 
     QString m_storageDir;
     std::unique_ptr<SqlConnection> m_catalogue;

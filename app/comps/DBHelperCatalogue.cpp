@@ -51,6 +51,20 @@ void DBHelper::checkDatabase(const QString &fileName)
     const QString target = QDir(m_storageDir).filePath(fileName);
     if (QFileInfo::exists(target))
         return;
+    QDir().mkpath(m_storageDir);
+    copyShipped(fileName, target);
+}
+
+QString DBHelper::copyShippedBeside(const QString &fileName)
+{
+    const QString made = QDir(m_storageDir).filePath(fileName) + QStringLiteral(".new");
+    QFile::remove(made);
+    copyShipped(fileName, made);
+    return made;
+}
+
+void DBHelper::copyShipped(const QString &fileName, const QString &target)
+{
     QFile shipped(shippedDataFile(fileName));
     if (!shipped.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("no shipped catalogue %1: %2")
@@ -58,13 +72,13 @@ void DBHelper::checkDatabase(const QString &fileName)
                                 .toStdString());
     // Written under a temporary name and renamed, so an interrupted copy never
     // passes for the working copy; a new file is writable, unlike a resource copy.
-    QDir().mkpath(m_storageDir);
     QSaveFile copy(target);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(shipped.readAll()) != shipped.size() ||
         !copy.commit())
         throw DatabaseError(QStringLiteral("cannot copy the catalogue to %1: %2")
                                 .arg(target, copy.errorString())
-                                .toStdString());
+                                .toStdString(),
+                            fileErrorCause(copy.error()));
 }
 
 void DBHelper::initAndOpenDatabase(const QString &fileName)

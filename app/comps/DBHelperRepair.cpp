@@ -35,7 +35,9 @@ QString damage(const QString &path, const QString &table, const QStringList &col
 {
     try {
         SqlConnection db(path);
-        QSqlQuery check = db.exec(QStringLiteral("PRAGMA quick_check"));
+        // The whole check, indexes against their tables too: a flipped bit in a row that the
+        // pages still hold together shows only there.
+        QSqlQuery check = db.exec(QStringLiteral("PRAGMA integrity_check(1)"));
         if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
             return QStringLiteral("the file fails its integrity check");
         const QSet<QString> have = columnsOf(db, table);
@@ -98,6 +100,39 @@ QString setAside(const QString &path)
     return QFileInfo(target).fileName();
 }
 
+/**
+ * The favourites of a damaged catalogue that read back whole: those the table and the
+ * favourites index (where the copy has one) both hold, so that a flipped bit in either
+ * makes no favourite the user never chose. Nothing when the table gives none at all.
+ */
+std::optional<QList<QString>> wholeFavourites(const QString &path)
+{
+    auto inTable = readable<QString>(
+        path, QStringLiteral("SELECT Description FROM tidestations NOT INDEXED WHERE Favorite = 1"),
+        nameRow);
+    const auto inIndex = readable<QString>(
+        path,
+        QStringLiteral("SELECT Description FROM tidestations INDEXED BY tidestations_favorite "
+                       "WHERE Favorite = 1"),
+        nameRow);
+    if (inTable && inIndex) {
+        const QSet<QString> indexed(inIndex->begin(), inIndex->end());
+        inTable->removeIf([&indexed](const QString &name) { return !indexed.contains(name); });
+    }
+    return inTable;
+}
+
+/** setAside(), dropping the repaired file @p made when the damaged one cannot move. */
+QString setAsideOrDrop(const QString &path, const QString &made)
+{
+    try {
+        return setAside(path);
+    } catch (const DatabaseError &) {
+        QFile::remove(made);
+        throw;
+    }
+}
+
 } // namespace
 
 std::optional<PrefsRepair> DBHelper::healPrefs()
@@ -120,8 +155,10 @@ std::optional<PrefsRepair> DBHelper::healPrefs()
             kept.append(row);
         }
     }
-    PrefsRepair repair{setAside(path), int(kept.size())};
-    writePrefsDb(kept);
+    // Whole beside it first: on a full disk the damaged file stays, readable as it is.
+    const QString made = writePrefsBeside(kept);
+    PrefsRepair repair{setAsideOrDrop(path, made), int(kept.size())};
+    putInPlace(made, path);
     qCWarning(lcStorage).noquote()
         << "prefs.db was damaged (" + why + "): set aside as" << repair.setAside
         << "and made again with" << repair.kept << "preferences";
@@ -138,18 +175,25 @@ std::optional<CatalogueRepair> DBHelper::healCatalogue(const QString &fileName)
     if (why.isEmpty())
         return std::nullopt;
 
-    const auto favourites = readable<QString>(
-        path, QStringLiteral("SELECT Description FROM tidestations WHERE Favorite = 1"), nameRow);
+    const auto favourites = wholeFavourites(path);
     CatalogueRepair repair;
     repair.favouritesUnreadable = !favourites;
-    repair.setAside = setAside(path);
-    initAndOpenDatabase(fileName);
-    for (const QString &name : favourites.value_or(QList<QString>{})) {
-        QSqlQuery q = m_catalogue->exec(
-            QStringLiteral("UPDATE tidestations SET Favorite = 1 WHERE Description = ?"), {name});
-        ++(q.numRowsAffected() > 0 ? repair.kept : repair.lost);
+    // The fresh copy, with the favourites, whole beside the damaged one before it goes.
+    const QString made = copyShippedBeside(fileName);
+    try {
+        SqlConnection fresh(made);
+        for (const QString &name : favourites.value_or(QList<QString>{})) {
+            QSqlQuery q = fresh.exec(
+                QStringLiteral("UPDATE tidestations SET Favorite = 1 WHERE Description = ?"),
+                {name});
+            ++(q.numRowsAffected() > 0 ? repair.kept : repair.lost);
+        }
+    } catch (const DatabaseError &) {
+        QFile::remove(made);
+        throw;
     }
-    m_catalogue.reset();
+    repair.setAside = setAsideOrDrop(path, made);
+    putInPlace(made, path);
     qCWarning(lcStorage).noquote()
         << fileName << "was damaged (" + why + "): set aside as" << repair.setAside
         << "and copied afresh with" << repair.kept << "favourites kept," << repair.lost << "lost"
@@ -165,11 +209,13 @@ StorageRepairs repairStorage(const QString &storageDir)
         done.prefs = db.healPrefs();
     } catch (const DatabaseError &e) {
         qCWarning(lcStorage) << "prefs.db could not be repaired:" << e.what();
+        done.prefsUnrepaired = e.cause();
     }
     try {
         done.catalogue = db.healCatalogue();
     } catch (const DatabaseError &e) {
         qCWarning(lcStorage) << "the catalogue could not be repaired:" << e.what();
+        done.catalogueUnrepaired = e.cause();
     }
     try {
         done.upgrade = db.upgradeCatalogue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comps/CatalogueUpgrade.h"
+#include "comps/DatabaseError.h"
 
 #include <QString>
 #include <optional>
@@ -33,8 +34,14 @@ struct StorageRepairs
     std::optional<CatalogueRepair> catalogue;
     /** A newer shipped catalogue replaced the working copy. */
     std::optional<CatalogueUpgrade> upgrade;
+    /** Damaged, but left in place as readable as it was: the repair could not be written. */
+    std::optional<DatabaseError::Cause> prefsUnrepaired;
+    std::optional<DatabaseError::Cause> catalogueUnrepaired;
 
-    [[nodiscard]] bool any() const { return prefs || catalogue || upgrade; }
+    [[nodiscard]] bool any() const
+    {
+        return prefs || catalogue || upgrade || prefsUnrepaired || catalogueUnrepaired;
+    }
 };
 
 /** Checks and heals both databases in @p storageDir; never throws. */

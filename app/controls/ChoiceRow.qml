@@ -39,8 +39,15 @@ ColumnLayout {
                 font.pixelSize: Theme.textBody
                 implicitHeight: 56
                 implicitWidth: Math.max(120, contentItem.implicitWidth + 36)
-                onClicked: {
-                    row.chosen(modelData)
+                Accessible.name: row.caption + ": " + text
+                // Every way of changing it (touch, keys, a screen reader's press or toggle)
+                // changes `checked`: turning one on chooses it, and the row then shows what
+                // is stored, so one button is lit however it went.
+                onCheckedChanged: {
+                    if (checked === (row.selected === modelData))
+                        return
+                    if (checked)
+                        row.chosen(modelData)
                     checked = Qt.binding(() => row.selected === modelData)
                 }
                 background: Rectangle {

@@ -1,10 +1,14 @@
 #include "services/DisplayPrefs.h"
 
+#include "Formatter.h"
 #include "comps/DBHelper.h"
 #include "comps/DatabaseError.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDisplayPrefs, "marlune.prefs", QtWarningMsg)
 
 namespace {
 
@@ -54,12 +58,15 @@ void DisplayPrefs::store(QString &field, const char *key, const QString &value,
 {
     if (value == field || !known.contains(value))
         return;
-    field = value;
     try {
         DBHelper(m_storageDir).setUserPref(QString::fromLatin1(key), value);
-    } catch (const DatabaseError &) {
-        // The choice holds for this run even when it cannot be stored.
+    } catch (const DatabaseError &error) {
+        // What the control shows must be what the next start reads.
+        qCWarning(lcDisplayPrefs) << "choice not stored:" << error.what();
+        emit saveFailed(Formatter::saveFailure(error.cause()));
+        return;
     }
+    field = value;
     emit changed();
 }
 

@@ -34,7 +34,10 @@ public:
     [[nodiscard]] QString units() const { return m_units; }
     [[nodiscard]] QString datum() const { return m_datum; }
     [[nodiscard]] QString clock() const { return m_clock; }
-    /** Each setter stores a known value and ignores any other. */
+    /**
+     * Each setter stores a known value and ignores any other. A value that cannot be stored
+     * is not taken: the choice stays what is stored, and saveFailed() says why.
+     */
     void setUnits(const QString &units);
     void setDatum(const QString &datum);
     void setClock(const QString &clock);
@@ -52,6 +55,8 @@ public:
 
 signals:
     void changed();
+    /** A choice could not be stored; @p notice says so in the user's words. */
+    void saveFailed(const QString &notice);
 
 private:
     void store(QString &field, const char *key, const QString &value, const QStringList &known);

@@ -38,6 +38,7 @@ BaseView {
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: qsTr("Favorite")
                 Keys.onReturnPressed: toggle()
+                Keys.onEnterPressed: toggle()
                 checked: ctl.favorite
                 indicator: Rectangle {
                     implicitWidth: 76
@@ -64,9 +65,13 @@ BaseView {
                         }
                     }
                 }
-                onToggled: {
+                // Every way of flipping it (touch, Space, Return, a screen reader's press or
+                // toggle) changes `checked`: each goes through the one save, and the switch
+                // then shows what the controller holds, which is what is stored.
+                onCheckedChanged: {
+                    if (checked === ctl.favorite)
+                        return
                     ctl.rbFavorite_changeHandler(checked)
-                    // The user's flip broke the binding; the controller stays the source.
                     checked = Qt.binding(() => ctl.favorite)
                 }
             }

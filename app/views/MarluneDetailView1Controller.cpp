@@ -210,17 +210,26 @@ void MarluneDetailView1Controller::showTable(int days)
 
 void MarluneDetailView1Controller::rbFavorite_changeHandler(bool on)
 {
-    setFavorite(on);
     TideStation *station = selectedStation();
-    if (!station)
+    if (!station || station->Favorite == on) {
+        emit favoriteChanged(); // the switch shows what is stored again
         return;
+    }
+    // Written first: the switch and the lists show a favourite only once it is stored.
     station->Favorite = on;
-    emit station->changed();
     try {
-        DBHelper(app()->storageDir()).updateTideStation(*station);
+        if (!DBHelper(app()->storageDir()).updateTideStation(*station))
+            throw DatabaseError("the station is not in the catalogue",
+                                DatabaseError::Cause::NotFound);
     } catch (const DatabaseError &error) {
         qCWarning(lcDetail) << "favourite not written:" << error.what();
+        station->Favorite = !on;
+        emit favoriteChanged();
+        app()->tellSaveFailed(Formatter::saveFailure(error.cause()));
+        return;
     }
+    emit station->changed();
+    setFavorite(on);
 }
 
 void MarluneDetailView1Controller::showGraph()

@@ -80,7 +80,10 @@ public:
     Q_INVOKABLE void deactivate();
     /** "Week" (7) and "Month" (31): the printable table from the chosen day. */
     Q_INVOKABLE void showTable(int days);
-    /** The user flipped rbFavorite. */
+    /**
+     * The user changed rbFavorite, by whatever means: stored first, then shown; when it
+     * cannot be stored the switch goes back to what is stored and the app says why.
+     */
     Q_INVOKABLE void rbFavorite_changeHandler(bool on);
     /** butGraph. */
     Q_INVOKABLE void showGraph();

@@ -5,6 +5,8 @@
 //   tide_hostile_clients range PORT PARALLEL   PARALLEL requests with 2,700 ranges each
 //   tide_hostile_clients headers PORT COUNT    one request with COUNT headers
 // The caller reads the server's memory from /proc; this program prints times and sizes.
+#include "LoopbackClient.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
@@ -21,39 +23,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 using namespace std::chrono_literals;
 
 int port = 0;
-
-int connectLoopback()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, std::string_view data, Clock::time_point deadline)
-{
-    while (!data.empty() && Clock::now() < deadline) {
-        pollfd p{fd, POLLOUT, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        const ssize_t n = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return data.empty();
-}
 
 /** Reads until the peer closes or the deadline; returns the bytes read. */
 std::string readAll(int fd, Clock::time_point deadline, std::size_t keepAtMost = 4096)
@@ -77,34 +50,6 @@ std::string readAll(int fd, Clock::time_point deadline, std::size_t keepAtMost =
     return head;
 }
 
-/** One request on its own connection; milliseconds until the whole answer, or -1. */
-double timedRequest(const std::string &target)
-{
-    const auto start = Clock::now();
-    const auto deadline = start + 10s;
-    const int fd = connectLoopback();
-    if (fd < 0)
-        return -1;
-    const std::string req =
-        "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    bool ok = sendAll(fd, req, deadline);
-    std::string got;
-    char buf[65536];
-    while (ok && Clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0)
-            continue;
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        got.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    if (got.rfind("HTTP/1.1 200", 0) != 0)
-        return -1;
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 constexpr const char *feed = "/getmarlune.php?st=San%20Francisco%2C%20San%20Francisco%20Bay%2C"
                              "%20California&startdate=2026-12-23&enddate=2026-12-24";
 
@@ -112,7 +57,7 @@ int held(int idle, int slow)
 {
     std::vector<int> fds;
     for (int i = 0; i < idle + slow; ++i)
-        fds.push_back(connectLoopback());
+        fds.push_back(connectLoopback(port));
     const auto opened = std::count_if(fds.begin(), fds.end(), [](int fd) { return fd >= 0; });
     std::printf("held %d idle and %d slow connections (%ld opened)\n", idle, slow,
                 static_cast<long>(opened));
@@ -126,7 +71,7 @@ int held(int idle, int slow)
     int failed = 0;
     auto nextTrickle = Clock::now() + 4s;
     for (int i = 0; i < 10; ++i) {
-        const double ms = timedRequest(i % 2 ? "/health" : feed);
+        const double ms = timedGet(port, i % 2 ? "/health" : feed, "", 10s);
         if (ms < 0)
             ++failed;
         else
@@ -162,7 +107,7 @@ int ranges(int parallel)
     std::vector<std::thread> clients;
     for (int i = 0; i < parallel; ++i)
         clients.emplace_back([&req] {
-            const int fd = connectLoopback();
+            const int fd = connectLoopback(port);
             if (fd < 0)
                 return;
             const auto deadline = Clock::now() + 30s;
@@ -177,7 +122,7 @@ int ranges(int parallel)
 
 int headers(long count)
 {
-    const int fd = connectLoopback();
+    const int fd = connectLoopback(port);
     if (fd < 0)
         return 1;
     const auto deadline = Clock::now() + 60s;

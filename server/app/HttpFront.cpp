@@ -1,9 +1,13 @@
 #include "app/HttpFront.h"
 
+#include "http/AnswerBudget.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
+#include <malloc.h>
 #include <microhttpd.h>
 #include <mutex>
 #include <netdb.h>
@@ -25,6 +29,11 @@ constexpr std::size_t maxHeaders = 100;
 // records and the answer's headers. Anything larger the library refuses by itself (414 or
 // 431), so a flood of headers costs one pool and never more.
 constexpr std::size_t connectionMemory = 64 * 1024;
+// Memory the answers gave back is returned to the system once this much has come back.
+constexpr std::size_t trimAfter = 8u << 20;
+// How long a client refused for the answer budget is asked to wait: slow readers hold
+// their answers for seconds.
+constexpr const char *retryAfterSeconds = "5";
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,7 +47,8 @@ enum class Phase
 {
     Waiting, // for the first byte of a request: idle timeout
     Headers, // request line in, headers still coming: header timeout
-    Busy,    // handed to the service or sending its answer
+    Busy,    // handed to the handler, or a body being refused
+    Sending, // its answer queued: send timeout
     Closing, // shut down by us; the library closes it
 };
 
@@ -48,8 +58,9 @@ struct Connection
     int fd = -1;
     std::atomic<Phase> phase{Phase::Waiting};
     std::atomic<long long> sinceMs{nowMs()};
-    std::string target; // raw target of the request being read, before any decoding
-    Request request;    // its head, kept while a body nobody reads goes by
+    std::string target;         // raw target of the request being read, before any decoding
+    const char *line = nullptr; // where the library holds that target, to find a NUL in it
+    Request request;            // its head, kept while a body nobody reads goes by
 
     void enter(Phase p)
     {
@@ -71,6 +82,30 @@ Response plain(int status, std::string message)
     return r;
 }
 
+Response refusedBody(int status, std::string message)
+{
+    Response r = plain(status, std::move(message));
+    r.headers.emplace_back("Connection", "close");
+    return r;
+}
+
+/** A body on a request, refused at once: nothing here reads one. */
+std::optional<Response> bodyRefusal(const Request &request)
+{
+    const std::string_view coding = request.header("Transfer-Encoding");
+    if (!coding.empty())
+        return coding == "chunked" ? refusedBody(413, "requests with a body are not served")
+                                   : refusedBody(501, "unknown transfer coding");
+    const std::string_view length = request.header("Content-Length");
+    const bool digits = !length.empty() && length.size() <= 19 &&
+                        length.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!length.empty() && !digits)
+        return refusedBody(400, "malformed Content-Length");
+    if (digits && length.find_first_not_of('0') != std::string_view::npos)
+        return refusedBody(413, "requests with a body are not served");
+    return std::nullopt;
+}
+
 struct HeaderScan
 {
     Request *request;
@@ -90,9 +125,13 @@ MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *
     return MHD_YES;
 }
 
-/** A refusal of the request head for the limits; none when the head is within them. */
+/**
+ * A refusal of the request head for the limits or the protocol; none when the head is
+ * sound. `targetEnd` is where the library's copy of the target ended: a target that stops
+ * short of it held a NUL.
+ */
 std::optional<Response> refusal(MHD_Connection *c, const char *method, const char *version,
-                                Request &request)
+                                const char *targetEnd, Request &request)
 {
     const std::size_t line = std::strlen(method) + request.target.size() + std::strlen(version) + 2;
     if (line > maxRequestLine)
@@ -101,16 +140,54 @@ std::optional<Response> refusal(MHD_Connection *c, const char *method, const cha
     MHD_get_connection_values(c, MHD_HEADER_KIND, collectHeader, &scan);
     if (request.headers.size() > maxHeaders || scan.bytes > maxHeaderBytes)
         return plain(431, "too many or too large headers");
+    // The library ends the target where the version begins: a shorter one stopped at a NUL.
+    if (targetEnd && version > targetEnd + 1 && version < targetEnd + maxRequestLine)
+        return refusedBody(400, "a NUL byte in the request target");
+    if (std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0 &&
+        !MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST))
+        return plain(400, "HTTP/1.1 requests carry a Host header");
     return std::nullopt;
 }
 
-MHD_Result queue(MHD_Connection *c, Response &&r)
+/** An answer's bytes while the library sends them, counted against the budget. */
+struct HeldAnswer
 {
-    auto *body = new std::string(std::move(r.body));
+    std::string body;
+    AnswerBudget *budget; // nullptr: not counted
+};
+
+Response busy()
+{
+    Response r = plain(503, "too many answers are waiting for their readers; try again shortly");
+    r.headers.emplace_back("Retry-After", retryAfterSeconds);
+    return r;
+}
+
+/**
+ * Queues the answer, within the budget or as a 503 in its place. A refusal of a few dozen
+ * bytes is never counted: one per connection at most, it stays small beside the pools.
+ */
+MHD_Result queue(MHD_Connection *c, Response &&r, AnswerBudget &budget)
+{
+    AnswerBudget *counted = &budget;
+    if (!budget.take(r.body.size())) {
+        r = busy();
+        counted = nullptr;
+    }
+    auto *held = new HeldAnswer{std::move(r.body), counted};
     MHD_Response *resp = MHD_create_response_from_buffer_with_free_callback_cls(
-        body->size(), body->data(), [](void *p) { delete static_cast<std::string *>(p); }, body);
+        held->body.size(), held->body.data(),
+        [](void *p) {
+            const auto *h = static_cast<HeldAnswer *>(p);
+            if (h->budget)
+                h->budget->give(h->body.size());
+            delete h;
+        },
+        held);
     if (!resp) {
-        delete body;
+        if (held->budget)
+            held->budget->give(held->body.size());
+        delete held;
         return MHD_NO;
     }
     MHD_add_response_header(resp, MHD_HTTP_HEADER_CONTENT_TYPE, r.contentType.c_str());
@@ -172,8 +249,9 @@ unsigned connectionLimit()
 
 struct HttpFront::Impl
 {
-    const Service &service;
+    Handler handler;
     FrontSettings settings;
+    AnswerBudget budget{settings.answerMemory};
     MHD_Daemon *daemon = nullptr;
     int listenFd = -1;
 
@@ -208,37 +286,69 @@ struct HttpFront::Impl
     {
         if (Connection *conn = connectionOf(c)) {
             conn->target.assign(uri);
+            conn->line = uri;
             conn->enter(Phase::Headers);
         }
         return nullptr;
+    }
+
+    /** The handler's answer; a 500 for whatever it throws, so one request never ends us. */
+    Response answer(const Request &request) const
+    {
+        try {
+            return handler(request);
+        } catch (const std::exception &e) {
+            std::cerr << "marlune-tided: an answer failed: " << e.what() << '\n';
+        } catch (...) {
+            std::cerr << "marlune-tided: an answer failed\n";
+        }
+        return plain(500, "the answer could not be made");
+    }
+
+    MHD_Result send(Connection *conn, MHD_Connection *c, Response &&r)
+    {
+        conn->enter(Phase::Sending);
+        return queue(c, std::move(r), budget);
     }
 
     static MHD_Result onRequest(void *cls, MHD_Connection *c, const char *, const char *method,
                                 const char *version, const char *, std::size_t *uploadSize,
                                 void **requestContext)
     {
-        auto *self = static_cast<Impl *>(cls);
+        try {
+            return static_cast<Impl *>(cls)->request(c, method, version, *uploadSize,
+                                                     *requestContext);
+        } catch (...) { // even the 500 could not be made: drop the connection, serve on
+            return MHD_NO;
+        }
+    }
+
+    MHD_Result request(MHD_Connection *c, const char *method, const char *version,
+                       std::size_t uploadSize, void *&requestContext)
+    {
         Connection *conn = connectionOf(c);
-        if (!*requestContext) {
+        if (!requestContext) {
             // The head is in. Answering now makes the library close the connection after the
-            // answer, without reading on: right for refusals and for methods that carry a body.
-            *requestContext = conn;
+            // answer, without reading on: right for refusals and for every request with a body.
+            requestContext = conn;
             conn->enter(Phase::Busy);
             Request &request = conn->request;
             request.target = std::move(conn->target);
             request.method = method;
             request.headers.clear();
-            if (auto refused = refusal(c, method, version, request))
-                return queue(c, std::move(*refused));
+            const char *targetEnd = conn->line ? conn->line + request.target.size() : nullptr;
+            conn->line = nullptr;
+            if (auto refused = refusal(c, method, version, targetEnd, request))
+                return send(conn, c, std::move(*refused));
             if (request.method != MHD_HTTP_METHOD_GET && request.method != MHD_HTTP_METHOD_HEAD)
-                return queue(c, self->service.handle(request));
+                return send(conn, c, answer(request));
+            if (auto refused = bodyRefusal(request))
+                return send(conn, c, std::move(*refused));
             return MHD_YES;
         }
-        if (*uploadSize) { // a body sent with GET: read and dropped
-            *uploadSize = 0;
-            return MHD_YES;
-        }
-        return queue(c, self->service.handle(conn->request));
+        if (uploadSize) // past the checks above only a body the library found by itself
+            return MHD_NO;
+        return send(conn, c, answer(conn->request));
     }
 
     static void onCompleted(void *, MHD_Connection *c, void **, MHD_RequestTerminationCode)
@@ -247,23 +357,50 @@ struct HttpFront::Impl
             conn->enter(Phase::Waiting);
     }
 
-    /** Shuts down connections that overstay their phase; the library then closes them. */
+    /** Whether a connection in phase `p` for `ageMs` has overstayed. */
+    [[nodiscard]] bool expired(Phase p, long long ageMs) const
+    {
+        const auto over = [ageMs](std::chrono::seconds limit) {
+            return ageMs > limit.count() * 1000;
+        };
+        switch (p) {
+        case Phase::Waiting:
+            return stopping || over(settings.idleTimeout);
+        case Phase::Headers:
+            return stopping || over(settings.headerTimeout);
+        case Phase::Sending:
+            return over(settings.sendTimeout);
+        case Phase::Busy:
+        case Phase::Closing:
+            return false;
+        }
+        return false;
+    }
+
+    /**
+     * Shuts down connections that overstay their phase (the library then closes them), and
+     * hands the memory of answers that have gone back to the system: the allocator would
+     * keep it for the next burst otherwise.
+     */
     void watch()
     {
         std::unique_lock lock(mutex);
+        std::size_t given = 0;
         while (!wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return !daemon; })) {
             const long long now = nowMs();
             for (Connection *conn : open) {
                 const Phase p = conn->phase.load(std::memory_order_acquire);
-                const long long age = now - conn->sinceMs.load(std::memory_order_relaxed);
-                const bool expired = (p == Phase::Waiting &&
-                                      (stopping || age > settings.idleTimeout.count() * 1000)) ||
-                                     (p == Phase::Headers &&
-                                      (stopping || age > settings.headerTimeout.count() * 1000));
-                if (expired) {
+                if (expired(p, now - conn->sinceMs.load(std::memory_order_relaxed))) {
                     conn->phase.store(Phase::Closing, std::memory_order_relaxed);
                     shutdown(conn->fd, SHUT_RDWR);
                 }
+            }
+            given += budget.drainGiven();
+            if (given >= trimAfter) {
+                given = 0;
+                lock.unlock();
+                malloc_trim(0);
+                lock.lock();
             }
         }
     }
@@ -272,14 +409,15 @@ struct HttpFront::Impl
     {
         const std::lock_guard lock(mutex);
         for (Connection *conn : open)
-            if (conn->phase.load(std::memory_order_acquire) == Phase::Busy)
+            if (const Phase p = conn->phase.load(std::memory_order_acquire);
+                p == Phase::Busy || p == Phase::Sending)
                 return true;
         return false;
     }
 };
 
-HttpFront::HttpFront(const Service &service, FrontSettings settings)
-    : impl_(std::make_unique<Impl>(service, settings))
+HttpFront::HttpFront(Handler handler, FrontSettings settings)
+    : impl_(std::make_unique<Impl>(std::move(handler), settings))
 {}
 
 HttpFront::~HttpFront()

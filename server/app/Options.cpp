@@ -7,11 +7,10 @@ namespace marlune::tide {
 
 namespace {
 
-constexpr std::string_view usage =
+constexpr std::string_view usageText =
     "usage: marlune-tided [--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE] "
-    "[--places FILE] [--threads N] [--public-url URL] [--client-connections N] [--header-timeout "
-    "S] "
-    "[--idle-timeout S]";
+    "[--places FILE] [--threads N] [--public-url URL] [--client-connections N] "
+    "[--header-timeout S] [--idle-timeout S] [--send-timeout S] [--answer-memory MIB] [--help]";
 
 std::optional<int> number(std::string_view s, int lo, int hi)
 {
@@ -70,6 +69,8 @@ constexpr IntegerOption integerOptions[] = {
      1000000},
     {"--header-timeout", nullptr, &Options::headerTimeoutSeconds, 1, 3600},
     {"--idle-timeout", nullptr, &Options::idleTimeoutSeconds, 1, 3600},
+    {"--send-timeout", nullptr, &Options::sendTimeoutSeconds, 1, 3600},
+    {"--answer-memory", "MARLUNE_TIDED_ANSWER_MEMORY", &Options::answerMemoryMiB, 4, 1 << 20},
 };
 
 bool setInteger(const IntegerOption &opt, std::string_view value, Options &o, std::string &error)
@@ -85,6 +86,30 @@ bool setInteger(const IntegerOption &opt, std::string_view value, Options &o, st
 }
 
 } // namespace
+
+std::string_view usage()
+{
+    return usageText;
+}
+
+std::string_view helpText()
+{
+    return "  --listen HOST:PORT       address to serve on (127.0.0.1:8642; port 0: any free "
+           "port)\n"
+           "  --harmonics FILE         harmonics (TCD) file (harmonics.tcd in the data directory)\n"
+           "  --datums FILE            datum levels, NAME<TAB>DATUM<TAB>VALUE (datums.tsv)\n"
+           "  --tiles FILE             basemap MBTiles file (basemap.mbtiles)\n"
+           "  --places FILE            place names, LAT<TAB>LON<TAB>NAME<TAB>REGION<TAB>COUNTRY "
+           "(places.tsv)\n"
+           "  --threads N              event-loop threads (16)\n"
+           "  --public-url URL         start of absolute links (none: links are relative)\n"
+           "  --client-connections N   connections per client address (0: no cap)\n"
+           "  --header-timeout S       time for a request's line and headers (10)\n"
+           "  --idle-timeout S         time a connection may wait for a request (30)\n"
+           "  --send-timeout S         time for an answer to go out whole (60)\n"
+           "  --answer-memory MIB      memory answers may hold for their readers (256)\n"
+           "  --help                   this text\n";
+}
 
 std::optional<Options> environmentOptions(Options o,
                                           const std::function<const char *(const char *)> &env,
@@ -109,13 +134,17 @@ std::optional<Options> parseOptions(const std::vector<std::string_view> &args, O
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        }
         const auto integer = std::find_if(std::begin(integerOptions), std::end(integerOptions),
                                           [a](const IntegerOption &opt) { return opt.flag == a; });
         const bool known = integer != std::end(integerOptions) || a == "--listen" ||
                            a == "--harmonics" || a == "--datums" || a == "--tiles" ||
                            a == "--places" || a == "--public-url";
         if (!known) {
-            error = "unknown argument " + std::string(a) + "; " + std::string(usage);
+            error = "unknown argument " + std::string(a) + "; " + std::string(usageText);
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {

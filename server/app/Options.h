@@ -23,9 +23,22 @@ struct Options
     int clientConnections = 32;
     int headerTimeoutSeconds = 10; // from the request line to the end of the headers
     int idleTimeoutSeconds = 30;   // a kept-alive connection with no request
+    int sendTimeoutSeconds = 60;   // from an answer's first byte to its last
+    /** Memory that answers waiting for slow readers may hold all together. */
+    int answerMemoryMiB = 256;
+    /** --help: print the usage and stop. */
+    bool help = false;
 };
 
-/** The build's defaults with MARLUNE_PUBLIC_URL and MARLUNE_TIDED_CLIENT_CONNECTIONS from `env`. */
+/** The one-line usage, for --help and errors. */
+[[nodiscard]] std::string_view usage();
+/** What each option does, one line each, for --help. */
+[[nodiscard]] std::string_view helpText();
+
+/**
+ * The build's defaults with MARLUNE_PUBLIC_URL, MARLUNE_TIDED_CLIENT_CONNECTIONS and
+ * MARLUNE_TIDED_ANSWER_MEMORY from `env`.
+ */
 [[nodiscard]] std::optional<Options>
 environmentOptions(Options defaults, const std::function<const char *(const char *)> &env,
                    std::string &error);
@@ -33,7 +46,7 @@ environmentOptions(Options defaults, const std::function<const char *(const char
 /**
  * Parses `[--listen HOST:PORT] [--harmonics FILE] [--datums FILE] [--tiles FILE] [--places FILE]
  * [--threads N] [--public-url URL] [--client-connections N] [--header-timeout S]
- * [--idle-timeout S]` over `defaults`;
+ * [--idle-timeout S] [--send-timeout S] [--answer-memory MIB] [--help]` over `defaults`;
  * sets `error` on failure.
  */
 [[nodiscard]] std::optional<Options> parseOptions(const std::vector<std::string_view> &args,

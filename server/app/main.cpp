@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <pthread.h>
 
@@ -44,6 +45,13 @@ int main(int argc, char **argv)
         std::cerr << "marlune-tided: " << error << '\n';
         return 2;
     }
+    if (options->help) {
+        std::cout << usage() << '\n' << helpText();
+        return 0;
+    }
+    // Answers of more than this are mapped apart and so go back to the system when freed;
+    // the allocator's own sliding threshold would keep a burst of long answers for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     Harmonics harmonics;
     try {
@@ -53,7 +61,7 @@ int main(int argc, char **argv)
             loadDatums(options->datums, harmonics);
         else if (const auto shipped = dataFile("datums.tsv"); std::filesystem::exists(shipped))
             loadDatums(shipped.string(), harmonics);
-    } catch (const HarmonicsFileError &e) {
+    } catch (const DataFileError &e) { // damaged harmonics or datums: one line, exit code 2
         std::cerr << "marlune-tided: " << e.what() << '\n';
         return 2;
     } catch (const std::exception &e) {
@@ -84,9 +92,12 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    HttpFront front(service, {options->threads, options->clientConnections,
-                              std::chrono::seconds(options->headerTimeoutSeconds),
-                              std::chrono::seconds(options->idleTimeoutSeconds)});
+    HttpFront front([&service](const Request &r) { return service.handle(r); },
+                    {options->threads, options->clientConnections,
+                     std::chrono::seconds(options->headerTimeoutSeconds),
+                     std::chrono::seconds(options->idleTimeoutSeconds),
+                     std::chrono::seconds(options->sendTimeoutSeconds),
+                     static_cast<std::size_t>(options->answerMemoryMiB) << 20});
     const int port = front.start(options->host, options->port, error);
     if (port < 0) {
         std::cerr << "marlune-tided: " << error << '\n';

@@ -1,9 +1,10 @@
 #include "harmonics/Datums.h"
 
+#include "files/DataFile.h"
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <stdexcept>
+#include <cmath>
 
 namespace marlune::tide {
 
@@ -32,27 +33,33 @@ bool isKnown(std::string_view datum)
            std::end(knownDatums);
 }
 
+// Far above any tidal datum of the file's stations, in feet or metres, and far below what
+// a bit flip or a stray exponent gives.
+constexpr double largestLevel = 1000;
+constexpr std::uintmax_t largestFile = 64u << 20;
+
 } // namespace
 
 int loadDatums(const std::string &path, Harmonics &h)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read datums file " + path);
+    const std::string bytes = readDataFile(path, "cannot read datums file", largestFile);
     int taken = 0, lineNumber = 0;
-    std::string text;
-    while (std::getline(in, text)) {
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const auto eol = rest.find('\n');
+        std::string_view line = rest.substr(0, eol);
+        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
         ++lineNumber;
-        std::string_view line = text;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
         const std::string_view name = field(line), datum = field(line), value = field(line);
         const auto level = number(value);
+        const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
         if (name.empty() || datum.empty() || !line.empty() || !level)
-            throw std::runtime_error(path + ":" + std::to_string(lineNumber) +
-                                     ": expected NAME<TAB>DATUM<TAB>VALUE");
+            throw DataFileError(where + "expected NAME<TAB>DATUM<TAB>VALUE");
+        if (!std::isfinite(*level) || std::abs(*level) > largestLevel)
+            throw DataFileError(where + std::string(value) + " is not a height above MLLW");
         const auto it = h.byName.find(std::string(name));
         if (it == h.byName.end() || !isKnown(datum) || datum == "MLLW")
             continue;

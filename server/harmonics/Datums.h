@@ -17,8 +17,10 @@ inline constexpr std::string_view knownDatums[] = {"MLLW", "MSL", "MHHW", "MHW",
 /**
  * Reads a datums file: UTF-8 lines `NAME<TAB>DATUM<TAB>VALUE`, VALUE the datum's height above
  * MLLW in the station's unit, '#' lines and blank lines ignored. Stations the harmonics lack and
- * datums outside `knownDatums` are skipped; a line that does not read throws std::runtime_error
- * naming the file and line. Returns how many levels were taken.
+ * datums outside `knownDatums` are skipped; a line that does not read, or whose value is not
+ * a finite height within reason, throws DataFileError (files/DataFile.h) naming the file and
+ * line, as does a file that is not a regular one of sensible size. Returns how many levels
+ * were taken.
  */
 int loadDatums(const std::string &path, Harmonics &h);
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +96,7 @@ class Header
 public:
     Header(std::string_view text, const std::string &path) : path_(path)
     {
-        while (!text.empty()) {
+        for (int lineNumber = 1; !text.empty(); ++lineNumber) {
             const auto eol = text.find('\n');
             const std::string_view line = text.substr(0, eol);
             text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
@@ -109,6 +108,7 @@ public:
                     std::end(headerKeys) ||
                 !values_.emplace(key, std::string(line.substr(close + 4))).second)
                 damaged(path, "unknown or repeated header entry [" + key + "]");
+            lines_.emplace(key, lineNumber);
         }
         for (std::string_view key : headerKeys)
             if (!values_.contains(key))
@@ -125,16 +125,23 @@ public:
         const std::string &s = it->second;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         if (ec != std::errc{} || end != s.data() + s.size() || v < lo || v > hi)
-            damaged(path_, "[" + key + "] = " + s + " is out of range");
+            damaged(path_, "line " + std::to_string(lines_.at(key)) + ": [" + key + "] = " + s +
+                               " is out of range");
         return v;
     }
 
-    /** Every field width the records are packed with: 1 to 32 bits. */
-    void checkWidths() const
+    /**
+     * Every field width the records are packed with, 1 to 32 bits, and every scale they are
+     * divided by, never 0 (which would make every height infinite or not a number).
+     */
+    void checkWidthsAndScales() const
     {
-        for (const auto &[key, value] : values_)
+        for (const auto &[key, value] : values_) {
             if (key.ends_with(" BITS"))
                 number(key, 1, 32);
+            if (key.ends_with(" SCALE"))
+                number(key, 1, std::uint64_t{1} << 32);
+        }
     }
 
     /** A string table of 2^BITS entries (or TYPES, for the fixed unit tables) of SIZE bytes. */
@@ -151,6 +158,7 @@ public:
 private:
     std::string path_;
     std::map<std::string, std::string, std::less<>> values_;
+    std::map<std::string, int, std::less<>> lines_;
 };
 
 std::string readWhole(const std::string &path)
@@ -160,16 +168,14 @@ std::string readWhole(const std::string &path)
     };
     if (stat(path.c_str(), &st) != 0)
         throw HarmonicsFileError("cannot read harmonics file " + path);
-    if (!S_ISREG(st.st_mode))
-        damaged(path, "not a regular file");
-    if (st.st_size == 0)
+    std::string bytes;
+    try {
+        bytes = readDataFile(path, "damaged harmonics file", largestFile);
+    } catch (const DataFileError &e) {
+        throw HarmonicsFileError(e.what());
+    }
+    if (bytes.empty())
         damaged(path, "the file is empty");
-    if (static_cast<std::uintmax_t>(st.st_size) > largestFile)
-        damaged(path, "larger than any harmonics file");
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    if (!in.read(bytes.data(), st.st_size))
-        throw HarmonicsFileError("cannot read harmonics file " + path);
     return bytes;
 }
 
@@ -223,7 +229,7 @@ void checkTcdFile(const std::string &path)
     if (marker == std::string::npos || marker > (1u << 20))
         damaged(path, "no complete header");
     const Header header(std::string_view(bytes).substr(0, marker), path);
-    header.checkWidths();
+    header.checkWidthsAndScales();
 
     const std::uint64_t size = bytes.size();
     if (header.number("END OF FILE", 1, largestFile) != size)
@@ -284,15 +290,23 @@ void checkTcdFile(const std::string &path)
             damaged(path, "a yearly node factor or argument is out of range");
     }
 
+    // Each record starts with its size and its type; libtcd ends the process on a type it
+    // does not know.
     const auto sizeBits = static_cast<unsigned>(header.number("RECORD SIZE BITS", 8, 32));
+    const auto typeBits = static_cast<unsigned>(header.number("RECORD TYPE BITS", 1, 32));
+    const std::uint64_t leading = (sizeBits + typeBits + 7) / 8;
     for (std::uint64_t r = 0; r < records; ++r) {
-        if (at + (sizeBits + 7) / 8 > size)
+        if (at + leading > size)
             damaged(path, "station record " + std::to_string(r) + " of " + std::to_string(records) +
                               " lies past the end of the file");
         const std::uint64_t length = bitsAt(bytes, at * 8, sizeBits);
-        if (length < (sizeBits + 7) / 8 + 1)
+        if (length < leading)
             damaged(path, "station record " + std::to_string(r) + " has a size of " +
                               std::to_string(length));
+        const std::uint64_t type = bitsAt(bytes, at * 8 + sizeBits, typeBits);
+        if (type != 1 && type != 2)
+            damaged(path, "station record " + std::to_string(r) + " has the unknown type " +
+                              std::to_string(type));
         at += length;
     }
     if (at != size)
@@ -309,11 +323,19 @@ namespace {
 int savedStderr = -1;
 char lastWords[1024];
 struct sigaction previousAbort, previousFault;
+volatile bool guarding = false;
 
 [[noreturn]] void gaveUp(int)
 {
     (void)!write(savedStderr, lastWords, std::strlen(lastWords));
     _exit(2);
+}
+
+/** libtcd calls exit() on some records it cannot read: that too is a damaged file. */
+void exitedWhileGuarding()
+{
+    if (guarding)
+        gaveUp(0);
 }
 
 } // namespace
@@ -334,10 +356,14 @@ LibtcdGuard::LibtcdGuard(const std::string &path)
     last.sa_handler = gaveUp;
     sigaction(SIGABRT, &last, &previousAbort);
     sigaction(SIGSEGV, &last, &previousFault);
+    static const bool registered = std::atexit(exitedWhileGuarding) == 0;
+    (void)registered;
+    guarding = true;
 }
 
 LibtcdGuard::~LibtcdGuard()
 {
+    guarding = false;
     sigaction(SIGABRT, &previousAbort, nullptr);
     sigaction(SIGSEGV, &previousFault, nullptr);
     std::fflush(stderr);
@@ -349,9 +375,23 @@ LibtcdGuard::~LibtcdGuard()
 
 void checkDecodedHarmonics(const Harmonics &h, const std::string &path)
 {
-    for (const Station &s : h.stations)
+    // Heights are in feet or metres and speeds in knots: nothing on Earth comes near.
+    constexpr double largest = 1000;
+    const auto sane = [](double v, double bound) {
+        return std::isfinite(v) && std::abs(v) <= bound;
+    };
+    for (const Station &s : h.stations) {
         if (!(std::abs(s.latitude) <= 90 && std::abs(s.longitude) <= 360))
             damaged(path, "station " + s.name + " lies off the globe");
+        bool plausible = sane(s.datumOffset, largest);
+        for (const StationTerm &t : s.terms)
+            plausible = plausible && sane(t.amplitude, largest) && sane(t.epochDeg, 720);
+        const SubordinateOffsets &o = s.offsets;
+        for (const double v : {o.highMultiply, o.lowMultiply, o.highAdd, o.lowAdd})
+            plausible = plausible && sane(v, largest);
+        if (!plausible)
+            damaged(path, "station " + s.name + " has a height, phase or offset out of reason");
+    }
 }
 
 } // namespace marlune::tide

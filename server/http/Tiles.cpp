@@ -25,7 +25,8 @@ Response plain(int status, std::string message)
 /** A decimal number of at most 9 digits, without sign or padding. */
 std::optional<int> number(std::string_view s)
 {
-    if (s.empty() || s.size() > 9 || (s.size() > 1 && s.front() == '0'))
+    if (s.empty() || s.size() > 9 || s.front() < '0' || s.front() > '9' ||
+        (s.size() > 1 && s.front() == '0'))
         return std::nullopt;
     int v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

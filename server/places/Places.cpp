@@ -1,8 +1,10 @@
 #include "places/Places.h"
 
+#include "files/DataFile.h"
+
 #include <cmath>
-#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
 
 namespace marlune::tide {
@@ -49,9 +51,8 @@ std::vector<std::string> split(const std::string &line)
 
 Places::Places(const std::string &path)
 {
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error("cannot read the place names " + path);
+    // A regular file within bounds: a device or a pipe in its place cannot hold the start.
+    std::istringstream in(readDataFile(path, "cannot read the place names", 256u << 20));
     std::string line;
     std::size_t number = 0;
     while (std::getline(in, line)) {

@@ -1,15 +1,31 @@
 #include "tiles/MbTiles.h"
 
+#include <chrono>
 #include <filesystem>
 #include <sqlite3.h>
 #include <stdexcept>
 
 namespace marlune::tide {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A tile set is a file of our own making, but any file may stand in its place: a `tiles`
+// that is a view (a recursive one never ends) must not hold the start or a request.
+constexpr std::chrono::seconds openingTime{5};
+constexpr std::chrono::seconds tileTime{1};
+
+} // namespace
+
 struct MbTiles::Reader
 {
     sqlite3 *db = nullptr;
     sqlite3_stmt *select = nullptr;
+    Clock::time_point deadline = Clock::time_point::max();
+
+    /** SQLite's statements on this connection stop once `limit` has passed from now. */
+    void allow(std::chrono::seconds limit) { deadline = Clock::now() + limit; }
 
     ~Reader()
     {
@@ -25,16 +41,31 @@ namespace {
     throw std::runtime_error("cannot read basemap tiles " + path + ": " + why);
 }
 
+int overdue(void *reader)
+{
+    return Clock::now() > *static_cast<const Clock::time_point *>(reader) ? 1 : 0;
+}
+
+[[noreturn]] void tooSlow(const std::string &path)
+{
+    fail(path, "reading it takes too long");
+}
+
 /** The zoom range the file holds; its metadata may be missing or wrong. */
-std::pair<int, int> zoomRange(sqlite3 *db)
+std::pair<int, int> zoomRange(sqlite3 *db, const std::string &path)
 {
     sqlite3_stmt *s = nullptr;
     std::pair<int, int> range{0, -1};
+    int step = SQLITE_ERROR;
     if (sqlite3_prepare_v2(db, "SELECT min(zoom_level), max(zoom_level) FROM tiles", -1, &s,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
-        range = {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)};
+                           nullptr) == SQLITE_OK) {
+        step = sqlite3_step(s);
+        if (step == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+            range = {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)};
+    }
     sqlite3_finalize(s);
+    if (step == SQLITE_INTERRUPT)
+        tooSlow(path);
     return range;
 }
 
@@ -45,7 +76,8 @@ MbTiles::MbTiles(const std::string &path) : path_(path)
     if (!std::filesystem::is_regular_file(path_))
         fail(path_, "no such file");
     auto reader = openReader();
-    std::tie(minZoom_, maxZoom_) = zoomRange(reader->db);
+    reader->allow(openingTime);
+    std::tie(minZoom_, maxZoom_) = zoomRange(reader->db, path_);
     if (maxZoom_ < minZoom_)
         fail(path_, "it holds no tiles");
     readFilledTile(*reader);
@@ -60,6 +92,7 @@ std::unique_ptr<MbTiles::Reader> MbTiles::openReader() const
     if (sqlite3_open_v2(path_.c_str(), &r->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
         fail(path_, r->db ? sqlite3_errmsg(r->db) : "out of memory");
+    sqlite3_progress_handler(r->db, 1000, overdue, &r->deadline);
     if (sqlite3_prepare_v2(r->db,
                            "SELECT tile_data FROM tiles WHERE zoom_level = ?1 AND "
                            "tile_column = ?2 AND tile_row = ?3",
@@ -71,18 +104,21 @@ std::unique_ptr<MbTiles::Reader> MbTiles::openReader() const
 void MbTiles::readFilledTile(Reader &r)
 {
     sqlite3_stmt *s = nullptr;
+    int step = SQLITE_ERROR;
     if (sqlite3_prepare_v2(
             r.db,
             "SELECT (SELECT tile_data FROM filled_tile), (SELECT value FROM metadata "
             "WHERE name = 'marlune:filled_from')",
             -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_BLOB &&
+        (step = sqlite3_step(s)) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_BLOB &&
         sqlite3_column_type(s, 1) != SQLITE_NULL) {
         filled_.assign(static_cast<const char *>(sqlite3_column_blob(s, 0)),
                        sqlite3_column_bytes(s, 0));
         filledFrom_ = sqlite3_column_int(s, 1);
     }
     sqlite3_finalize(s);
+    if (step == SQLITE_INTERRUPT)
+        tooSlow(path_);
 }
 
 std::optional<std::string> MbTiles::stored(Reader &r, TileId id) const
@@ -93,11 +129,14 @@ std::optional<std::string> MbTiles::stored(Reader &r, TileId id) const
     sqlite3_bind_int(r.select, 2, id.x);
     sqlite3_bind_int(r.select, 3, row);
     std::optional<std::string> data;
-    if (sqlite3_step(r.select) == SQLITE_ROW) {
+    const int step = sqlite3_step(r.select);
+    if (step == SQLITE_ROW) {
         const auto *bytes = static_cast<const char *>(sqlite3_column_blob(r.select, 0));
         data.emplace(bytes ? std::string(bytes, sqlite3_column_bytes(r.select, 0)) : "");
     }
     sqlite3_reset(r.select);
+    if (step == SQLITE_INTERRUPT)
+        tooSlow(path_);
     return data;
 }
 
@@ -113,17 +152,21 @@ std::optional<std::string> MbTiles::tile(TileId id) const
     }
     if (!r)
         r = openReader();
+    // Back to the pool however the reading ends.
+    const auto pooled = [this](Reader *reader) {
+        const std::lock_guard lock(mutex_);
+        idle_.emplace_back(reader);
+    };
+    const std::unique_ptr<Reader, decltype(pooled)> lease(r.release(), pooled);
 
-    auto data = stored(*r, id);
+    lease->allow(tileTime);
+    auto data = stored(*lease, id);
     // Left out: the nearest stored ancestor says whether it is wholly land.
     for (TileId up = id; !data && up.z > filledFrom_ && filledFrom_ >= 0;) {
         up = {up.z - 1, up.x / 2, up.y / 2};
-        if (const auto ancestor = stored(*r, up))
+        if (const auto ancestor = stored(*lease, up))
             data = *ancestor == filled_ ? ancestor : std::optional<std::string>(std::string());
     }
-
-    const std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(r));
     return data;
 }
 

@@ -31,7 +31,10 @@ struct TileId
 class MbTiles final
 {
 public:
-    /** Opens `path`; throws std::runtime_error naming the file when it is not an MBTiles file. */
+    /**
+     * Opens `path`; throws std::runtime_error naming the file when it is not an MBTiles file
+     * or its tiles cannot be counted within a few seconds.
+     */
     explicit MbTiles(const std::string &path);
     ~MbTiles();
     MbTiles(const MbTiles &) = delete;
@@ -40,7 +43,10 @@ public:
     [[nodiscard]] int minZoom() const { return minZoom_; }
     [[nodiscard]] int maxZoom() const { return maxZoom_; }
 
-    /** The stored bytes of a tile (gzipped as stored), or nothing when there is none. */
+    /**
+     * The stored bytes of a tile (gzipped as stored), or nothing when there is none. Throws
+     * std::runtime_error when the file takes more than a second to give it.
+     */
     [[nodiscard]] std::optional<std::string> tile(TileId id) const;
 
 private:

@@ -1,13 +1,17 @@
+#include "Formatter.h"
 #include "comps/DBHelper.h"
 #include "comps/StorageRepair.h"
 #include "comps/TideState.h"
 #include "comps/TideStation.h"
 #include "stations/FixtureCatalogue.h"
+#include "support/FailingWrites.h"
 #include "support/TestApp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -216,6 +220,105 @@ private slots:
         QCOMPARE(favourites, sortedExpected);
         QVERIFY(!DBHelper(dir.path()).loadTideStates().empty());
         QVERIFY(!DBHelper(dir.path()).healCatalogue());
+    }
+
+    // Both files damaged but readable (7 settings, 2 favourites) and no room to repair them:
+    // they stay as they are, the user is told why, and a later start with room repairs them
+    // with all they held.
+    void aRepairThatCannotBeWrittenWholeKeepsTheReadableFiles()
+    {
+        QTemporaryDir dir;
+        const QString prefs = dir.filePath("prefs.db");
+        const QString catalogue = dir.filePath("tidestations.sqlite");
+        QStringList sql{"CREATE TABLE UserPrefs (key STRING, value STRING, since INTEGER)"};
+        for (int i = 0; i < 7; ++i)
+            sql << QStringLiteral("INSERT INTO UserPrefs VALUES ('Key%1', 'value %1', 1)").arg(i);
+        make(prefs, Damage{{}, sql});
+        DBHelper(dir.path()).checkDatabase();
+        for (const QString &name : {m_shipped.at(0), m_shipped.at(2)})
+            (void)peekCatalogue(catalogue,
+                                QStringLiteral("UPDATE tidestations SET Favorite = 1 WHERE "
+                                               "Description = '%1'")
+                                    .arg(QString(name).replace("'", "''")));
+        (void)peekCatalogue(catalogue, "DROP INDEX tidestations_state");
+        (void)peekCatalogue(catalogue, "ALTER TABLE tidestations DROP COLUMN State");
+        const QByteArray prefsBefore = contents(prefs), catalogueBefore = contents(catalogue);
+
+        StorageRepairs done;
+        {
+            const FailingWrites full;
+            done = repairStorage(dir.path());
+        }
+        QVERIFY(!done.prefs);
+        QVERIFY(!done.catalogue);
+        QVERIFY(done.prefsUnrepaired);
+        QVERIFY(done.catalogueUnrepaired);
+        QCOMPARE(contents(prefs), prefsBefore);
+        QCOMPARE(contents(catalogue), catalogueBefore);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{"prefs.db", "tidestations.sqlite"}));
+        const QString told = Formatter::repairs(done);
+        QVERIFY2(told.contains("Your settings file is damaged and could not be repaired: ") &&
+                     told.contains("The station list is damaged and could not be repaired: "),
+                 qPrintable(told));
+
+        done = repairStorage(dir.path());
+        QVERIFY(done.prefs && done.catalogue);
+        QCOMPARE(done.prefs->kept, 7);
+        QCOMPARE(done.catalogue->kept, 2);
+        QCOMPARE(storedPrefs(dir.path()).size(), 7);
+        QStringList favourites = favouriteNames(dir.path());
+        favourites.sort();
+        QStringList expected{m_shipped.at(0), m_shipped.at(2)};
+        expected.sort();
+        QCOMPARE(favourites, expected);
+    }
+
+    // A flipped bit that makes a station's flag 1 in the table leaves the favourites index as
+    // it was: the check finds the difference, and the repair keeps only the favourites on
+    // which both agree, never one the user did not choose.
+    void aRepairKeepsOnlyFavouritesThatReadBackWhole()
+    {
+        QTemporaryDir dir;
+        const QString catalogue = dir.filePath("tidestations.sqlite");
+        DBHelper(dir.path()).checkDatabase();
+        const auto set = [&catalogue](const QString &name) {
+            (void)peekCatalogue(
+                catalogue, "UPDATE tidestations SET Favorite = 1 WHERE Description = ?", {name});
+        };
+        set(m_shipped.at(0));
+        // The table alone changes while SQLite believes the index covers other columns.
+        const QString indexed = "CREATE INDEX tidestations_favorite ON tidestations "
+                                "(Favorite, Description)";
+        const QString elsewhere = "CREATE INDEX tidestations_favorite ON tidestations "
+                                  "(State, Description)";
+        const auto schema = [&catalogue](const QString &from, const QString &to) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "schema");
+                db.setDatabaseName(catalogue);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("PRAGMA writable_schema = ON"));
+                QVERIFY(q.prepare("UPDATE sqlite_schema SET sql = ? WHERE sql = ?"));
+                q.addBindValue(to);
+                q.addBindValue(from);
+                QVERIFY(q.exec());
+                QCOMPARE(q.numRowsAffected(), 1);
+            }
+            QSqlDatabase::removeDatabase("schema");
+        };
+        QCOMPARE(
+            peekCatalogue(catalogue,
+                          "SELECT sql FROM sqlite_schema WHERE name = 'tidestations_favorite'"),
+            QStringList{indexed});
+        schema(indexed, elsewhere);
+        set(m_shipped.at(2));
+        schema(elsewhere, indexed);
+
+        const std::optional<CatalogueRepair> repair = DBHelper(dir.path()).healCatalogue();
+        QVERIFY(repair);
+        QCOMPARE(repair->kept, 1);
+        QCOMPARE(favouriteNames(dir.path()), QStringList{m_shipped.at(0)});
     }
 
     void soundCatalogueKeepsItsFavourites()

@@ -1,5 +1,6 @@
 // Units, datum and clock on every answer that carries predictions, and the datums file.
 #include "HarmonicsFixture.h"
+#include "files/DataFile.h"
 #include "harmonics/Datums.h"
 #include "http/Service.h"
 #include "http/Text.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace marlune::tide {
 namespace {
@@ -272,8 +274,12 @@ TEST_F(DatumsFile, TakesKnownDatumsOfKnownStations)
 
 TEST_F(DatumsFile, BadLinesAreNamed)
 {
-    for (const std::string bad : {"San Francisco\tMSL\n", "San Francisco\tMSL\tthree\n",
-                                  "San Francisco\tMSL\t1.0\textra\n", "\tMSL\t1.0\n"}) {
+    // Not a number, a number that is none (from_chars reads "nan" and "inf"), or no height.
+    for (const std::string bad :
+         {"San Francisco\tMSL\n", "San Francisco\tMSL\tthree\n", "San Francisco\tMSL\t1.0\textra\n",
+          "\tMSL\t1.0\n", "San Francisco\tMSL\tnan\n", "San Francisco\tMHW\tinf\n",
+          "San Francisco\tMLW\t-inf\n", "San Francisco\tMHHW\t1e308\n",
+          "San Francisco\tMTL\t-4000\n"}) {
         Harmonics h;
         const auto path = write("# header\n" + bad);
         try {
@@ -285,6 +291,25 @@ TEST_F(DatumsFile, BadLinesAreNamed)
     }
     Harmonics h;
     EXPECT_THROW((void)loadDatums("/nonexistent/datums.tsv", h), std::runtime_error);
+}
+
+TEST_F(DatumsFile, OnlyRegularFilesAreRead)
+{
+    // A device that never ends, a pipe nobody writes and a folder: each refused at once by
+    // name, never read (a pipe's open alone would wait for a writer).
+    const std::string pipe = write("") + ".fifo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string &path : {std::string("/dev/zero"), pipe, std::string("/tmp")}) {
+        Harmonics h;
+        try {
+            (void)loadDatums(path, h);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const DataFileError &e) {
+            EXPECT_NE(std::string(e.what()).find(path + ": not a regular file"), std::string::npos)
+                << e.what();
+        }
+    }
+    unlink(pipe.c_str());
 }
 
 } // namespace

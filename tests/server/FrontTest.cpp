@@ -83,7 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "GET, HEAD"},
         LimitCase{"PutWithoutBody", "PUT /getmarlune.php HTTP/1.1\r\nHost: a\r\n\r\n", 405,
                   "GET, HEAD"},
-        LimitCase{"Delete", "DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", 405, "GET, HEAD"}),
+        LimitCase{"Delete", "DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", 405, "GET, HEAD"},
+        // Nothing here reads a body: one announced is refused before a byte of it is read.
+        LimitCase{"GetWithABody", get("/health", "Content-Length: 1000000000\r\n") + "abc", 413},
+        LimitCase{"GetChunked", get("/health", "Transfer-Encoding: chunked\r\n") + "5\r\nhello",
+                  413},
+        LimitCase{"UnknownTransferCoding", get("/health", "Transfer-Encoding: gzip\r\n"), 501},
+        LimitCase{"EmptyBody", get("/health", "Content-Length: 0\r\n"), 200},
+        LimitCase{"NegativeLength", get("/health", "Content-Length: -1\r\n"), 400},
+        LimitCase{"NoHostOnHttp11", "GET /health HTTP/1.1\r\n\r\n", 400},
+        LimitCase{"NoHostOnHttp10", "GET /health HTTP/1.0\r\n\r\n", 200},
+        LimitCase{"NulInTheTarget", get(std::string("/health\0x", 9)), 400},
+        LimitCase{"EscapedNulInTheQuery", get("/health?a=%00"), 200}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Front, RangeIsIgnoredOnGeneratedAnswers)
@@ -166,6 +177,23 @@ TEST(Front, ConnectionsThatOverstayAreClosed)
     EXPECT_FALSE(idle.closedWithin(1s)); // within the idle timeout
     EXPECT_TRUE(idle.closedWithin(4s));
     EXPECT_TRUE(kept.closedWithin(1s)); // idle since its answer as long as `idle`
+}
+
+TEST(Front, ATricklingBodyIsRefusedAtOnceAndItsConnectionClosed)
+{
+    RawClient c(server().port);
+    ASSERT_TRUE(c.send(get("/health", "Content-Length: 1000000000\r\n")));
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 30 && !closed; ++i) { // a byte every 100 ms, for 3 s at most
+        c.send("x", 100ms);
+        closed = c.closedWithin(100ms);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 2s);
+    const auto got = splitAnswers(c.readToClose(0ms));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got.front().status, 413);
 }
 
 TEST(Front, ConnectionsPerClientAreCapped)

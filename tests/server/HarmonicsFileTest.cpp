@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace marlune::tide {
@@ -86,6 +87,38 @@ std::string flippedValue(const std::string &key)
 std::string flippedByte(std::size_t at, unsigned char mask)
 {
     return withHeader([&](std::string &text) { text[at] = static_cast<char>(text[at] ^ mask); });
+}
+
+/**
+ * The real file with station record `n`'s type set to `type`. Records start with a 16-bit
+ * size and a 4-bit type (as the real header says); the first one is where a walk by those
+ * sizes, over types 1 and 2 only, meets the file's end after every record.
+ */
+std::string withRecordType(std::size_t n, unsigned type)
+{
+    std::string b = realFile();
+    const auto byte = [&b](std::size_t at) { return static_cast<unsigned char>(b[at]); };
+    const auto count = b.find("[NUMBER OF RECORDS] = ") + 22;
+    const std::size_t records = std::stoul(b.substr(count, b.find('\n', count) - count));
+    std::vector<std::size_t> starts;
+    for (std::size_t first = headerSize + 4; first < b.size() && starts.size() != records;
+         ++first) {
+        starts.clear();
+        for (std::size_t at = first; at + 3 <= b.size() && starts.size() < records;) {
+            const std::size_t size = byte(at) << 8 | byte(at + 1);
+            const unsigned kind = byte(at + 2) >> 4;
+            if (size < 3 || (kind != 1 && kind != 2))
+                break;
+            starts.push_back(at);
+            at += size;
+            if (starts.size() == records && at != b.size())
+                starts.clear();
+        }
+    }
+    EXPECT_EQ(starts.size(), records);
+    if (n < starts.size())
+        b[starts[n] + 2] = static_cast<char>((byte(starts[n] + 2) & 0x0f) | type << 4);
+    return b;
 }
 
 struct Damage
@@ -183,6 +216,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"SpeedOffset",
                [] { return withValue("SPEED OFFSET", [](auto &v) { v.front() ^= 4; }); },
                "constituent M2"},
+        // A zero scale divides every height by nothing; the checksum matches.
+        Damage{"AmplitudeScaleZero",
+               [] { return withValue("AMPLITUDE SCALE", [](auto &v) { v = "0"; }); },
+               "[AMPLITUDE SCALE] = 0 is out of range"},
+        Damage{"DatumOffsetScaleZero",
+               [] { return withValue("DATUM OFFSET SCALE", [](auto &v) { v = "0"; }); },
+               "[DATUM OFFSET SCALE] = 0"},
+        // libtcd ends the process (exit code 255) on a record of a type it does not know.
+        Damage{"RecordOfUnknownType", [] { return withRecordType(100, 12); },
+               "station record 100 has the unknown type 12"},
         Damage{"KeyUnknown", [] { return flippedByte(realFile().find("DIRECTION BITS]") + 2, 4); },
                "unknown or repeated header entry [DIVECTION BITS]"}),
     [](const auto &info) { return std::string(info.param.name); });

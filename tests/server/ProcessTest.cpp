@@ -124,6 +124,21 @@ namespace {
 
 using namespace marlune::tide::test;
 
+/** A start with `args` that ends at once with exit code 2 and one line holding `named`. */
+void expectOneLineAndExitCodeTwo(const std::vector<std::string> &args, const std::string &named)
+{
+    std::vector<std::string> all{"--listen", "127.0.0.1:0"};
+    all.insert(all.end(), args.begin(), args.end());
+    Child c = spawn(all);
+    const std::string line = readLine(c.err, std::chrono::seconds(10));
+    EXPECT_NE(line.find(named), std::string::npos) << line;
+    EXPECT_EQ(waitExit(c.pid, std::chrono::seconds(10)), 2) << named;
+    EXPECT_EQ(readLine(c.err, std::chrono::milliseconds(200)), "");
+    EXPECT_EQ(readLine(c.out, std::chrono::milliseconds(200)), "");
+    close(c.out);
+    close(c.err);
+}
+
 // What the process makes of damaged harmonics: exit code 2 and one line naming the file.
 TEST(Process, DamagedHarmonicsEndWithExitCodeTwoAndOneLine)
 {
@@ -131,18 +146,40 @@ TEST(Process, DamagedHarmonicsEndWithExitCodeTwoAndOneLine)
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string empty = std::string(dir) + "/empty.tcd";
     close(creat(empty.c_str(), 0644));
-    for (const std::string &path : {empty, std::string(dir)}) {
-        Child c = spawn({"--listen", "127.0.0.1:0", "--harmonics", path});
-        const std::string line = readLine(c.err, std::chrono::seconds(10));
-        EXPECT_NE(line.find("damaged harmonics file " + path + ":"), std::string::npos) << line;
-        EXPECT_EQ(waitExit(c.pid, std::chrono::seconds(10)), 2);
-        EXPECT_EQ(readLine(c.err, std::chrono::milliseconds(200)), "");
-        EXPECT_EQ(readLine(c.out, std::chrono::milliseconds(200)), "");
-        close(c.out);
-        close(c.err);
-    }
+    for (const std::string &path : {empty, std::string(dir)})
+        expectOneLineAndExitCodeTwo({"--harmonics", path}, "damaged harmonics file " + path + ":");
     unlink(empty.c_str());
     rmdir(dir);
+}
+
+// A datums file that cannot load stops the start as damaged harmonics do: exit code 2 and
+// one line naming it, at once, whatever the file is (/dev/zero never ends).
+TEST(Process, DatumsThatCannotLoadEndWithExitCodeTwoAndOneLine)
+{
+    char dir[] = "/tmp/marlune-datums-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string absurd = std::string(dir) + "/datums.tsv";
+    {
+        const int fd = creat(absurd.c_str(), 0644);
+        const std::string text = "# station, datum, height\n"
+                                 "San Francisco, San Francisco Bay, California\tMSL\tnan\n";
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    expectOneLineAndExitCodeTwo({"--datums", "/dev/zero"}, "/dev/zero: not a regular file");
+    expectOneLineAndExitCodeTwo({"--datums", absurd}, absurd + ":2: nan");
+    unlink(absurd.c_str());
+    rmdir(dir);
+}
+
+TEST(Process, HelpPrintsTheUsageAndSucceeds)
+{
+    Child c = spawn({"--help"});
+    EXPECT_EQ(readLine(c.out, std::chrono::seconds(10)).rfind("usage: marlune-tided ", 0), 0u);
+    EXPECT_EQ(waitExit(c.pid, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(readLine(c.err, std::chrono::milliseconds(200)), "");
+    close(c.out);
+    close(c.err);
 }
 
 } // namespace

@@ -238,6 +238,8 @@ struct FrontCommandLine
     bool ok;
     std::string publicUrl;
     int clientConnections;
+    const char *environmentMemory = nullptr; // MARLUNE_TIDED_ANSWER_MEMORY
+    int answerMemory = 256;
 };
 
 class FrontOptions : public ::testing::TestWithParam<FrontCommandLine>
@@ -254,8 +256,11 @@ TEST_P(FrontOptions, ParseAsDocumented)
     auto o = environmentOptions(
         defaults,
         [&p](const char *name) {
-            return std::string_view(name) == "MARLUNE_PUBLIC_URL" ? p.environmentUrl
-                                                                  : p.environmentCap;
+            const std::string_view n = name;
+            return n == "MARLUNE_PUBLIC_URL"                 ? p.environmentUrl
+                   : n == "MARLUNE_TIDED_CLIENT_CONNECTIONS" ? p.environmentCap
+                   : n == "MARLUNE_TIDED_ANSWER_MEMORY"      ? p.environmentMemory
+                                                             : nullptr;
         },
         error);
     if (o)
@@ -267,6 +272,8 @@ TEST_P(FrontOptions, ParseAsDocumented)
     EXPECT_EQ(o->clientConnections, p.clientConnections);
     EXPECT_EQ(o->headerTimeoutSeconds, 10);
     EXPECT_EQ(o->idleTimeoutSeconds, 30);
+    EXPECT_EQ(o->sendTimeoutSeconds, 60);
+    EXPECT_EQ(o->answerMemoryMiB, p.answerMemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,7 +296,21 @@ INSTANTIATE_TEST_SUITE_P(
         FrontCommandLine{{}, "ftp://a.example", nullptr, false, "", 0},
         FrontCommandLine{{}, nullptr, "-1", false, "", 0},
         FrontCommandLine{{"--client-connections", "many"}, nullptr, nullptr, false, "", 0},
-        FrontCommandLine{{"--header-timeout", "0"}, nullptr, nullptr, false, "", 0}));
+        FrontCommandLine{{"--header-timeout", "0"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{}, nullptr, nullptr, true, "", 32, "64", 64},
+        FrontCommandLine{{"--answer-memory", "512"}, nullptr, nullptr, true, "", 32, "64", 512},
+        FrontCommandLine{{"--answer-memory", "3"}, nullptr, nullptr, false, "", 0},
+        FrontCommandLine{{}, nullptr, nullptr, false, "", 0, "lots"},
+        FrontCommandLine{{"--send-timeout", "0"}, nullptr, nullptr, false, "", 0}));
+
+TEST(FrontOptions, HelpIsNoError)
+{
+    std::string error;
+    const auto o = parseOptions({"--help", "--verbose"}, Options{}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->help);
+    EXPECT_FALSE(parseOptions({"--verbose", "--help"}, Options{}, error).has_value());
+}
 
 } // namespace
 } // namespace marlune::tide

@@ -112,12 +112,15 @@ struct Tided
     Tided &operator=(const Tided &) = delete;
 };
 
-/** One TCP connection to 127.0.0.1:port. */
+/** One TCP connection to 127.0.0.1:port; a `receiveBuffer` in bytes makes it a slow reader. */
 class RawClient
 {
 public:
-    explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    explicit RawClient(int port, int receiveBuffer = 0)
+        : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
+        if (receiveBuffer > 0)
+            setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace marlune::tide {
 namespace {
@@ -214,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Tiles, BadAddress,
                                            "/tiles/12/0/4096.pbf", // y past the last row
                                            "/tiles/1/2/0.pbf",     // ditto at a shallow zoom
                                            "/tiles/-1/0/0.pbf",    // negative
+                                           "/tiles/1/-1/0.pbf",    // negative column
+                                           "/tiles/1/0/-1.pbf",    // negative row
                                            "/tiles/1/+1/0.pbf",    // signed
                                            "/tiles/01/0/0.pbf",    // padded
                                            "/tiles/99999999999/0/0.pbf", "/tiles/1/a/0.pbf",
@@ -295,6 +298,35 @@ TEST(Tiles, AFileThatIsNoTileSetIsRefusedByName)
         }
     }
     std::filesystem::remove(text);
+}
+
+// A `tiles` that is a view without end (what a hostile or broken file may hold) stops the
+// opening within a few seconds with the file's name, rather than holding the start for ever.
+TEST(Tiles, ATileSetThatNeverEndsIsRefusedInBoundedTime)
+{
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("marlune-endless-" + std::to_string(::getpid()) + ".mbtiles"))
+                          .string();
+    std::filesystem::remove(path);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE VIEW tiles AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                           "SELECT i + 1 FROM n) SELECT i AS zoom_level, 0 AS tile_column, 0 AS "
+                           "tile_row, x'00' AS tile_data FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    try {
+        const MbTiles tiles(path);
+        ADD_FAILURE() << "an endless tile set opened";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(path + ": reading it takes too long"),
+                  std::string::npos)
+            << e.what();
+    }
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -286,6 +286,7 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::newRow("State") << "State";
         QTest::newRow("Description") << "Description";
+        QTest::newRow("Favorite") << "Favorite";
     }
 
     void indexesExist()

@@ -27,6 +27,9 @@ const char *const kSchema[] = {
     " RefStation TEXT)",
     "CREATE UNIQUE INDEX tidestations_description ON tidestations (Description)",
     "CREATE INDEX tidestations_state ON tidestations (State)",
+    // A second copy of every favourite flag: the app's repair of a damaged working copy
+    // keeps only the favourites on which the table and this index agree.
+    "CREATE INDEX tidestations_favorite ON tidestations (Favorite, Description)",
     // The app copies this file to storage and makes a fresh copy when the versions differ.
     "CREATE TABLE CatalogueInfo (Key TEXT PRIMARY KEY, Value TEXT NOT NULL)",
 };

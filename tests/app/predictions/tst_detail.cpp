@@ -5,6 +5,7 @@
 #include "predictions/ScriptedServer.h"
 #include "predictions/ViewHelpers.h"
 #include "services/getmarlune/Getmarlune.h"
+#include "support/FailingWrites.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
 #include "valueObjects/Item.h"
@@ -13,9 +14,11 @@
 #include "views/LoadState.h"
 #include "views/MarluneDetailView1Controller.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -543,14 +546,76 @@ private slots:
         QCOMPARE(favouriteInCatalogue(f.t.storageDir(), kStation), 0);
     }
 
-    void unknownStationFavouriteKeepsTheChoice()
+    void unknownStationFavouriteIsToldAndGoesBack()
     {
+        // Nothing can store it: shown on, it would be gone at the next start.
         Fixture f(answering("<marlune/>"));
         f.station->StationDescription = QStringLiteral("Nowhere, Atlantis");
         QVERIFY(openDetail(f.t, f.station));
         f.t.tap(f.t.find("rbFavorite"));
+        QVERIFY(!f.station->Favorite);
+        QVERIFY(!f.t.find("rbFavorite")->property("checked").toBool());
+        QCOMPARE(f.t.app().saveNotice(),
+                 QStringLiteral("Could not save: the station is not in the station list"));
+    }
+
+    void favouriteThatCannotBeStoredIsToldAndGoesBack()
+    {
+        Fixture f(answering(feedXml(kStation, kTwoDays)));
+        (void)DBHelper(f.t.storageDir()).updateTideStation(*f.station); // the working copy
+        QVERIFY(openDetail(f.t, f.station));
+        QQuickItem *rb = f.t.find("rbFavorite");
+        QVERIFY(!rb->property("checked").toBool());
+        {
+            const FailingWrites full;
+            f.t.tap(rb);
+        }
+        QVERIFY(!rb->property("checked").toBool());
+        QVERIFY(!f.station->Favorite);
+        QCOMPARE(favouriteInCatalogue(f.t.storageDir(), kStation), 0);
+        QVERIFY2(f.t.app().saveNotice().startsWith(QStringLiteral("Could not save: ")),
+                 qPrintable(f.t.app().saveNotice()));
+        QQuickItem *notice = f.t.find("saveNotice");
+        QVERIFY(notice && notice->isVisible());
+        QTest::qWait(200);
+        f.t.grab("detail-save-failed");
+
+        // With room again the same flip is stored, and the notice goes when read.
+        f.t.tap(rb);
+        QVERIFY(rb->property("checked").toBool());
+        QCOMPARE(favouriteInCatalogue(f.t.storageDir(), kStation), 1);
+        f.t.tap(notice);
+        QVERIFY(f.t.app().saveNotice().isEmpty());
+    }
+
+    // Keys and a screen reader's actions go through the same save as a tap.
+    void everyWayOfFlippingTheSwitchIsStored()
+    {
+        Fixture f(answering(feedXml(kStation, kTwoDays)));
+        (void)DBHelper(f.t.storageDir()).updateTideStation(*f.station);
+        QVERIFY(openDetail(f.t, f.station));
+        QQuickItem *rb = f.t.find("rbFavorite");
+        rb->forceActiveFocus();
+        QTRY_VERIFY(rb->hasActiveFocus());
+        const auto stored = [&] { return favouriteInCatalogue(f.t.storageDir(), kStation); };
+
+        QTest::keyClick(f.t.window(), Qt::Key_Return);
+        QCOMPARE(stored(), 1);
+        QVERIFY(rb->property("checked").toBool());
+        QTest::keyClick(f.t.window(), Qt::Key_Space);
+        QCOMPARE(stored(), 0);
+        QVERIFY(!rb->property("checked").toBool());
+
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(rb);
+        QVERIFY(reader && reader->actionInterface());
+        reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(stored(), 1);
+        QVERIFY(rb->property("checked").toBool());
         QVERIFY(f.station->Favorite);
-        QVERIFY(f.t.find("rbFavorite")->property("checked").toBool());
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(stored(), 0);
+        QVERIFY(!rb->property("checked").toBool());
+        QVERIFY(!f.station->Favorite);
     }
 };
 

@@ -116,7 +116,7 @@ private slots:
                                 "kept, 1 no longer listed")
                      .arg(m_newCount));
         QCOMPARE(
-            Formatter::repairs({{}, {}, CatalogueUpgrade{6812, 2, 0}}),
+            Formatter::repairs({{}, {}, CatalogueUpgrade{6812, 2, 0}, {}, {}}),
             QStringLiteral("The station list was updated: 6812 stations, your 2 favourites kept"));
 
         // Told once; the next start finds the copy as shipped and does nothing.
