@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "skins/PaletteImageProvider.h"
 #include "skins/TintImageProvider.h"
 
 #include <QQmlEngine>
@@ -24,6 +25,7 @@ void prepareWebEngine()
 void setupEngine(QQmlEngine &engine)
 {
     engine.addImageProvider(QStringLiteral("tint"), new TintImageProvider);
+    engine.addImageProvider(QStringLiteral("palette"), new PaletteImageProvider);
 }
 
 QUrl mainQmlUrl()

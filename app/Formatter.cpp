@@ -1,5 +1,8 @@
 #include "Formatter.h"
 
+#include "Util.h"
+
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -31,6 +34,43 @@ QString Formatter::distance(int miles)
 {
     return miles == kNoDistance ? QStringLiteral("—")
                                 : QString::number(miles) + QStringLiteral(" mi");
+}
+
+QString Formatter::distance(int miles, double metres, double bearing, const QString &unit)
+{
+    if (miles == kNoDistance)
+        return distance(miles);
+    constexpr double kMetresPerNauticalMile = 1852, kMetresPerKilometre = 1000;
+    constexpr double kMetresPerMile = 1609.344;
+    if (std::isnan(metres)) // no convergence: the whole miles are as near as is known
+        metres = miles * kMetresPerMile;
+    const double per = unit == u"nm" ? kMetresPerNauticalMile : kMetresPerKilometre;
+    const QString shown = unit == u"nm" || unit == u"km"
+                              ? QStringLiteral("%1 %2").arg(std::lround(metres / per)).arg(unit)
+                              : distance(miles);
+    return std::isnan(bearing) ? shown : shown + u' ' + Formatter::bearing(bearing);
+}
+
+QString Formatter::distanceFrom(int miles, const QString &lat, const QString &lon, double userLat,
+                                double userLon, const QString &unit)
+{
+    const double stationLat = Util::parseDeg(lat), stationLon = Util::parseDeg(lon);
+    return distance(miles, Util::distVincenty(userLat, userLon, stationLat, stationLon),
+                    Util::initialBearing(userLat, userLon, stationLat, stationLon), unit);
+}
+
+QString Formatter::length(double metres, const QString &unit)
+{
+    const bool known = unit == u"nm" || unit == u"km";
+    const double value = metres / (unit == u"nm" ? 1852.0 : unit == u"km" ? 1000.0 : 1609.344);
+    return QString::number(value, 'f', value < 10 ? 1 : 0) + u' ' +
+           (known ? unit : QStringLiteral("mi"));
+}
+
+QString Formatter::bearing(double degrees)
+{
+    const long whole = std::lround(degrees) % 360;
+    return QStringLiteral("%1°").arg(whole, 3, 10, QLatin1Char('0'));
 }
 
 QString Formatter::position(int kind, double lat, double lon, bool lookingForFix,
@@ -70,6 +110,43 @@ QString Formatter::dateLabel(const QDate &date)
     return QLocale(QLocale::English).toString(date, QStringLiteral("ddd, MM/dd/yyyy"));
 }
 
+QString Formatter::moonPhase(const QString &phase, int litPercent)
+{
+    return QStringLiteral("%1, %2 % lit").arg(phase).arg(litPercent);
+}
+
+QString Formatter::moonPhaseDate(const QString &phase, const QDateTime &when, bool clock24)
+{
+    // To the nearest minute, as published tables give the phases.
+    const QDateTime minute = when.addSecs(30);
+    const QString time =
+        QLocale(QLocale::English)
+            .toString(minute.time(), clock24 ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP"));
+    return QStringLiteral("%1: %2, %3").arg(phase, dateLabel(minute.date()), time);
+}
+
+QString Formatter::datumName(const QString &datum)
+{
+    static const QHash<QString, QString> names{
+        {"MLLW", "Mean Lower Low Water"},   {"MSL", "Mean Sea Level"},
+        {"MHHW", "Mean Higher High Water"}, {"MHW", "Mean High Water"},
+        {"MLW", "Mean Low Water"},          {"MTL", "Mean Tide Level"}};
+    return names.value(datum, datum);
+}
+
+QString Formatter::heightsNote(bool current, const QString &units, const QString &datum,
+                               const QString &lacking)
+{
+    if (current)
+        return QStringLiteral("Speeds in knots, flood positive");
+    QString note = QStringLiteral("Heights in %1 above %2")
+                       .arg(units == u"m" ? QStringLiteral("metres") : QStringLiteral("feet"),
+                            datumName(datum));
+    if (!lacking.isEmpty())
+        note += QStringLiteral(" (%1 is not known here)").arg(lacking);
+    return note;
+}
+
 QString Formatter::serverDay(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -89,6 +166,12 @@ QString Formatter::placeStem(const QString &station)
     while (stem.endsWith(u'-'))
         stem.chop(1);
     return stem.isEmpty() ? QStringLiteral("tides") : stem;
+}
+
+QString Formatter::fileStem(const QString &station, const QDate &first, int days)
+{
+    const QString span = days == 7 ? QStringLiteral("week") : QStringLiteral("%1-days").arg(days);
+    return placeStem(station) + u'-' + serverDay(first) + u'-' + span;
 }
 
 QString Formatter::feedFault(FeedFault fault)

@@ -8,6 +8,27 @@ ApplicationWindow {
 
     title: "Marlune"
     color: Theme.background
+    // The controls' own colours (text fields, pop-ups, lists) follow the palette too.
+    palette {
+        window: Theme.background
+        windowText: Theme.ink
+        base: Theme.panel
+        alternateBase: Theme.stripe
+        text: Theme.ink
+        placeholderText: Theme.faint
+        button: Theme.cream
+        buttonText: Theme.ink
+        brightText: Theme.light
+        highlight: Theme.highlight
+        highlightedText: Theme.ink
+        light: Theme.cream
+        midlight: Theme.stripe
+        mid: Theme.divider
+        dark: Theme.panelBorder
+        shadow: Theme.night
+        toolTipBase: Theme.panel
+        toolTipText: Theme.ink
+    }
 
     readonly property alias stack: stack
 
@@ -123,7 +144,7 @@ ApplicationWindow {
             width: place.width
             height: place.height
             links.active: strip.placed
-            url: strip.address
+            url: Marlune.displayPrefs.page(strip.address, Theme.palette)
             onUrlChanged: strip.setViewPort()
             onLoadSucceeded: strip.loaded()
             onLoadStarted: address => strip.started(address)

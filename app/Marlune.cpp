@@ -1,8 +1,8 @@
 #include "Marlune.h"
 
+#include "Util.h"
 #include "platform/ScreenRects.h"
 #include "services/TideServer.h"
-#include "views/MoorvaleHomeViewController.h"
 
 #include <QDir>
 
@@ -15,8 +15,7 @@ Marlune::Marlune(Settings settings, AppServices &services, QObject *parent)
       m_bannerStrip(new BannerStrip(this)),
       m_locator(new Locator(
           m_settings.storageDir, [this](QObject *parent) { return createPositionSource(parent); },
-          [this](double lat, double lon) { setPosition(lat, lon); },
-          &MoorvaleHomeViewController::reduce, this))
+          [this](double lat, double lon) { setPosition(lat, lon); }, &Util::reduce, this))
 {
     Q_ASSERT_X(!s_instance, "Marlune", "there is exactly one application object");
     s_instance = this;

@@ -176,3 +176,25 @@ QString Util::getAppVersion() const
     }
     return {};
 }
+
+QString Util::format(double value, int digits, const QString &separator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    digits = std::abs(digits);
+    const double scale = std::pow(10.0, digits);
+    const double rounded = std::floor(value * scale + 0.5);
+    const double magnitude = std::fabs(rounded);
+    const QString sign = rounded < 0 ? QStringLiteral("-") : QString();
+    const QString whole = QString::number(std::floor(magnitude / scale), 'f', 0);
+    if (digits == 0)
+        return sign + whole;
+    const QString fraction = QString::number(std::fmod(magnitude, scale), 'f', 0)
+                                 .rightJustified(digits, QLatin1Char('0'));
+    return sign + whole + (separator.isEmpty() ? QStringLiteral(".") : separator) + fraction;
+}
+
+double Util::reduce(double value)
+{
+    return std::isnan(value) ? value : format(value, 3).toDouble();
+}

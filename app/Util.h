@@ -27,6 +27,13 @@ public:
     /** Whole statute miles between two positions given as text, or "10000". */
     [[nodiscard]] static QString getDistance(const QString &lat1, const QString &lon1,
                                              const QString &lat2, const QString &lon2);
+    /**
+     * @p value rounded to |@p digits| decimals, halves toward positive infinity, as
+     * text with its sign; @p separator replaces the point (empty: ".").
+     */
+    [[nodiscard]] static QString format(double value, int digits, const QString &separator = {});
+    /** @p value reduced to three decimals, through format(): the shared position's precision. */
+    [[nodiscard]] static double reduce(double value);
     /** Attaches a one-field sort to @p list, refreshes it and returns it. */
     static ObservableList *sortAC(ObservableList *list, const QString &field, const QString &order,
                                   bool numeric);

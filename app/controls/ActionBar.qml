@@ -39,6 +39,15 @@ Rectangle {
             visible: item !== null
             sourceComponent: bar.view ? bar.view.actionContent : null
         }
+        // Day, dusk, night: one tap to the next, on every view.
+        ActionBarButton {
+            objectName: "butPalette"
+            Layout.alignment: Qt.AlignVCenter
+            readonly property var names: ({ "day": qsTr("Day"), "dusk": qsTr("Dusk"), "night": qsTr("Night") })
+            text: "◐ " + names[Theme.palette]
+            Accessible.name: qsTr("Colours: %1").arg(names[Theme.palette])
+            onClicked: Marlune.displayPrefs.nextPalette()
+        }
     }
 
     Component {

@@ -26,7 +26,7 @@ Button {
         spacing: 6
         Image {
             visible: button.iconName !== ""
-            source: button.iconName !== "" ? "qrc:/assets/" + button.iconName : ""
+            source: button.iconName !== "" ? Theme.picture("assets/" + button.iconName) : ""
             width: 28; height: 28
             anchors.verticalCenter: parent.verticalCenter
         }

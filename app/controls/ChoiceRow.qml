@@ -53,7 +53,7 @@ ColumnLayout {
                 background: Rectangle {
                     radius: 10
                     color: parent.checked ? Theme.highlight : Theme.cream
-                    border.color: parent.checked ? Theme.chrome : Theme.panelBorder
+                    border.color: parent.checked ? Theme.accent : Theme.panelBorder
                     border.width: parent.checked ? 3 : 1
                 }
             }

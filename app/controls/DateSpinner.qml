@@ -60,7 +60,7 @@ Row {
             text: parent.sign
             font.pixelSize: Theme.textSpinnerArrow
             font.bold: true
-            color: Theme.chrome
+            color: Theme.accent
         }
     }
 

@@ -23,6 +23,10 @@ Popup {
 
     onOpened: exporter.prepare()
 
+    ReplaceDialog {
+        question: popup.exporter.replace
+    }
+
     ColumnLayout {
         objectName: "grpExport"
         anchors.fill: parent

@@ -16,7 +16,7 @@ Item {
         anchors.centerIn: parent
         width: 220
         height: 150
-        source: "qrc:/assets/roundedrect.png"
+        source: Theme.picture("assets/roundedrect.png")
         border { left: 28; top: 28; right: 28; bottom: 28 }
 
         Column {

@@ -435,19 +435,23 @@ class BoxGrid {
     }
 }
 
-// The scale in nautical miles (or tenths of one) above the metric one.
-const NauticalScale = L.Control.Scale.extend({
-    _addScales(options, className, container) {
-        this._nScale = L.DomUtil.create("div", className, container);
-        L.Control.Scale.prototype._addScales.call(this, options, className, container);
+// One scale, in the unit of the app's Distance setting, which the view writes on the root
+// as data-distance ("mi", "nm" or "km") and announces with a "marlune-distance" event.
+const METRES_PER = { mi: 1609.344, nm: METRES_PER_NAUTICAL_MILE, km: 1000 };
+const DistanceScale = L.Control.Scale.extend({
+    onAdd(map) {
+        const container = L.Control.Scale.prototype.onAdd.call(this, map);
+        window.addEventListener("marlune-distance", () => this._update());
+        return container;
     },
 
     _updateScales(maxMeters) {
-        const maxMiles = maxMeters / METRES_PER_NAUTICAL_MILE;
-        const miles = maxMiles >= 1 ? this._getRoundNum(maxMiles)
-                                    : this._getRoundNum(maxMiles * 10) / 10;
-        this._updateScale(this._nScale, miles + " nm", miles / maxMiles);
-        L.Control.Scale.prototype._updateScales.call(this, maxMeters);
+        const unit = METRES_PER[document.documentElement.dataset.distance]
+            ? document.documentElement.dataset.distance : "mi";
+        const max = maxMeters / METRES_PER[unit];
+        // Tenths of a unit when the scale is shorter than one.
+        const n = max >= 1 ? this._getRoundNum(max) : this._getRoundNum(max * 10) / 10;
+        this._updateScale(this._mScale, n + " " + unit, n / max);
     },
 });
 
@@ -524,7 +528,7 @@ function openMap(host, layer, view) {
     host.bundledBasemapChanged.connect(() => host.pageView(showBasemap));
     if (view.tiles)
         onlineLayer(view).addTo(map);
-    new NauticalScale({ imperial: false, maxWidth: 160 }).addTo(map);
+    new DistanceScale({ imperial: false, metric: true, maxWidth: 160 }).addTo(map);
 
     const graphics = new GraphicsCanvas((count, canvas) => {
         layer.reportLayout(canvas.layout());

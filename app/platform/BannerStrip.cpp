@@ -62,7 +62,8 @@ void BannerStrip::loaded()
 
 void BannerStrip::started(const QUrl &address)
 {
-    if (address == ownPage() && m_ownShown && !m_wanted.isEmpty())
+    // The view may add the palette to the address it loads.
+    if (address.adjusted(QUrl::RemoveQuery) == ownPage() && m_ownShown && !m_wanted.isEmpty())
         setAddress(m_wanted);
 }
 

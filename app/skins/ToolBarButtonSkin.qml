@@ -23,8 +23,10 @@ Item {
         objectName: "skinBorder"
         anchors.fill: parent
         border { left: 8; top: 8; right: 8; bottom: 8 }
-        source: skin.tint.source(skin.down ? "qrc:/Marlune/skins/TBButton_dn.svg"
-                                           : "qrc:/Marlune/skins/TBButton_up.svg",
-                                 Screen.devicePixelRatio)
+        // Read through transformColor, so that a new tint (another palette) draws again.
+        source: (skin.tint.transformColor,
+                 skin.tint.source(skin.down ? "qrc:/Marlune/skins/TBButton_dn.svg"
+                                            : "qrc:/Marlune/skins/TBButton_up.svg",
+                                  Screen.devicePixelRatio))
     }
 }

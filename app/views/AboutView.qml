@@ -34,7 +34,7 @@ BaseView {
         y: ctl.viewPort.y
         width: ctl.viewPort.width
         height: ctl.viewPort.height
-        url: ctl.address
+        url: Marlune.displayPrefs.page(ctl.address, Theme.palette, Marlune.displayPrefs.units, Marlune.displayPrefs.datum)
         onUrlChanged: ctl.setViewPort()
 
         Connections {

@@ -37,6 +37,8 @@ ConditionsNearby::ConditionsNearby(LiveWater *live, QNetworkAccessManager *netwo
     connect(&m_minute, &QTimer::timeout, this, &ConditionsNearby::refresh);
     // The station's facts (its id, its kind) and the units come with the now line.
     connect(m_now, &StationNow::changed, this, &ConditionsNearby::askWaterLevels);
+    // The buoy's distance follows the Distance setting.
+    connect(m_now, &StationNow::changed, this, &ConditionsNearby::describeBuoy);
 }
 
 void ConditionsNearby::start(const QString &station, double lat, double lon)
@@ -131,7 +133,8 @@ void ConditionsNearby::describeBuoy()
                 break;
             }
         m_buoyText = QStringLiteral("Buoy %1 %2, %3")
-                         .arg(m_buoyId, name, LiveWords::distance(m_buoyNm, m_buoyBearing));
+                         .arg(m_buoyId, name,
+                              LiveWords::distance(m_buoyNm, m_buoyBearing, m_now->distanceUnit()));
         if (m_observedAt.isValid())
             m_buoyText += QStringLiteral(" · ") + LiveWords::age(m_observedAt, StationNow::now());
     }

@@ -6,11 +6,13 @@
 #include "services/getmarlune/TideQuery.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 DetailExport::DetailExport(ExportWriter *writer, TideServer *server, SubjectSource subject,
                            QObject *parent)
-    : QObject(parent), m_writer(writer), m_server(server), m_subject(std::move(subject))
+    : QObject(parent), m_writer(writer), m_server(server), m_subject(std::move(subject)),
+      m_replace(new ReplaceQuestion(this))
 {
     connect(m_writer, &ExportWriter::finished, this,
             [this](bool, const QString &message) { setStatus(message); });
@@ -21,7 +23,10 @@ void DetailExport::setFormat(const QString &format)
     if (m_format == format || (format != u"csv" && format != u"ics"))
         return;
     m_format = format;
-    if (!m_pathChosen)
+    // A name the user wrote keeps its folder and stem; its extension follows the format.
+    if (m_pathChosen)
+        m_path = withExtension(m_path, m_format);
+    else
         prepare();
     emit changed();
 }
@@ -48,10 +53,18 @@ void DetailExport::setPath(const QString &path)
 QString DetailExport::fileName(const QString &station, const QDate &first, int days,
                                const QString &format)
 {
-    return QStringLiteral("%1-%2-%3d.%4")
-        .arg(Formatter::placeStem(station), Formatter::serverDay(first))
-        .arg(days)
-        .arg(format);
+    return Formatter::fileStem(station, first, days) + u'.' + format;
+}
+
+QString DetailExport::withExtension(const QString &path, const QString &format)
+{
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().toLower();
+    if (suffix == format)
+        return path;
+    if (suffix != u"csv" && suffix != u"ics")
+        return path + u'.' + format;
+    return path.left(path.size() - suffix.size()) + format;
 }
 
 void DetailExport::prepare()
@@ -75,13 +88,15 @@ void DetailExport::save()
         {QStringLiteral("enddate"), Formatter::serverDay(s.first.addDays(m_days - 1))}};
     items += s.display;
     const QString path = m_path, file = QStringLiteral("/export.") + m_format;
-    setStatus(tr("Saving…"));
-    m_server->whenReady(
-        this,
-        [this, items, path, file](const QUrl &server) {
-            m_writer->write(tideQuery(server, file, items), path);
-        },
-        [this](const QString &reason) { setStatus(tr("Not saved: %1").arg(reason)); });
+    m_replace->ask(path, [this, items, path, file] {
+        setStatus(tr("Saving…"));
+        m_server->whenReady(
+            this,
+            [this, items, path, file](const QUrl &server) {
+                m_writer->write(tideQuery(server, file, items), path);
+            },
+            [this](const QString &reason) { setStatus(tr("Not saved: %1").arg(reason)); });
+    });
 }
 
 void DetailExport::setStatus(const QString &status)

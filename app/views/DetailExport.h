@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReplaceQuestion.h"
 #include "services/getmarlune/TideQuery.h"
 
 #include <QDate>
@@ -25,6 +26,8 @@ class DetailExport : public QObject
     Q_PROPERTY(int days READ days WRITE setDays NOTIFY changed)
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
+    /** Asks before a save goes over a file that is there. */
+    Q_PROPERTY(ReplaceQuestion *replace READ replace CONSTANT)
 
 public:
     /** What to export: the station, the first day and the display options, asked at once. */
@@ -46,15 +49,19 @@ public:
     [[nodiscard]] QString path() const { return m_path; }
     void setPath(const QString &path);
     [[nodiscard]] QString status() const { return m_status; }
+    [[nodiscard]] ReplaceQuestion *replace() const { return m_replace; }
 
     /** The popup opened: a fresh file name for the current choice. */
     Q_INVOKABLE void prepare();
-    /** Fetches the export and writes it to path. */
+    /** Fetches the export and writes it to path, once the user agrees to replace a file there. */
     Q_INVOKABLE void save();
 
-    /** "San-Francisco-2026-12-23-31d.csv": the place, the first day, the span. */
+    /** "San-Francisco-2026-12-23-31-days.csv": the place, the first day, the span. */
     [[nodiscard]] static QString fileName(const QString &station, const QDate &first, int days,
                                           const QString &format);
+    /** @p path ending in ".csv" or ".ics" as @p format says; another extension is kept and added
+     * to. */
+    [[nodiscard]] static QString withExtension(const QString &path, const QString &format);
 
 signals:
     void changed();
@@ -69,5 +76,6 @@ private:
     int m_days = 31;
     QString m_path;
     QString m_status;
+    ReplaceQuestion *m_replace;
     bool m_pathChosen = false;
 };

@@ -1,5 +1,6 @@
 #include "views/LiveWords.h"
 
+#include "Formatter.h"
 #include "views/NowReport.h"
 
 #include <QStringList>
@@ -38,9 +39,9 @@ QString compass(double degrees)
     return QLatin1String(points[i]);
 }
 
-QString distance(double nm, double bearing)
+QString distance(double nm, double bearing, const QString &unit)
 {
-    return fixed(nm, nm < 10 ? 1 : 0) + QStringLiteral(" nm ") + compass(bearing);
+    return Formatter::length(nm * 1852, unit) + u' ' + compass(bearing);
 }
 
 QString observation(const BuoyObservation &o, bool metric)

@@ -20,8 +20,8 @@ namespace LiveWords {
 [[nodiscard]] QString age(const QDateTime &observed, const QDateTime &now);
 /** "WSW": the 16-point compass name of a bearing in degrees true. */
 [[nodiscard]] QString compass(double degrees);
-/** "17.7 nm WSW". */
-[[nodiscard]] QString distance(double nm, double bearing);
+/** "17.7 nm WSW": @p nm in the Distance setting's @p unit, and the compass point. */
+[[nodiscard]] QString distance(double nm, double bearing, const QString &unit);
 /** "No live observations: offline", "The buoy service did not answer", ... for @p service. */
 [[nodiscard]] QString failure(const LiveFailure &f, const QString &service);
 /** "near Sausalito, California". */

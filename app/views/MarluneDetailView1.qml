@@ -61,7 +61,7 @@ BaseView {
                             anchors.centerIn: parent
                             text: "★"
                             font.pixelSize: Theme.textNote
-                            color: rbFavorite.checked ? Theme.chrome : Theme.switchOff
+                            color: rbFavorite.checked ? Theme.accent : Theme.switchOff
                         }
                     }
                 }
@@ -152,24 +152,38 @@ BaseView {
                             id: imgMoon
                             objectName: "imgMoon"
                             anchors { fill: parent; margins: 12 }
-                            source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
+                            source: ctl.moon.picture !== "" ? Theme.picture(ctl.moon.picture) : ""
                             fillMode: Image.PreserveAspectFit
                             smooth: true
                             Accessible.role: Accessible.Graphic
-                            Accessible.name: ctl.moon.ageText
+                            Accessible.name: ctl.moon.ageText + (ctl.moon.phaseText !== "" ? ", " + ctl.moon.phaseText : "")
                         }
                     }
-                    Label {
-                        id: lblAge
-                        objectName: "lblAge"
+                    ColumnLayout {
                         Layout.row: dayGrid.rowOf(1)
                         Layout.column: dayGrid.textColumn
                         Layout.fillWidth: true
-                        text: ctl.moon.ageText
-                        font.pixelSize: Theme.textRow
-                        color: Theme.muted
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
+                        spacing: 2
+                        Label {
+                            id: lblAge
+                            objectName: "lblAge"
+                            Layout.fillWidth: true
+                            text: ctl.moon.ageText
+                            font.pixelSize: Theme.textRow
+                            color: Theme.muted
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        Label {
+                            objectName: "lblPhase"
+                            Layout.fillWidth: true
+                            visible: text !== ""
+                            text: ctl.moon.phaseText
+                            font.pixelSize: Theme.textSmall
+                            color: Theme.muted
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                        }
                     }
                     ActionBarButton {
                         objectName: "butDate"
@@ -229,7 +243,7 @@ BaseView {
                             objectName: "butMonth"
                             Layout.fillWidth: true
                             implicitHeight: 56
-                            text: qsTr("Month")
+                            text: qsTr("31 days")
                             onClicked: ctl.showTable(31)
                         }
                         ActionBarButton {
@@ -286,6 +300,7 @@ BaseView {
                     width: parent.width
                     visible: text !== ""
                     text: ctl.now ? ctl.now.datumNote : ""
+                    wrapMode: Text.WordWrap
                     font.pixelSize: Theme.textSmall
                     font.italic: true
                     color: Theme.muted

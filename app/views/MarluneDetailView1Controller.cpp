@@ -9,11 +9,11 @@
 #include "platform/ObservableList.h"
 #include "services/ExportWriter.h"
 #include "services/Locator.h"
+#include "services/MoonPhases.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/Getmarlune.h"
 #include "services/getmarlune/TideQuery.h"
 #include "views/DetailRows.h"
-#include "views/MoorvaleHomeViewController.h"
 
 #include <QLoggingCategory>
 
@@ -50,6 +50,8 @@ void MarluneDetailView1Controller::makeServices()
             loadPredictions();
     });
     m_now = new StationNow(app()->network(), app()->tideServer(), app()->displayPrefs(), this);
+    m_moon->attach(new MoonPhases(app()->network(), app()->tideServer(), this),
+                   app()->displayPrefs());
     m_conditions = new ConditionsNearby(app()->liveWater(), app()->network(), app()->tideServer(),
                                         m_now, this);
     m_exporter = new DetailExport(
@@ -277,8 +279,8 @@ bool MarluneDetailView1Controller::measuringFromHere() const
 {
     const TideStation *station = selectedStation();
     return station && app() && app()->locator()->handSet() &&
-           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lat)) == app()->lat() &&
-           MoorvaleHomeViewController::reduce(Util::parseDeg(station->Lon)) == app()->lon();
+           Util::reduce(Util::parseDeg(station->Lat)) == app()->lat() &&
+           Util::reduce(Util::parseDeg(station->Lon)) == app()->lon();
 }
 
 void MarluneDetailView1Controller::measureFromHere()

@@ -31,7 +31,7 @@ ListRow {
             visible: row.next
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
             width: 10
-            color: Theme.chrome
+            color: Theme.accent
         }
         Label {
             visible: row.next
@@ -39,7 +39,7 @@ ListRow {
             text: qsTr("next")
             font.pixelSize: Theme.textSmall
             font.bold: true
-            color: Theme.chrome
+            color: Theme.accent
         }
         Image {
             id: imgIcon
@@ -47,7 +47,7 @@ ListRow {
             anchors { left: parent.left; leftMargin: row.inset; verticalCenter: parent.verticalCenter }
             width: row.small ? 36 : 48
             height: width
-            source: "qrc:/assets/" + (row.record?.MenuIcon ?? "blank.png")
+            source: Theme.picture("assets/" + (row.record?.MenuIcon ?? "blank.png"))
         }
         Label {
             id: lblObservation

@@ -39,7 +39,7 @@ BaseView {
         height: ctl.viewPort.height
         // A page that failed is never shown: the words below say what happened.
         visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
-        url: ctl.address
+        url: Marlune.displayPrefs.page(ctl.address, Theme.palette)
         backgroundColor: Theme.panel
         onUrlChanged: ctl.setViewPort()
         onLoadingChanged: (info) => {

@@ -20,9 +20,20 @@ BaseView {
 
     navigationContent: Component { BackButton {} }
 
-    ColumnLayout {
-        anchors { top: parent.top; bottom: bottomNav.top; horizontalCenter: parent.horizontalCenter
+    // A short screen scrolls the moon and its phases rather than cutting them.
+    Flickable {
+        id: moonFlick
+        anchors { top: parent.top; bottom: bottomNav.top; left: parent.left; right: parent.right
                   topMargin: 24; bottomMargin: 12 }
+        contentWidth: width
+        contentHeight: moonColumn.implicitHeight
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+    ColumnLayout {
+        id: moonColumn
+        width: moonFlick.width
         spacing: Theme.spacingLarge
 
         Label {
@@ -32,19 +43,21 @@ BaseView {
             text: ctl.moon.dateText
             font.pixelSize: Theme.textMoonDate
             font.bold: true
-            color: Theme.cream
+            color: Theme.moonText
         }
         Image {
             id: imgMoon
             objectName: "imgMoon"
             Layout.alignment: Qt.AlignHCenter
-            Layout.fillHeight: true
-            Layout.preferredWidth: height
             // The pictures are drawn for 300 units (and 2 and 3 times that for dense screens).
-            Layout.maximumHeight: 300
+            // The texts keep their room; the moon takes what is left, down to 120.
+            Layout.preferredHeight: Math.max(120, Math.min(300, moonFlick.height - lblDate.implicitHeight
+                                                            - lblAge.implicitHeight - lblPhase.implicitHeight
+                                                            - nextPhases.implicitHeight - 4 * moonColumn.spacing))
+            Layout.preferredWidth: Layout.preferredHeight
             Accessible.role: Accessible.Graphic
-            Accessible.name: ctl.moon.ageText
-            source: ctl.moon.picture !== "" ? "qrc:/" + ctl.moon.picture : ""
+            Accessible.name: ctl.moon.ageText + (ctl.moon.phaseText !== "" ? ", " + ctl.moon.phaseText : "")
+            source: ctl.moon.picture !== "" ? Theme.picture(ctl.moon.picture) : ""
             fillMode: Image.PreserveAspectFit
             smooth: true
         }
@@ -56,6 +69,32 @@ BaseView {
             font.pixelSize: Theme.textLarge
             color: Theme.moonAge
         }
+        Label {
+            id: lblPhase
+            objectName: "lblPhase"
+            Layout.alignment: Qt.AlignHCenter
+            visible: text !== ""
+            text: ctl.moon.phaseText
+            font.pixelSize: Theme.textBody
+            font.bold: true
+            color: Theme.moonAge
+        }
+        Column {
+            id: nextPhases
+            objectName: "lstNextPhases"
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 4
+            Repeater {
+                model: ctl.moon.nextPhases
+                delegate: Label {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: Theme.textSmall
+                    color: Theme.moonAge
+                }
+            }
+        }
+    }
     }
 
     Rectangle {
@@ -86,6 +125,6 @@ BaseView {
     DatePopup {
         choice: ctl.dateChoice
         panelColor: Theme.nightPanel
-        textColor: Theme.cream
+        textColor: Theme.moonText
     }
 }

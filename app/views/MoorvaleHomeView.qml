@@ -69,7 +69,7 @@ BaseView {
                     background: Rectangle {
                         radius: 12
                         color: Theme.panel
-                        border.color: txtSearch.activeFocus ? Theme.chrome : Theme.panelBorder
+                        border.color: txtSearch.activeFocus ? Theme.accent : Theme.panelBorder
                         border.width: 2
                     }
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Util.h"
 #include "comps/UserPrefs.h"
 #include "platform/ReachabilityMonitor.h"
 #include "views/NearPlace.h"
@@ -69,13 +70,11 @@ public:
     /** Loads @p address into the banner strip, which the first call makes. */
     void loadURL(const QString &address);
 
-    /**
-     * @p value rounded to |@p digits| decimals, halves toward positive infinity, as
-     * text with its sign; @p separator replaces the point (empty: ".").
-     */
-    [[nodiscard]] static QString format(double value, int digits, const QString &separator = {});
-    /** @p value reduced to three decimals, through format(). */
-    [[nodiscard]] static double reduce(double value);
+    /** The view's rounding of a position, which Util holds beside the other coordinate helpers. */
+    [[nodiscard]] static QString format(double value, int digits, const QString &separator = {})
+    {
+        return Util::format(value, digits, separator);
+    }
 
     /** The preferences as read or defaulted by the latest activation. */
     QList<UserPrefs> Prefs;

@@ -19,7 +19,7 @@ ListRow {
             objectName: "imgIcon"
             anchors { left: parent.left; leftMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             width: 64; height: 64
-            source: "qrc:/assets/" + row.record.MenuIcon
+            source: Theme.picture("assets/" + row.record.MenuIcon)
         }
         Label {
             id: menuText
@@ -34,7 +34,7 @@ ListRow {
             anchors { right: parent.right; rightMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             text: "›"
             font.pixelSize: Theme.textMenuChevron
-            color: Theme.chrome
+            color: Theme.accent
         }
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Marlune
 
-// Units, datum and clock, for every view that shows heights and times.
+// Units, datum, clock, distance and colours, for every view.
 BaseView {
     id: view
 
@@ -61,6 +61,27 @@ BaseView {
                 labels: [qsTr("12-hour (2:53 PM)"), qsTr("24-hour (14:53)")]
                 selected: ctl.prefs.clock
                 onChosen: value => ctl.prefs.clock = value
+            }
+            ChoiceRow {
+                objectName: "distance"
+                Layout.fillWidth: true
+                caption: qsTr("Distance")
+                values: ctl.prefs.distanceChoices
+                labels: [qsTr("Statute miles (mi)"), qsTr("Nautical miles (nm)"), qsTr("Kilometres (km)")]
+                selected: ctl.prefs.distance
+                note: qsTr("Lists show the distance and the true bearing from you: 12 nm 285°.")
+                onChosen: value => ctl.prefs.distance = value
+            }
+            ChoiceRow {
+                objectName: "palette"
+                Layout.fillWidth: true
+                caption: qsTr("Colours")
+                values: ctl.prefs.paletteChoices
+                labels: [qsTr("Day"), qsTr("Dusk"), qsTr("Night")]
+                selected: ctl.prefs.palette
+                note: qsTr("Dusk and Night draw on black; Night is dim red, to keep your eyes used to the dark. "
+                           + "The ◐ button in the action bar steps through them.")
+                onChosen: value => ctl.prefs.palette = value
             }
         }
     }

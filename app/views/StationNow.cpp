@@ -1,5 +1,6 @@
 #include "views/StationNow.h"
 
+#include "Formatter.h"
 #include "services/DisplayPrefs.h"
 #include "services/TideServer.h"
 #include "services/getmarlune/TideQuery.h"
@@ -74,8 +75,17 @@ QString StationNow::datum() const
 
 QString StationNow::datumNote() const
 {
-    return m_datumLacking ? tr("%1 is not known here: heights above MLLW").arg(m_prefs->datum())
-                          : QString();
+    // Until the station answers, the unit the choice asks for; then the one it gives.
+    const QString units = m_report                        ? m_report->units
+                          : m_prefs->units() == u"metric" ? QStringLiteral("m")
+                                                          : QStringLiteral("ft");
+    return Formatter::heightsNote(m_report && m_report->current, units, datum(),
+                                  m_datumLacking ? m_prefs->datum() : QString());
+}
+
+QString StationNow::distanceUnit() const
+{
+    return m_prefs->distance();
 }
 
 QueryItems StationNow::displayItems() const

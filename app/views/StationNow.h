@@ -56,6 +56,8 @@ public:
     [[nodiscard]] QVariantList facts() const;
     [[nodiscard]] QString datum() const;
     [[nodiscard]] QString datumNote() const;
+    /** The Distance setting's unit, "mi", "nm" or "km", for what is measured from here. */
+    [[nodiscard]] QString distanceUnit() const;
     /** The text of the station's fact @p label ("Station ID"); empty when not known. */
     [[nodiscard]] QString fact(const QString &label) const;
     /** The next event after now, if known. */

@@ -11,6 +11,7 @@ ListRow {
     required property string stateName
     required property string kindIcon
     required property int distance
+    required property QtObject record
 
     striped: index % 2 === 1
     implicitHeight: 68
@@ -21,12 +22,13 @@ ListRow {
             anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
             width: 40; height: 40
             sourceSize: Qt.size(80, 80)
-            source: "qrc:/assets/" + row.kindIcon
+            source: Theme.picture("assets/" + row.kindIcon)
         }
         Label {
             id: lblDistance
             anchors { right: parent.right; rightMargin: 18; verticalCenter: parent.verticalCenter }
-            text: Formatter.distance(row.distance)
+            text: Formatter.distanceFrom(row.distance, row.record.Lat, row.record.Lon, Marlune._lat, Marlune._long,
+                                         Marlune.displayPrefs.distance)
             font.pixelSize: Theme.textSmall
             color: Theme.muted
         }

@@ -46,8 +46,24 @@ BaseView {
         webChannel: channel
         backgroundColor: Theme.sea
         // The chart's colours are the app's: the page takes them from its address.
-        url: "qrc:/map/map.html?land=" + encodeURIComponent(Theme.land) + "&sea="
-             + encodeURIComponent(Theme.sea) + "&shore=" + encodeURIComponent(Theme.shore)
+        // The day chart's: dusk and night are drawn from it by the page's own filter.
+        url: "qrc:/map/map.html?land=" + encodeURIComponent(Theme.dayColours.land) + "&sea="
+             + encodeURIComponent(Theme.dayColours.sea) + "&shore=" + encodeURIComponent(Theme.dayColours.shore)
+
+        // The palette and the scale's unit, on the page's root.
+        function showChoices() {
+            runJavaScript("document.documentElement.className = '" + Theme.pictureTint + "';"
+                          + "document.documentElement.dataset.distance = '" + Marlune.displayPrefs.distance + "';"
+                          + "window.dispatchEvent(new Event('marlune-distance'))")
+        }
+        onLoadingChanged: function (info) {
+            if (info.status === WebEngineView.LoadSucceededStatus)
+                showChoices()
+        }
+        Connections {
+            target: Marlune.displayPrefs
+            function onChanged() { myMap.showChoices() }
+        }
 
         // A long press belongs to the map (it sets the position), not to a menu.
         onContextMenuRequested: function (request) { request.accepted = true }
@@ -93,7 +109,7 @@ BaseView {
                 contentItem: Row {
                     spacing: 12
                     Image {
-                        source: "qrc:/assets/" + modelData.icon
+                        source: Theme.picture("assets/" + modelData.icon)
                         sourceSize: Qt.size(36, 36)
                         anchors.verticalCenter: parent.verticalCenter
                     }

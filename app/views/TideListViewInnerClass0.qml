@@ -20,7 +20,7 @@ ListRow {
             anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
             width: 52; height: 52
             asynchronous: true
-            source: row.record && row.record.MenuIcon ? "qrc:/assets/" + row.record.MenuIcon : ""
+            source: row.record && row.record.MenuIcon ? Theme.picture("assets/" + row.record.MenuIcon) : ""
         }
         Label {
             objectName: "lblDescription"
@@ -37,19 +37,21 @@ ListRow {
             id: lblDistance
             objectName: "lblDistance"
             anchors { right: chevron.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
-            width: 120
+            width: Math.max(120, implicitWidth)
             horizontalAlignment: Text.AlignRight
-            text: Formatter.distance(row.record ? row.record.Distance : Formatter.noDistance)
+            text: !row.record ? Formatter.distance(Formatter.noDistance)
+                              : Formatter.distanceFrom(row.record.Distance, row.record.Lat, row.record.Lon,
+                                                       Marlune._lat, Marlune._long, Marlune.displayPrefs.distance)
             font.pixelSize: Theme.textBody
             font.bold: true
-            color: Theme.chrome
+            color: Theme.accent
         }
         Label {
             id: chevron
             anchors { right: parent.right; rightMargin: 22; verticalCenter: parent.verticalCenter }
             text: "›"
             font.pixelSize: Theme.textChevron
-            color: Theme.chrome
+            color: Theme.accent
         }
     }
 }

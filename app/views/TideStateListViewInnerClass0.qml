@@ -26,7 +26,7 @@ ListRow {
             anchors { right: parent.right; rightMargin: Theme.rowInset; verticalCenter: parent.verticalCenter }
             text: "›"
             font.pixelSize: Theme.textChevron
-            color: Theme.chrome
+            color: Theme.accent
         }
     }
 }

@@ -49,14 +49,14 @@ BaseView {
             }
             ActionBarButton {
                 objectName: "butPaper"
-                text: ctl.a4 ? "A4" : qsTr("Letter")
+                // The size it prints on; a tap takes the other.
+                text: ctl.a4 ? qsTr("Paper: A4") : qsTr("Paper: Letter")
                 onClicked: ctl.a4 = !ctl.a4
             }
             ActionBarButton {
                 objectName: "butPrint"
                 text: qsTr("Save PDF")
-                onClicked: wv.printToPdf(SaveLocation.prepared(ctl.pdfPath), ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter,
-                                         WebEngineView.Portrait)
+                onClicked: ctl.print()
             }
         }
     }
@@ -71,8 +71,8 @@ BaseView {
         height: ctl.viewPort.height
         // A page that failed is never shown: the words below say what happened.
         visible: ctl.onScreen && ctl.load.phase !== LoadState.Failure
-        url: ctl.pageAddress
-        backgroundColor: "white"
+        url: Marlune.displayPrefs.page(ctl.pageAddress, Theme.palette)
+        backgroundColor: Theme.panel
         onUrlChanged: ctl.setViewPort()
         onLoadingChanged: (info) => {
             if (info.status === WebEngineView.LoadSucceededStatus)
@@ -85,6 +85,17 @@ BaseView {
     }
 
     Component.onCompleted: ctl.init()
+
+    Connections {
+        target: ctl
+        function onPrintRequested(path) {
+            wv.printToPdf(path, ctl.a4 ? WebEngineView.A4 : WebEngineView.Letter, WebEngineView.Portrait)
+        }
+    }
+
+    ReplaceDialog {
+        question: ctl.replace
+    }
 
     Rectangle {
         anchors { fill: parent; margins: Theme.margin }

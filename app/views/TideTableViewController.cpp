@@ -1,13 +1,15 @@
 #include "views/TideTableViewController.h"
 
 #include "Formatter.h"
+#include "platform/SaveLocation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrlQuery>
 
 TideTableViewController::TideTableViewController(QObject *parent)
-    : MarluneGraphViewController(parent)
+    : MarluneGraphViewController(parent), m_replace(new ReplaceQuestion(this))
 {
     connect(this, &MarluneGraphViewController::argumentChanged, this, [this] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -45,8 +47,20 @@ QUrl TideTableViewController::withPaper(const QUrl &table, bool a4)
 QString TideTableViewController::defaultFileName(const QUrl &table)
 {
     const QUrlQuery q(table);
-    return Formatter::placeStem(q.queryItemValue(QStringLiteral("st"), QUrl::FullyDecoded)) + u'-' +
-           q.queryItemValue(QStringLiteral("startdate")) + QStringLiteral(".pdf");
+    const QDate first =
+        QDate::fromString(q.queryItemValue(QStringLiteral("startdate")), Qt::ISODate);
+    const QDate last = QDate::fromString(q.queryItemValue(QStringLiteral("enddate")), Qt::ISODate);
+    return Formatter::fileStem(q.queryItemValue(QStringLiteral("st"), QUrl::FullyDecoded), first,
+                               int(first.daysTo(last)) + 1) +
+           QStringLiteral(".pdf");
+}
+
+void TideTableViewController::print()
+{
+    QString path = m_pdfPath;
+    if (QFileInfo(path).suffix().compare(u"pdf", Qt::CaseInsensitive) != 0)
+        setPdfPath(path += QStringLiteral(".pdf"));
+    m_replace->ask(path, [this, path] { emit printRequested(SaveLocation::prepared(path)); });
 }
 
 void TideTableViewController::pdfPrinted(const QString &path, bool ok)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReplaceQuestion.h"
 #include "views/MarluneGraphViewController.h"
 
 #include <QQmlEngine>
@@ -18,6 +19,8 @@ class TideTableViewController : public MarluneGraphViewController
     /** The table's address with its paper. */
     Q_PROPERTY(QUrl pageAddress READ pageAddress NOTIFY a4Changed)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    /** Asks before the PDF goes over a file that is there. */
+    Q_PROPERTY(ReplaceQuestion *replace READ replace CONSTANT)
 
 public:
     explicit TideTableViewController(QObject *parent = nullptr);
@@ -27,6 +30,7 @@ public:
     [[nodiscard]] bool a4() const { return m_a4; }
     void setA4(bool a4);
     [[nodiscard]] QString status() const { return m_status; }
+    [[nodiscard]] ReplaceQuestion *replace() const { return m_replace; }
     [[nodiscard]] QUrl pageAddress() const
     {
         return address().isEmpty() ? QUrl() : withPaper(address(), m_a4);
@@ -34,9 +38,14 @@ public:
 
     /** The table's address with its paper. */
     [[nodiscard]] static QUrl withPaper(const QUrl &table, bool a4);
-    /** "San-Francisco-2026-12.pdf" from the table's station and first day. */
+    /** "San-Francisco-2026-12-25-week.pdf" from the table's station, first day and span. */
     [[nodiscard]] static QString defaultFileName(const QUrl &table);
 
+    /**
+     * "Save PDF": the path gets its ".pdf", and printRequested goes out once a file there
+     * may be replaced.
+     */
+    Q_INVOKABLE void print();
     /** The web view finished printing. */
     Q_INVOKABLE void pdfPrinted(const QString &path, bool ok);
 
@@ -44,6 +53,8 @@ signals:
     void pdfPathChanged();
     void a4Changed();
     void statusChanged();
+    /** The web view is to print the table to @p path, whose folder is there. */
+    void printRequested(const QString &path);
 
 private:
     void setStatus(const QString &status);
@@ -51,4 +62,5 @@ private:
     QString m_pdfPath;
     bool m_a4 = false;
     QString m_status;
+    ReplaceQuestion *m_replace;
 };

@@ -387,7 +387,7 @@ std::string graphPage(const Harmonics &h, const Forecast &f, sys_seconds now)
         "Harmonic constants: NOAA (public domain), from the Neaps tide database (MIT) and the "
         "xtide-data harmonics file. Some station names use place names from GeoNames (CC BY 4.0) "
         "and OpenStreetMap contributors (ODbL).</footer>\n" +
-        factsList(h, *f.station) + "</body></html>\n";
+        factsList(h, *f.station, f.display.datum) + "</body></html>\n";
     return out;
 }
 

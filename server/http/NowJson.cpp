@@ -80,7 +80,7 @@ std::string nowJson(const Harmonics &h, const PredictionQuery &q, sys_seconds no
     o.array("next", next);
 
     JsonArray facts;
-    for (const auto &[label, text] : stationFacts(h, s)) {
+    for (const auto &[label, text] : stationFacts(h, s, d.datum)) {
         JsonObject f;
         f.text("label", label);
         f.text("text", text);

@@ -283,4 +283,13 @@ std::variant<PredictionQuery, QueryError> parsePredictionQuery(std::string_view 
     return stationAndDisplay(p, h, q);
 }
 
+std::variant<std::optional<std::chrono::sys_seconds>, QueryError>
+parseMomentQuery(std::string_view rawQuery, const Harmonics &h)
+{
+    auto split = splitQuery(rawQuery);
+    if (auto *e = std::get_if<QueryError>(&split))
+        return *e;
+    return optionalInstant(std::get<Params>(split), h);
+}
+
 } // namespace marlune::tide

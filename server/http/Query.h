@@ -54,6 +54,9 @@ parsePredictionQuery(std::string_view rawQuery, const Harmonics &h, int maxDays 
 [[nodiscard]] std::variant<PredictionQuery, QueryError> parseStationQuery(std::string_view rawQuery,
                                                                           const Harmonics &h);
 
+/** The optional moment `at` alone (YYYY-MM-DDTHH:MM:SSZ), for answers about the sky. */
+[[nodiscard]] std::variant<std::optional<std::chrono::sys_seconds>, QueryError>
+parseMomentQuery(std::string_view rawQuery, const Harmonics &h);
 /** Every station in a box at one moment. */
 struct SnapshotQuery
 {

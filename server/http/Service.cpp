@@ -5,7 +5,9 @@
 #include "http/ExportIcs.h"
 #include "http/FeedXml.h"
 #include "http/GraphPage.h"
+#include "http/MoonJson.h"
 #include "http/NowJson.h"
+#include "http/PagePalette.h"
 #include "http/PlaceJson.h"
 #include "http/Query.h"
 #include "http/Snapshot.h"
@@ -89,14 +91,22 @@ Response Service::handle(const Request &r) const
 
     if (path == "/health")
         return text(200, "ok", "no-store");
-    if (path == "/banner")
-        return page("text/html; charset=utf-8", bannerPage(), staticCache);
+    if (path == "/banner") {
+        const auto palette = parsePagePalette(query);
+        if (const auto *e = std::get_if<QueryError>(&palette))
+            return error(e->status, e->message);
+        return page("text/html; charset=utf-8",
+                    inPagePalette(bannerPage(), std::get<PagePalette>(palette), Ground::Dark),
+                    staticCache);
+    }
     if (path == "/getmarlune.php")
         return predictions(query);
     if (path == "/gettidegraph.php")
         return graph(query);
     if (path == "/api/v1/now")
         return now(query);
+    if (path == "/api/v1/moon")
+        return moon(query);
     if (path == "/api/v1/snapshot")
         return snapshot(query);
     if (path == "/api/v1/place")
@@ -126,8 +136,13 @@ Response Service::graph(std::string_view query) const
     const auto parsed = parsePredictionQuery(query, h_);
     if (const auto *e = std::get_if<QueryError>(&parsed))
         return error(e->status, e->message);
+    const auto palette = parsePagePalette(query);
+    if (const auto *e = std::get_if<QueryError>(&palette))
+        return error(e->status, e->message);
     const Forecast f = makeForecast(h_, std::get<PredictionQuery>(parsed));
-    return page("text/html; charset=utf-8", graphPage(h_, f, now_()), graphCache);
+    return page("text/html; charset=utf-8",
+                inPagePalette(graphPage(h_, f, now_()), std::get<PagePalette>(palette)),
+                graphCache);
 }
 
 Response Service::now(std::string_view query) const
@@ -137,6 +152,17 @@ Response Service::now(std::string_view query) const
         return error(e->status, e->message);
     const auto &q = std::get<PredictionQuery>(parsed);
     return page("application/json; charset=utf-8", nowJson(h_, q, q.at.value_or(now_())), nowCache);
+}
+
+Response Service::moon(std::string_view query) const
+{
+    const auto parsed = parseMomentQuery(query, h_);
+    if (const auto *e = std::get_if<QueryError>(&parsed))
+        return error(e->status, e->message);
+    const auto at = std::get<std::optional<std::chrono::sys_seconds>>(parsed);
+    // Asked for a moment it never changes; "now" moves on.
+    return page("application/json; charset=utf-8", moonJson(at.value_or(now_())),
+                at ? feedCache : nowCache);
 }
 
 Response Service::snapshot(std::string_view query) const
@@ -162,10 +188,15 @@ Response Service::table(std::string_view query) const
     const auto parsed = parsePredictionQuery(query, h_);
     if (const auto *e = std::get_if<QueryError>(&parsed))
         return error(e->status, e->message);
+    const auto palette = parsePagePalette(query);
+    if (const auto *e = std::get_if<QueryError>(&palette))
+        return error(e->status, e->message);
     const Forecast f = makeForecast(h_, std::get<PredictionQuery>(parsed));
     return page(
         "text/html; charset=utf-8",
-        tablePage(h_, f, paper != p.end() && paper->second == "a4" ? Paper::A4 : Paper::Letter),
+        inPagePalette(
+            tablePage(h_, f, paper != p.end() && paper->second == "a4" ? Paper::A4 : Paper::Letter),
+            std::get<PagePalette>(palette)),
         feedCache);
 }
 

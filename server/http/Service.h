@@ -31,6 +31,7 @@ private:
     [[nodiscard]] Response predictions(std::string_view query) const;
     [[nodiscard]] Response graph(std::string_view query) const;
     [[nodiscard]] Response now(std::string_view query) const;
+    [[nodiscard]] Response moon(std::string_view query) const;
     [[nodiscard]] Response snapshot(std::string_view query) const;
     [[nodiscard]] Response table(std::string_view query) const;
     [[nodiscard]] Response exportCsvFile(std::string_view query) const;

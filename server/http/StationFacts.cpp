@@ -71,7 +71,8 @@ std::vector<std::pair<std::string, std::string>> stationCredits(const Station &s
     return f;
 }
 
-std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h, const Station &s)
+std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h, const Station &s,
+                                                               std::string_view shownDatum)
 {
     const Station *ref = s.type == StationType::Subordinate
                              ? &h.stations[static_cast<std::size_t>(s.reference)]
@@ -103,8 +104,12 @@ std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h
         f.emplace_back("Ebb direction",
                        std::to_string(std::lround(*set.ebbDirection)) + "\u00b0 true");
     const std::string &datum = !s.datum.empty() || !ref ? s.datum : ref->datum;
+    // The harmonics' own datum, and beside it the one the heights shown are on.
     if (!s.isCurrent() && !datum.empty())
-        f.emplace_back("Datum", datum);
+        f.emplace_back("Chart datum", datum);
+    if (!s.isCurrent())
+        f.emplace_back("Heights above", std::string(datumFullName(shownDatum)) + " (" +
+                                            std::string(shownDatum) + ")");
     if (!s.isCurrent())
         f.emplace_back("Datums available", joined(stationDatums(s)));
     f.emplace_back("Time zone", s.timeZone);
@@ -115,10 +120,10 @@ std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h
     return f;
 }
 
-std::string factsList(const Harmonics &h, const Station &s)
+std::string factsList(const Harmonics &h, const Station &s, std::string_view shownDatum)
 {
     std::string out = "<dl class=\"facts\">";
-    for (const auto &[label, text] : stationFacts(h, s))
+    for (const auto &[label, text] : stationFacts(h, s, shownDatum))
         out += "<div><dt>" + escapeMarkup(label) + "</dt><dd>" + escapeMarkup(text) + "</dd></div>";
     return out + "</dl>\n";
 }

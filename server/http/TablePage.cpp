@@ -56,7 +56,8 @@ std::string header(const Harmonics &h, const Forecast &f)
     std::string out = "<header><h1>" + escapeMarkup(s.name) + "</h1><p>" +
                       (s.isCurrent() ? "Tidal current predictions" : "Tide predictions") +
                       " &middot; " + first + " to " + last + " &middot; " + units +
-                      " &middot; times " + escapeMarkup(f.clock.name()) + "</p>" + factsList(h, s);
+                      " &middot; times " + escapeMarkup(f.clock.name()) + "</p>" +
+                      factsList(h, s, f.display.datum);
     return out + "</header>\n";
 }
 

@@ -26,6 +26,180 @@ private slots:
         QCOMPARE(Formatter::distance(miles), text);
     }
 
+    // From Miami (25.79, -80.22); the metres are the geodesy's worked examples, the bearings
+    // worked by hand from the stations' offsets in the local north and east.
+    void distanceFrom_data()
+    {
+        QTest::addColumn<int>("miles");
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("lon");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("north, miles") << 7 << "25.9"
+                                      << "-80.22"
+                                      << "mi"
+                                      << "7 mi 000°";
+        QTest::newRow("north, nautical") << 7 << "25.9"
+                                         << "-80.22"
+                                         << "nm"
+                                         << "7 nm 000°"; // 12186.42 m
+        QTest::newRow("north, km") << 7 << "25.9"
+                                   << "-80.22"
+                                   << "km"
+                                   << "12 km 000°";
+        QTest::newRow("a degree north, nm") << 68 << "26.79"
+                                            << "-80.22"
+                                            << "nm"
+                                            << "60 nm 000°"; // 110792.47 m
+        QTest::newRow("a degree north, km") << 68 << "26.79"
+                                            << "-80.22"
+                                            << "km"
+                                            << "111 km 000°";
+        QTest::newRow("south-east") << 1 << "25.7743"
+                                    << "-80.1937"
+                                    << "nm"
+                                    << "2 nm 124°"; // 3159.73 m
+        QTest::newRow("San Francisco, nm") << 2595 << "37.8063"
+                                           << "-122.4659"
+                                           << "nm"
+                                           << "2255 nm 299°"; // 4176677.22 m
+        QTest::newRow("San Francisco, km") << 2595 << "37.8063"
+                                           << "-122.4659"
+                                           << "km"
+                                           << "4177 km 299°";
+        QTest::newRow("due south") << 54 << "25"
+                                   << "-80.22"
+                                   << "mi"
+                                   << "54 mi 180°";
+        QTest::newRow("west") << 48 << "25.79"
+                              << "-81"
+                              << "mi"
+                              << "48 mi 270°";
+        QTest::newRow("no measured distance") << 10000 << "25.9"
+                                              << "-80.22"
+                                              << "nm"
+                                              << "—";
+        QTest::newRow("unknown unit reads as miles") << 7 << "25.9"
+                                                     << "-80.22"
+                                                     << "fathoms"
+                                                     << "7 mi 000°";
+    }
+    void distanceFrom()
+    {
+        QFETCH(int, miles);
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
+        QFETCH(QString, unit);
+        QFETCH(QString, text);
+        QCOMPARE(Formatter::distanceFrom(miles, lat, lon, 25.79, -80.22, unit), text);
+    }
+
+    void distanceWithoutAPositionHasNoBearing()
+    {
+        QCOMPARE(Formatter::distanceFrom(7, "25.9", "-80.22", std::nan(""), std::nan(""), "mi"),
+                 QStringLiteral("7 mi"));
+        QCOMPARE(Formatter::bearing(359.6), QStringLiteral("000°"));
+        QCOMPARE(Formatter::bearing(5.2), QStringLiteral("005°"));
+    }
+
+    void moonTexts()
+    {
+        QCOMPARE(Formatter::moonPhase(QStringLiteral("Waning gibbous"), 96),
+                 QStringLiteral("Waning gibbous, 96 % lit"));
+        // Half a minute and more goes up to the next minute, across midnight too.
+        const QDateTime quarter(QDate(2026, 12, 17), QTime(5, 42, 30));
+        QCOMPARE(Formatter::moonPhaseDate("First quarter", quarter, false),
+                 QStringLiteral("First quarter: Thu, 12/17/2026, 5:43 AM"));
+        QCOMPARE(Formatter::moonPhaseDate("Full moon",
+                                          QDateTime(QDate(2026, 12, 23), QTime(23, 59, 31)), true),
+                 QStringLiteral("Full moon: Thu, 12/24/2026, 00:00"));
+        QCOMPARE(Formatter::moonPhaseDate("New moon",
+                                          QDateTime(QDate(2026, 12, 9), QTime(0, 52, 29)), false),
+                 QStringLiteral("New moon: Wed, 12/09/2026, 12:52 AM"));
+    }
+
+    void heightsNote_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<QString>("lacking");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("metres on MSL") << false << "m"
+                                       << "MSL"
+                                       << ""
+                                       << "Heights in metres above Mean Sea Level";
+        QTest::newRow("feet on MLLW") << false << "ft"
+                                      << "MLLW"
+                                      << ""
+                                      << "Heights in feet above Mean Lower Low Water";
+        QTest::newRow("MHHW lacking")
+            << false << "ft"
+            << "MLLW"
+            << "MHHW"
+            << "Heights in feet above Mean Lower Low Water (MHHW is not known here)";
+        QTest::newRow("mean tide level") << false << "m"
+                                         << "MTL"
+                                         << ""
+                                         << "Heights in metres above Mean Tide Level";
+        QTest::newRow("current") << true << "knots"
+                                 << "MSL"
+                                 << ""
+                                 << "Speeds in knots, flood positive";
+    }
+    void heightsNote()
+    {
+        QFETCH(bool, current);
+        QFETCH(QString, units);
+        QFETCH(QString, datum);
+        QFETCH(QString, lacking);
+        QFETCH(QString, text);
+        QCOMPARE(Formatter::heightsNote(current, units, datum, lacking), text);
+    }
+
+    void length_data()
+    {
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("8.1 nm") << 15001.2 << "nm"
+                                << "8.1 nm";
+        QTest::newRow("8.1 nm in miles") << 15001.2 << "mi"
+                                         << "9.3 mi";
+        QTest::newRow("8.1 nm in km") << 15001.2 << "km"
+                                      << "15 km";
+        QTest::newRow("under ten km") << 9949.0 << "km"
+                                      << "9.9 km";
+        QTest::newRow("a mile") << 1609.344 << "mi"
+                                << "1.0 mi";
+        QTest::newRow("unknown unit") << 1609.344 << "cables"
+                                      << "1.0 mi";
+    }
+    void length()
+    {
+        QFETCH(double, metres);
+        QFETCH(QString, unit);
+        QFETCH(QString, text);
+        QCOMPARE(Formatter::length(metres, unit), text);
+    }
+
+    void fileStem_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("week") << 7 << "San-Francisco-2026-12-25-week";
+        QTest::newRow("31 days") << 31 << "San-Francisco-2026-12-25-31-days";
+        QTest::newRow("a year") << 366 << "San-Francisco-2026-12-25-366-days";
+    }
+    void fileStem()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, stem);
+        QCOMPARE(Formatter::fileStem(QStringLiteral("San Francisco, San Francisco Bay, California"),
+                                     QDate(2026, 12, 25), days),
+                 stem);
+    }
+
     void position_data()
     {
         QTest::addColumn<int>("kind");

@@ -42,7 +42,7 @@ struct Fixture
             [this](double lat, double lon) {
                 positions.append({lat, lon});
             },
-            &MoorvaleHomeViewController::reduce);
+            &Util::reduce);
     }
 
     [[nodiscard]] QString stored(const QString &key) const
@@ -164,7 +164,7 @@ private slots:
             [&at](double lat, double lon) {
                 at = {lat, lon};
             },
-            &MoorvaleHomeViewController::reduce);
+            &Util::reduce);
         again.locate("true");
         QCOMPARE(again.kind(), Locator::LastKnown);
         QCOMPARE(said(again, at), QStringLiteral("Last known position: 47.606° N, 122.332° W"));
@@ -189,7 +189,7 @@ private slots:
             [&f](double lat, double lon) {
                 f.positions.append({lat, lon});
             },
-            &MoorvaleHomeViewController::reduce);
+            &Util::reduce);
         QSignalSpy told(&denied, &Locator::denied);
         denied.locate("true");
         QTRY_COMPARE(told.size(), 1);
@@ -215,7 +215,7 @@ private slots:
 
         // Kept over a restart, through the stored preferences alone.
         Locator again(
-            f.dir.path(), {}, [](double, double) {}, &MoorvaleHomeViewController::reduce);
+            f.dir.path(), {}, [](double, double) {}, &Util::reduce);
         again.locate(f.stored("AutoLocate"));
         QCOMPARE(again.kind(), Locator::HandSet);
 

@@ -1,5 +1,6 @@
 #include "MenuItem.h"
 #include "Settings.h"
+#include "Util.h"
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
 #include "skins/ToolBarButtonTint.h"
@@ -32,7 +33,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(double, expected);
-        QCOMPARE(MoorvaleHomeViewController::reduce(value), expected);
+        QCOMPARE(Util::reduce(value), expected);
     }
 
     void formatText_data()
@@ -60,7 +61,7 @@ private slots:
         QCOMPARE(MoorvaleHomeViewController::format(value, digits, separator), text);
     }
 
-    void reduceKeepsNaN() { QVERIFY(std::isnan(MoorvaleHomeViewController::reduce(std::nan("")))); }
+    void reduceKeepsNaN() { QVERIFY(std::isnan(Util::reduce(std::nan("")))); }
 
     void tintRule()
     {

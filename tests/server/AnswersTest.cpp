@@ -9,7 +9,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <array>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace marlune::tide {
 namespace {
@@ -275,6 +277,129 @@ TEST(Table, RowsHoldTheFeedsEventsOfTheirDay)
             }
         }
     }
+}
+
+struct MoonMoment
+{
+    const char *at;
+    const char *phase;
+};
+
+class Moon : public ::testing::TestWithParam<MoonMoment>
+{
+};
+
+// The phases of December 2026 as the US Naval Observatory gives them (UT): first quarter
+// the 17th 05:43, full the 24th 01:28.
+TEST_P(Moon, NamesThePhaseOfTheHalfDayAround)
+{
+    const Response r = Service(test::harmonics())
+                           .handle({"GET", std::string("/api/v1/moon?at=") + GetParam().at, {}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
+    EXPECT_EQ(o["phase"].toString(), GetParam().phase);
+}
+
+INSTANTIATE_TEST_SUITE_P(December2026, Moon,
+                         ::testing::Values(MoonMoment{"2026-12-13T12:00:00Z", "Waxing crescent"},
+                                           MoonMoment{"2026-12-17T17:00:00Z", "First quarter"},
+                                           MoonMoment{"2026-12-17T18:00:00Z", "Waxing gibbous"},
+                                           MoonMoment{"2026-12-23T14:00:00Z", "Full moon"},
+                                           MoonMoment{"2026-12-24T13:00:00Z", "Full moon"},
+                                           MoonMoment{"2026-12-24T14:00:00Z", "Waning gibbous"},
+                                           MoonMoment{"2026-12-28T12:00:00Z", "Waning gibbous"},
+                                           MoonMoment{"2026-12-31T06:00:00Z", "Last quarter"}));
+
+TEST(Answers, MoonGivesTheLitFractionAndTheNextFourPhases)
+{
+    const Response r =
+        Service(test::harmonics()).handle({"GET", "/api/v1/moon?at=2026-11-25T12:00:00Z", {}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_NE(r.headers.end(), std::find(r.headers.begin(), r.headers.end(),
+                                         std::pair<std::string, std::string>{
+                                             "Cache-Control", "public, max-age=86400"}));
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
+    // A day after full (the 24th, 14:53 UT): waning, nearly all lit.
+    EXPECT_EQ(o["phase"].toString(), "Waning gibbous");
+    EXPECT_GT(o["litPercent"].toInt(), 90);
+    EXPECT_LT(o["litPercent"].toInt(), 100);
+    const QJsonArray next = o["next"].toArray();
+    const std::pair<const char *, const char *> usno[] = {{"Last quarter", "2026-12-01T06:09:00Z"},
+                                                          {"New moon", "2026-12-09T00:52:00Z"},
+                                                          {"First quarter", "2026-12-17T05:43:00Z"},
+                                                          {"Full moon", "2026-12-24T01:28:00Z"}};
+    ASSERT_EQ(next.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(next[i]["phase"].toString(), usno[i].first);
+        const QDateTime got = QDateTime::fromString(next[i]["time"].toString(), Qt::ISODate);
+        EXPECT_LE(std::abs(got.secsTo(QDateTime::fromString(usno[i].second, Qt::ISODate))), 60)
+            << next[i]["time"].toString().toStdString();
+    }
+}
+
+TEST(Answers, MoonRefusesAMomentItCannotRead)
+{
+    const Service s(test::harmonics());
+    for (const char *bad : {"2026-12-25", "2026-12-25T12:00:00", "1600-01-01T00:00:00Z"}) {
+        const Response r = s.handle({"GET", std::string("/api/v1/moon?at=") + bad, {}});
+        EXPECT_EQ(r.status, 400) << bad;
+        EXPECT_NE(r.body.find("at must"), std::string::npos) << bad;
+    }
+    // Without a moment it answers for now, briefly cached.
+    EXPECT_EQ(s.handle({"GET", "/api/v1/moon", {}}).status, 200);
+}
+
+/** The night filter's colour matrix, as the page gives it, applied to one sRGB colour. */
+std::array<int, 3> throughNightMatrix(const std::string &page, std::array<double, 3> rgb)
+{
+    const auto at = page.find("values=\"");
+    EXPECT_NE(at, std::string::npos);
+    std::istringstream in(page.substr(at + 8));
+    double m[20];
+    for (double &v : m)
+        in >> v;
+    std::array<int, 3> out{};
+    for (int row = 0; row < 3; ++row) {
+        const double v = m[row * 5] * rgb[0] + m[row * 5 + 1] * rgb[1] + m[row * 5 + 2] * rgb[2] +
+                         m[row * 5 + 4];
+        out[static_cast<std::size_t>(row)] =
+            static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    }
+    return out;
+}
+
+TEST(Answers, PagesTakeTheAppsPalette)
+{
+    const Service s(test::harmonics(), [] { return at(2026y / December / 25, 12, 0); });
+    const std::string q =
+        "?st=" + percentEncode(test::sanFrancisco) + "&startdate=2026-12-25&enddate=2026-12-26";
+    for (const std::string path : {"/gettidegraph.php" + q, "/gettidetable.php" + q}) {
+        const std::string day = s.handle({"GET", path, {}}).body;
+        EXPECT_EQ(s.handle({"GET", path + "&palette=day", {}}).body, day) << path;
+        const Response night = s.handle({"GET", path + "&palette=night", {}});
+        ASSERT_EQ(night.status, 200) << path;
+        // On the screen only, in the head: the page never shows undimmed first.
+        const auto style =
+            night.body.find("@media screen{html{background:#000}body{filter:url(#marlune-night)}}");
+        ASSERT_NE(style, std::string::npos) << path;
+        EXPECT_LT(style, night.body.find("</head>"));
+        // The white ground goes black, black ink a dim red: 0.65 and 0.15 of full, by hand.
+        EXPECT_EQ(throughNightMatrix(night.body, {1, 1, 1}), (std::array<int, 3>{0, 0, 0}));
+        EXPECT_EQ(throughNightMatrix(night.body, {0, 0, 0}), (std::array<int, 3>{166, 38, 0}));
+        EXPECT_NE(s.handle({"GET", path + "&palette=dusk", {}}).body.find("invert(.9)"),
+                  std::string::npos);
+        const Response bad = s.handle({"GET", path + "&palette=pink", {}});
+        EXPECT_EQ(bad.status, 400);
+        EXPECT_NE(bad.body.find("pink"), std::string::npos);
+    }
+    // The banner is dark already: at night its white name goes the same dim red, its
+    // ground stays black.
+    const std::string banner = s.handle({"GET", "/banner?palette=night", {}}).body;
+    EXPECT_EQ(throughNightMatrix(banner, {1, 1, 1}), (std::array<int, 3>{166, 38, 0}));
+    EXPECT_EQ(throughNightMatrix(banner, {0, 0, 0}), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(s.handle({"GET", "/banner?palette=day", {}}).body,
+              s.handle({"GET", "/banner", {}}).body);
+    EXPECT_EQ(s.handle({"GET", "/banner?palette=pink", {}}).status, 400);
 }
 
 // A station abroad carries its source, licence and attribution wherever its facts are shown,

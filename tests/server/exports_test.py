@@ -25,6 +25,8 @@ BASE = None
 
 SF = "San Francisco, San Francisco Bay, California"
 HELL_GATE = "Hell Gate (off Mill Rock), New York Current"
+# A shipped name with double quotes as well as commas.
+MARE_ISLAND = 'Mare Island Strait (Buoy "4"), Carquinez Strait, California Current'
 TIDE_KINDS = {"High Tide", "Low Tide", "Max Flood", "Max Ebb", "Slack"}
 
 
@@ -94,6 +96,19 @@ class Csv(unittest.TestCase):
         ]:
             with self.subTest(station=station, first=first, **extra):
                 self.check_against_feed(station, first, last, **extra)
+
+    def test_double_quotes_in_a_name_are_doubled_inside_its_quotes(self):
+        status, _, body = get("/export.csv", st=MARE_ISLAND, startdate="2026-06-01",
+                              enddate="2026-06-01")
+        self.assertEqual(status, 200, body)
+        records = body.decode("utf-8").split("\r\n")
+        # RFC 4180, written out by hand: the field quoted, each quote in it doubled.
+        self.assertTrue(records[1].startswith(
+            '"Mare Island Strait (Buoy ""4""), Carquinez Strait, California Current",'),
+            records[1])
+        rows = self.check_against_feed(MARE_ISLAND, "2026-06-01", "2026-06-01")
+        self.assertTrue(rows)
+        self.assertEqual({r["station"] for r in rows}, {MARE_ISLAND})
 
     def test_a_year_is_served_and_a_longer_span_is_refused(self):
         rows = self.check_against_feed(SF, "2028-01-01", "2028-12-31")
@@ -172,6 +187,21 @@ class Ics(unittest.TestCase):
         for e in events:
             self.assertTrue(str(e["DESCRIPTION"]).startswith(HELL_GATE + ": "))
             self.assertEqual(str(e["LOCATION"]), HELL_GATE)
+
+    def test_geo_gives_latitude_then_longitude(self):
+        # RFC 5545 3.8.1.6: GEO:latitude;longitude. San Francisco lies at 37.8063 N,
+        # 122.4659 W, as the catalogue and NOAA list it.
+        status, _, body = get("/export.ics", st=SF, startdate="2026-12-25", enddate="2026-12-25")
+        self.assertEqual(status, 200, body)
+        geos = {line for line in body.split(b"\r\n") if line.startswith(b"GEO:")}
+        self.assertEqual(len(geos), 1, geos)
+        lat, lon = (float(v) for v in geos.pop()[4:].split(b";"))
+        self.assertAlmostEqual(lat, 37.8063, places=4)
+        self.assertAlmostEqual(lon, -122.4659, places=4)
+        _, events = self.calendar(SF, "2026-12-25", "2026-12-25")
+        for e in events:
+            self.assertAlmostEqual(e["GEO"].latitude, 37.8063, places=4)
+            self.assertAlmostEqual(e["GEO"].longitude, -122.4659, places=4)
 
     def test_a_year(self):
         _, events = self.calendar(SF, "2028-01-01", "2028-12-31")

@@ -1,6 +1,7 @@
 #include "Util.h"
 #include "banner/BrowserRecorder.h"
 #include "banner/TidedProcess.h"
+#include "services/DisplayPrefs.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
 #include "views/AboutViewController.h"
@@ -151,7 +152,9 @@ private slots:
         QCOMPARE(wv->parentItem(), t.app().webLayer());
 
         const QString path = QDir(t.storageDir()).filePath(QStringLiteral("about.html"));
-        QCOMPARE(wv->property("url").toUrl(), QUrl(QStringLiteral("file://") + path));
+        // The page reads the heights' unit and datum from its address, to name them.
+        QCOMPARE(wv->property("url").toUrl(), QUrl(QStringLiteral("file://") + path +
+                                                   QStringLiteral("?units=english&datum=MLLW")));
         const QString page = storedPage(t);
         QVERIFY(page.contains(QStringLiteral("max-width: 1250px")));
         QVERIFY(page.contains(QStringLiteral("Version ") + Util().getAppVersion() + "<"));
@@ -197,6 +200,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(wv->property("contentsSize").toSizeF().width(), 800.0, 10000);
         QVERIFY(settled(wv, QStringLiteral("About Marlune")));
         t.grab(QStringLiteral("about-turned"));
+    }
+
+    void heightsNamedAsTheSettingsChose_data()
+    {
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("defaults") << "english"
+                                  << "MLLW"
+                                  << "In feet above mean lower low water (MLLW)";
+        QTest::newRow("metres, MSL") << "metric"
+                                     << "MSL"
+                                     << "In metres above mean sea level (MSL)";
+        QTest::newRow("feet, MHHW") << "english"
+                                    << "MHHW"
+                                    << "In feet above mean higher high water (MHHW)";
+    }
+    void heightsNamedAsTheSettingsChose()
+    {
+        QFETCH(QString, units);
+        QFETCH(QString, datum);
+        QFETCH(QString, text);
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        t.app().displayPrefs()->setUnits(units);
+        t.app().displayPrefs()->setDatum(datum);
+        QQuickItem *wv = openAbout(t);
+        QVERIFY(wv);
+        QVERIFY(QMetaObject::invokeMethod(
+            wv, "runJavaScript",
+            Q_ARG(QString, QStringLiteral("document.title = 'heights:' + "
+                                          "document.getElementById('heights').textContent"))));
+        QTRY_VERIFY(wv->property("title").toString().startsWith("heights:"));
+        QCOMPARE(wv->property("title").toString().mid(8), text);
     }
 
     void storageCopyRebuiltFromTheShippedPage()

@@ -427,6 +427,138 @@ private slots:
         }
     }
 
+    void exportsNeverOverwriteBySurprise()
+    {
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
+        QVERIFY(openDetail(t, s.get()));
+        t.tap(t.find(QStringLiteral("butExport")));
+        QTRY_VERIFY(t.find(QStringLiteral("grpExport")));
+        QObject *exporter = t.controller()->property("exporter").value<QObject *>();
+        QQuickItem *field = t.find(QStringLiteral("exportPath"));
+        const QString csv = QDir(t.storageDir()).filePath(QStringLiteral("mine.csv"));
+        field->setProperty("text", csv);
+        QMetaObject::invokeMethod(field, "editingFinished");
+        // A save that goes says "Saving…" at once, and "Saved to …" when written.
+        const auto save = [&] { t.tap(t.find(QStringLiteral("btExportSave"))); };
+        const auto saved = [&] {
+            return QTest::qWaitFor(
+                [&] { return exporter->property("status").toString().startsWith("Saved"); }, 20000);
+        };
+        save();
+        QVERIFY(saved());
+
+        // The name the user wrote follows the format: the CSV stays as it was.
+        t.tap(t.find(QStringLiteral("choice_ics")));
+        const QString ics = QDir(t.storageDir()).filePath(QStringLiteral("mine.ics"));
+        QCOMPARE(field->property("text").toString(), ics);
+        save();
+        QVERIFY(saved());
+        QFile written(ics);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("BEGIN:VCALENDAR\r\n"));
+        QFile first(csv);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        const QByteArray csvText = first.readAll();
+        QVERIFY(csvText.startsWith("station,time,event,value,unit,datum\r\n"));
+
+        // Saving over a file asks first, in the app's own dialog; Cancel leaves it alone.
+        t.app().displayPrefs()->setUnits(QStringLiteral("metric"));
+        t.tap(t.find(QStringLiteral("choice_csv")));
+        QCOMPARE(field->property("text").toString(), csv);
+        save();
+        // A closed popup takes its content off the window.
+        const auto asking = [&] {
+            QQuickItem *dialog = t.find(QStringLiteral("replaceDialog"));
+            return dialog && dialog->isVisible();
+        };
+        QTRY_VERIFY(asking());
+        QCOMPARE(textOf(t, QStringLiteral("lblReplace")), QStringLiteral("Replace “mine.csv”?"));
+        QVERIFY(!t.grab("replace-dialog").isEmpty());
+        t.tap(t.find(QStringLiteral("btReplaceCancel")));
+        QTRY_VERIFY(!asking());
+        QTest::qWait(500);
+        first.seek(0);
+        QCOMPARE(first.readAll(), csvText);
+        QCOMPARE(exporter->property("status").toString(), QStringLiteral("Saved to ") + ics);
+
+        save();
+        QTRY_VERIFY(asking());
+        t.tap(t.find(QStringLiteral("btReplace")));
+        QVERIFY(saved());
+        first.close();
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QVERIFY(first.readAll().contains(",m,MLLW\r\n")); // the metric one replaced it
+    }
+
+    void exportFallsBackToTheDatumTheStationHas()
+    {
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        t.app().displayPrefs()->setDatum(QStringLiteral("MHHW"));
+        // Mayport lacks MHHW: its heights stay on MLLW, and the file says so.
+        std::unique_ptr<TideStation> s(
+            makeStation(QStringLiteral("Mayport, St. Johns River, Florida")));
+        QVERIFY(openDetail(t, s.get()));
+        auto *now = t.controller()->property("now").value<StationNow *>();
+        QTRY_VERIFY_WITH_TIMEOUT(now->datumNote().contains("MHHW"), 20000);
+        QObject *exporter = t.controller()->property("exporter").value<QObject *>();
+        QMetaObject::invokeMethod(exporter, "prepare");
+        const QString path = QDir(t.storageDir()).filePath(QStringLiteral("mayport.csv"));
+        exporter->setProperty("path", path);
+        exporter->setProperty("days", 7);
+        QMetaObject::invokeMethod(exporter, "save");
+        QTRY_VERIFY_WITH_TIMEOUT(exporter->property("status").toString().startsWith("Saved"),
+                                 20000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 20);
+        for (const QString &line : lines.mid(1)) {
+            if (line.contains(" Tide,"))
+                QVERIFY2(line.endsWith(",ft,MLLW"), qPrintable(line));
+        }
+    }
+
+    // The phases of December 2026 as the US Naval Observatory gives them, in New York's
+    // time (UT - 5 h): first quarter the 17th 05:43 UT, full the 24th 01:28 UT, last quarter
+    // the 30th 18:59 UT, new moon 7 January 2027 20:24 UT.
+    void moonPhasesFromTheServersEphemeris()
+    {
+        DateChoice::setClock([] { return QDate(2026, 12, 13); });
+        TestApp t(localServer());
+        QVERIFY(t.waitForDepth(1));
+        QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
+        t.app().push("MoonPhasesView");
+        QVERIFY(t.waitForDepth(2));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(t, "lblPhase").startsWith("Waxing crescent, "), 20000);
+        // Four and a half days after new: a fifth of the disc, by hand (1 - cos 55°) / 2.
+        const int lit = textOf(t, "lblPhase").section(u' ', 2, 2).toInt();
+        QVERIFY2(lit >= 15 && lit <= 23, qPrintable(textOf(t, "lblPhase")));
+        QCOMPARE(textOf(t, "lblPhase"), QStringLiteral("Waxing crescent, %1 % lit").arg(lit));
+        QStringList next;
+        for (QQuickItem *row : t.find("lstNextPhases")->childItems())
+            if (row->property("text").isValid())
+                next << row->property("text").toString();
+        QCOMPARE(next, (QStringList{"First quarter: Thu, 12/17/2026, 12:43 AM",
+                                    "Full moon: Wed, 12/23/2026, 8:28 PM",
+                                    "Last quarter: Wed, 12/30/2026, 1:59 PM",
+                                    "New moon: Thu, 01/07/2027, 3:24 PM"}));
+        QVERIFY(!t.grab("moon-phases").isEmpty());
+
+        // The detail view names the phase of its day too: full moon on the 23rd in New York.
+        t.app().pop();
+        QVERIFY(t.waitForDepth(1));
+        DateChoice::setClock([] { return QDate(2026, 12, 23); });
+        std::unique_ptr<TideStation> s(makeStation(kSanFrancisco));
+        QVERIFY(openDetail(t, s.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(t, "lblPhase").startsWith("Full moon, "), 20000);
+    }
+
     void chosenFileReceivesTheSave_data()
     {
         QTest::addColumn<QString>("opener"); // the detail view's button to the saving

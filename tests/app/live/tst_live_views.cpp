@@ -131,9 +131,10 @@ private slots:
     {
         Fixture f;
         QVERIFY(openDetail(f.t, f.station));
+        // In statute miles by default, as every distance: 8.1 nm is 9.3 mi.
         QTRY_COMPARE(
             textOf(f.t, QStringLiteral("lblBuoy")),
-            QStringLiteral("Buoy 46237 San Francisco Bar, CA (142), 8.1 nm WSW · 58 min ago"));
+            QStringLiteral("Buoy 46237 San Francisco Bar, CA (142), 9.3 mi WSW · 58 min ago"));
         // Fort Point, nearer, tells the water's temperature alone: the buoy telling waves wins.
         QCOMPARE(textOf(f.t, QStringLiteral("lblObservation")),
                  QStringLiteral("Waves 4.9 ft · Water 55.9 °F"));

@@ -4,6 +4,7 @@
 #include "map/StationFixture.h"
 #include "map/TileServer.h"
 #include "platform/WebMercator.h"
+#include "services/DisplayPrefs.h"
 #include "services/Locator.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
@@ -12,6 +13,7 @@
 #include "views/TideListViewController.h"
 
 #include <QElapsedTimer>
+#include <QJSValue>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -166,6 +168,45 @@ private slots:
         QVERIFY(t.waitForDepth(1));
         QTRY_VERIFY(web.isNull());
         t.app().setBannerView(nullptr);
+    }
+
+    // The scale speaks the Distance setting's unit; its length agrees with the Web Mercator
+    // ground resolution at the centre, by hand: 156543.03 m * cos(25.79°) / 2^8 a pixel.
+    void scaleFollowsTheDistanceSetting()
+    {
+        TestApp t(loopbackTiles());
+        QVERIFY(t.waitForDepth(1));
+        t.app().locator()->setByHand(25.79, -80.22); // the user is in Miami
+        ObservableList *florida = makeStations(floridaStations(), this);
+        QVERIFY(openMap(t, florida));
+        WebMap *map = mapController(t)->myMap();
+        QVERIFY(waitUntil([&] { return map->shownZoom() == 8.0; }, 5000));
+        QQuickItem *page = t.find(QStringLiteral("myMap"));
+        QVERIFY(page);
+        const double metresPerPixel = 156543.03 * std::cos(25.79 * std::numbers::pi / 180) / 256;
+        const std::pair<const char *, double> units[] = {
+            {"nm", 1852}, {"km", 1000}, {"mi", 1609.344}};
+        for (const auto &[unit, metres] : units) {
+            t.app().displayPrefs()->setDistance(QString::fromLatin1(unit));
+            // The page's title carries the answer, marked with the unit asked for.
+            const QString mark = QStringLiteral("scale-%1:").arg(QLatin1String(unit));
+            QMetaObject::invokeMethod(
+                page, "runJavaScript",
+                Q_ARG(QString, QStringLiteral("setTimeout(() => { const s = document.querySelector("
+                                              "'.leaflet-control-scale-line'); document.title = "
+                                              "'%1' + s.textContent + '|' + s.style.width }, 200)")
+                                   .arg(mark)),
+                Q_ARG(QJSValue, QJSValue()));
+            QVERIFY(waitUntil([&] { return page->property("title").toString().startsWith(mark); },
+                              5000));
+            const QStringList shown =
+                page->property("title").toString().mid(mark.size()).split(u'|');
+            QVERIFY2(shown[0].endsWith(u' ' + QLatin1String(unit)), qPrintable(shown[0]));
+            const double length = shown[0].section(u' ', 0, 0).toDouble() * metres;
+            const double pixels = shown[1].chopped(2).toDouble();
+            QVERIFY2(std::abs(length / pixels / metresPerPixel - 1) < 0.01,
+                     qPrintable(shown.join(u' ')));
+        }
     }
 
     void mapButtonPlacesOnlyTheFilteredStations()

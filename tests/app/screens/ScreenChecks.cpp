@@ -1,6 +1,7 @@
 #include "screens/ScreenChecks.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -315,6 +316,36 @@ QStringList graphPageFaults(QQuickItem *webView)
     for (const QJsonValue &v : QJsonDocument::fromJson(title().mid(9).toUtf8()).array())
         faults << QStringLiteral("graph page: ") + v.toString();
     return faults;
+}
+
+QStringList brightPixels(const QImage &screen, int maxLuma)
+{
+    const QImage image = screen.convertToFormat(QImage::Format_RGB32);
+    qsizetype bright = 0;
+    double brightest = -1;
+    QPoint at;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double luma =
+                0.2126 * qRed(line[x]) + 0.7152 * qGreen(line[x]) + 0.0722 * qBlue(line[x]);
+            if (luma <= maxLuma)
+                continue;
+            ++bright;
+            if (luma > brightest) {
+                brightest = luma;
+                at = {x, y};
+            }
+        }
+    }
+    if (!bright)
+        return {};
+    return {QStringLiteral("%1 pixels brighter than luma %2, the brightest %3 at %4,%5")
+                .arg(bright)
+                .arg(maxLuma)
+                .arg(QColor(image.pixel(at)).name())
+                .arg(at.x())
+                .arg(at.y())};
 }
 
 } // namespace ScreenChecks

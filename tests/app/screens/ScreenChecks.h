@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QQuickItem>
 #include <QStringList>
 
@@ -31,6 +32,12 @@ namespace ScreenChecks {
 
 /** Controls and texts without an accessible name, or without a role a screen reader can tell. */
 [[nodiscard]] QStringList unnamed(const QList<QQuickItem *> &roots);
+
+/**
+ * Pixels of @p screen brighter than @p maxLuma (Rec. 709 luma of the 8-bit sRGB values):
+ * one line with how many, and the brightest, its place and colour; none when all are dim.
+ */
+[[nodiscard]] QStringList brightPixels(const QImage &screen, int maxLuma);
 
 /**
  * The tide graph page in @p webView, measured by its browser: it fills the view, every

@@ -6,6 +6,7 @@
 #include "map/TileServer.h"
 #include "predictions/ViewHelpers.h"
 #include "screens/ScreenChecks.h"
+#include "services/DisplayPrefs.h"
 #include "services/TideServer.h"
 #include "stations/FixtureCatalogue.h"
 #include "support/TestApp.h"
@@ -44,6 +45,16 @@ QList<FixtureStation> thousandStations()
                      0, QString::fromLatin1(state)});
     return rows;
 }
+
+/** The palette the screens are drawn in (MARLUNE_PALETTE), day unless given. */
+QString palette()
+{
+    return qEnvironmentVariable("MARLUNE_PALETTE", "day");
+}
+
+// Night keeps the eyes used to the dark: nothing on the screen above this luma, the dim red
+// of the night ink (#a82a10, luma 67) and the chart's own colours with a margin.
+const int kNightLuma = 80;
 
 QSize screenSize()
 {
@@ -103,15 +114,19 @@ class TestScreenMatrix : public QObject
             roots = {t().find("actionBar"), t().currentView()};
         QTest::qWait(300); // transitions and asynchronous pictures settle
         const QSize s = screenSize();
-        const QString dir = QStringLiteral(MARLUNE_SCREENSHOT_DIR "/matrix/%1x%2@%3")
+        const QString dir = QStringLiteral(MARLUNE_SCREENSHOT_DIR "/matrix/%1x%2@%3%4")
                                 .arg(s.width())
                                 .arg(s.height())
-                                .arg(m_ratio);
+                                .arg(m_ratio)
+                                .arg(palette() == u"day" ? QString() : u'-' + palette());
         QDir().mkpath(dir);
         // The grab renders a frame, which gives the pictures their textures.
         QStringList faults;
-        if (!t().window()->grabWindow().save(QDir(dir).filePath(name + ".png")))
+        const QImage screen = t().window()->grabWindow();
+        if (!screen.save(QDir(dir).filePath(name + ".png")))
             faults << QStringLiteral("cannot save the picture");
+        if (palette() == u"night")
+            faults << ScreenChecks::brightPixels(screen, kNightLuma);
         const double bottom = t().window()->height() - kBannerHeight;
         faults << ScreenChecks::cutTexts(roots, kElidingNames)
                << ScreenChecks::overlappingControls(roots)
@@ -138,6 +153,8 @@ private slots:
                                   thousandStations());
         });
         QVERIFY(t().window());
+        t().app().displayPrefs()->setPalette(palette());
+        QCOMPARE(t().app().displayPrefs()->palette(), palette());
         m_ratio = t().window()->effectiveDevicePixelRatio();
         const QSize s = screenSize();
         t().window()->resize(qRound(s.width() / m_ratio), qRound(s.height() / m_ratio));

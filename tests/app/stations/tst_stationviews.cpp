@@ -9,6 +9,7 @@
 #include "views/TideStateListViewController.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <cmath>
 
@@ -197,8 +198,13 @@ private slots:
 
         QQuickItem *first = rowAt(t.find(QStringLiteral("buoysList")), 0);
         QVERIFY(first);
-        QCOMPARE(findItem(first, QStringLiteral("lblDistance"))->property("text").toString(),
-                 QStringLiteral("%1 mi").arg(distances.first()));
+        // The distance in statute miles by default, with the true bearing from the user.
+        const QString distance =
+            findItem(first, QStringLiteral("lblDistance"))->property("text").toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1 mi [0-3]\\d\\d°$").arg(distances.first()))
+                     .match(distance)
+                     .hasMatch(),
+                 qPrintable(distance));
         QCOMPARE(findItem(first, QStringLiteral("imgIcon"))->property("status").toInt(),
                  1 /* Ready */);
         t.grab(QStringLiteral("stations-washington"));
