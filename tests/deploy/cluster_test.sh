@@ -45,7 +45,9 @@ status() { curl -s -m 5 -o /dev/null -D - "$feed" | tr -d '\r' | sed -n 's/^X-Ca
 first="$(status)"
 second="$(status)"
 [ "$second" = HIT ] || fail "repeated request: X-Cache-Status '$first' then '$second'"
-curl -s -m 5 "$feed" | grep -q '<highlow>High Tide</highlow>' || fail "cached feed has no tides"
+# grep reads the whole feed: one that stops at the first match leaves curl a broken pipe,
+# which pipefail would count as a feed without tides.
+curl -s -m 5 "$feed" | grep '<highlow>High Tide</highlow>' >/dev/null || fail "cached feed has no tides"
 echo "repeated request: $first then $second"
 
 [ "$(curl -s -m 5 -o /dev/null -D - "http://$front/health" | tr -d '\r' |

@@ -251,6 +251,18 @@ private slots:
         QVERIFY(m_server->requests().isEmpty());
     }
 
+    void offlineIsBelievedForAWhileOnly()
+    {
+        m_connectivity->setOfflineHolds(100);
+        m_connectivity->setReachable(false);
+        QVERIFY(search().failure);
+        QVERIFY(m_server->requests().isEmpty());
+        QTest::qWait(150);
+        QVERIFY(search().value);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(m_connectivity->state() == Connectivity::State::Online);
+    }
+
     void hostileAnswers_data()
     {
         QTest::addColumn<int>("mode");
