@@ -16,8 +16,9 @@ function applyPalette(colours) {
     for (const [name, value] of Object.entries(colours))
         root.setProperty("--" + name, value);
     const style = getComputedStyle(document.documentElement);
-    for (const name of ["land", "sea", "shore", "river", "cluster", "clusterRing", "clusterText",
-                        "missing"])
+    for (const name of ["land", "sea", "shore", "river", "ink", "cluster", "clusterRing",
+                        "clusterText", "missing", "atlas0", "atlas1", "atlas2", "atlas3", "atlas4",
+                        "atlasHalo", "gaugeBack", "gaugeRise", "gaugeFall"])
         palette[name] = style.getPropertyValue("--" + name).trim();
 }
 applyPalette(Object.fromEntries(new URLSearchParams(location.search)));
@@ -539,6 +540,18 @@ function openMap(host, layer, view) {
 
     host.viewChanged.connect(() => host.pageView(apply));
 
+    // The current atlas, above the stations while it is shown.
+    const atlas = new AtlasLayer(drawing => host.reportAtlas(drawing));
+    const showAtlas = v => {
+        atlas.setSource(v.atlas || null);
+        if (v.atlas && !map.hasLayer(atlas))
+            atlas.addTo(map);
+        else if (!v.atlas && map.hasLayer(atlas))
+            map.removeLayer(atlas);
+    };
+    showAtlas(view);
+    host.atlasChanged.connect(() => host.pageView(showAtlas));
+
     map.on("click", e => {
         // A cluster right under the finger first; then any graphic within reach; then a
         // cluster within reach.
@@ -571,7 +584,7 @@ function openMap(host, layer, view) {
     reportView();
     redraw();
     // For the host's diagnostics (bench/app measures redraws through it).
-    window.marlune = { map, graphics };
+    window.marlune = { map, graphics, atlas };
     host.pageLoaded();
 }
 

@@ -80,6 +80,11 @@ QVariantMap WebMap::pageView() const
         {QStringLiteral("level"), m_level}};
     if (m_fit)
         view.insert(QStringLiteral("fit"), corners(*m_fit));
+    if (m_atlasShown && !m_snapshotUrl.isEmpty())
+        view.insert(QStringLiteral("atlas"),
+                    QVariantMap{{QStringLiteral("url"), m_snapshotUrl},
+                                {QStringLiteral("at"), m_atlasInstant.toString(Qt::ISODate)},
+                                {QStringLiteral("units"), m_atlasUnits}});
     return view;
 }
 
@@ -111,4 +116,30 @@ void WebMap::reportBundledDrawn(double x, double y, double zoom)
 void WebMap::pickPosition(double lat, double lon)
 {
     emit positionPicked(lat, lon);
+}
+
+void WebMap::setAtlas(const QString &snapshotUrl, const QDateTime &instant, const QString &units)
+{
+    const QDateTime utc = instant.toUTC();
+    if (snapshotUrl == m_snapshotUrl && utc == m_atlasInstant && units == m_atlasUnits)
+        return;
+    m_snapshotUrl = snapshotUrl;
+    m_atlasInstant = utc;
+    m_atlasUnits = units;
+    emit atlasChanged();
+}
+
+void WebMap::setAtlasShown(bool shown)
+{
+    if (shown == m_atlasShown)
+        return;
+    m_atlasShown = shown;
+    emit atlasChanged();
+}
+
+void WebMap::reportAtlas(const QVariantMap &drawing)
+{
+    m_atlasDrawing = drawing;
+    ++m_atlasDraws;
+    emit atlasDrawn();
 }

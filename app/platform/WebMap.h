@@ -2,6 +2,7 @@
 
 #include "platform/GraphicsLayer.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointF>
 #include <QQmlEngine>
@@ -48,6 +49,8 @@ class WebMap : public QObject
     Q_PROPERTY(QRectF shownExtent READ shownExtent NOTIFY shownViewChanged)
     Q_PROPERTY(QString bundledBasemap READ bundledBasemap NOTIFY bundledBasemapChanged)
     Q_PROPERTY(int bundledDraws READ bundledDraws NOTIFY bundledDrawn)
+    Q_PROPERTY(bool atlasShown READ atlasShown WRITE setAtlasShown NOTIFY atlasChanged)
+    Q_PROPERTY(int atlasDraws READ atlasDraws NOTIFY atlasDrawn)
 
 public:
     /** @p initialExtent in Web Mercator metres, shown until the map is centred. */
@@ -73,6 +76,18 @@ public:
         return m_bundledDraws > 0 && m_bundledDrawnCenter == m_shownCenter &&
                m_bundledDrawnZoom == m_shownZoom;
     }
+
+    /**
+     * The current atlas: every station in view drawn as the water is at @p instant (an
+     * arrow for a current, a gauge for a tide), from the tide server's snapshots at
+     * @p snapshotUrl, values in @p units ("english" or "metric").
+     */
+    void setAtlas(const QString &snapshotUrl, const QDateTime &instant, const QString &units);
+    [[nodiscard]] bool atlasShown() const { return m_atlasShown; }
+    void setAtlasShown(bool shown);
+    /** How often the page has drawn the atlas; what it drew last. */
+    [[nodiscard]] int atlasDraws() const { return m_atlasDraws; }
+    [[nodiscard]] QVariantMap atlasDrawing() const { return m_atlasDrawing; }
 
     [[nodiscard]] TiledLayer *veLayer() const { return m_basemap; }
     [[nodiscard]] GraphicsLayer *myGraphicsLayer() const { return m_graphics; }
@@ -100,8 +115,9 @@ public:
 
     /**
      * What the page shows, in plain values: tiles, attribution, bundled,
-     * bundledAttribution, extent [xmin, ymin, xmax, ymax], centred, x, y, level, and
-     * fit [xmin, ymin, xmax, ymax] when a fit was asked for since.
+     * bundledAttribution, extent [xmin, ymin, xmax, ymax], centred, x, y, level, fit
+     * [xmin, ymin, xmax, ymax] when a fit was asked for since, and atlas {url, at, units}
+     * while the atlas is shown.
      */
     [[nodiscard]] Q_INVOKABLE QVariantMap pageView() const;
     /** The page: the map exists and shows its basemap. Reported once. */
@@ -114,6 +130,11 @@ public:
     Q_INVOKABLE void reportBundledDrawn(double x, double y, double zoom);
     /** The page: a long press on the map at a geographic position. */
     Q_INVOKABLE void pickPosition(double lat, double lon);
+    /**
+     * The page: the atlas is drawn for @p at: {at, arrows, slack, gauges, failed} (counts,
+     * and the error when the snapshot could not be had).
+     */
+    Q_INVOKABLE void reportAtlas(const QVariantMap &drawing);
 
 signals:
     void veLayerChanged();
@@ -123,6 +144,8 @@ signals:
     void shownViewChanged();
     void bundledBasemapChanged();
     void bundledDrawn();
+    void atlasChanged();
+    void atlasDrawn();
     /** A long press on the map: the user points at where they are. */
     void positionPicked(double lat, double lon);
 
@@ -144,4 +167,10 @@ private:
     int m_bundledDraws = 0;
     QPointF m_bundledDrawnCenter;
     double m_bundledDrawnZoom = -1;
+    bool m_atlasShown = false;
+    QString m_snapshotUrl;
+    QDateTime m_atlasInstant;
+    QString m_atlasUnits;
+    int m_atlasDraws = 0;
+    QVariantMap m_atlasDrawing;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtWebChannel
 import QtWebEngine
 import Marlune
@@ -13,11 +14,20 @@ BaseView {
     controller: ctl
     navigationContent: Component { BackButton {} }
     actionContent: Component {
-        ActionBarButton {
-            objectName: "btFit"
-            text: qsTr("All")
-            iconName: "fit.png"
-            onClicked: ctl.fitToStations()
+        Row {
+            spacing: 6
+            ActionBarButton {
+                objectName: "btAtlas"
+                text: ctl.myMap.atlasShown ? qsTr("Stations") : qsTr("Currents")
+                iconName: "graph.png"
+                onClicked: ctl.toggleAtlas()
+            }
+            ActionBarButton {
+                objectName: "btFit"
+                text: qsTr("All")
+                iconName: "fit.png"
+                onClicked: ctl.fitToStations()
+            }
         }
     }
 
@@ -40,7 +50,10 @@ BaseView {
     WebEngineView {
         id: myMap
         objectName: "myMap"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: timeBar.visible ? timeBar.top : parent.bottom
         // Shown once the map has loaded, so the initial extent never flashes before centring.
         opacity: ctl.myMap.visible ? 1 : 0
         webChannel: channel
@@ -79,6 +92,64 @@ BaseView {
         onNewWindowRequested: function (request) {
             if (/^(https?|mailto):/.test(request.requestedUrl.toString()))
                 Qt.openUrlExternally(request.requestedUrl)
+        }
+    }
+
+    // The current atlas's time bar: the instant the water is shown at.
+    Rectangle {
+        id: timeBar
+        objectName: "timeBar"
+        visible: ctl.myMap.atlasShown
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 64
+        color: Theme.panel
+        border.color: Theme.panelBorder
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 6
+            spacing: 8
+            Button {
+                objectName: "butPlay"
+                text: ctl.atlas.playing ? qsTr("Pause") : qsTr("Play")
+                Layout.preferredHeight: 48
+                onClicked: ctl.atlas.playing ? ctl.atlas.pause() : ctl.atlas.play()
+            }
+            Slider {
+                id: timeSlider
+                objectName: "sliderTime"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                from: -ctl.atlas.reachMinutes
+                to: ctl.atlas.reachMinutes
+                stepSize: ctl.atlas.stepMinutes
+                snapMode: Slider.SnapAlways
+                value: ctl.atlas.offsetMinutes
+                onMoved: ctl.atlas.offsetMinutes = value
+            }
+            Label {
+                objectName: "lblInstant"
+                text: ctl.atlas.instant.toLocaleString(Qt.locale(), "ddd HH:mm")
+                font.pixelSize: 18
+                color: Theme.ink
+                Layout.preferredWidth: 96
+            }
+            ComboBox {
+                objectName: "dsStep"
+                model: [10, 15, 30, 60]
+                displayText: currentValue + " min"
+                currentIndex: model.indexOf(ctl.atlas.stepMinutes)
+                Layout.preferredHeight: 48
+                onActivated: ctl.atlas.stepMinutes = currentValue
+            }
+            Button {
+                objectName: "butNow"
+                text: qsTr("Now")
+                Layout.preferredHeight: 48
+                onClicked: ctl.atlas.toNow()
+            }
         }
     }
 

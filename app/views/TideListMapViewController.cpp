@@ -6,6 +6,7 @@
 #include "comps/TideStation.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMercator.h"
+#include "services/DisplayPrefs.h"
 #include "services/Locator.h"
 #include "services/TideServer.h"
 #include "services/live/LiveWater.h"
@@ -40,7 +41,8 @@ bool usable(const QString &coordinate)
 } // namespace
 
 TideListMapViewController::TideListMapViewController(QObject *parent)
-    : ViewController(parent), m_map(new WebMap(initialExtent(), this)), m_buoys(new BuoyLayer(this))
+    : ViewController(parent), m_map(new WebMap(initialExtent(), this)),
+      m_atlas(new AtlasClock({}, this)), m_buoys(new BuoyLayer(this))
 {
     connect(this, &ViewController::appChanged, this, [this] {
         m_buoys->setLive(app()->liveWater(), app()->displayPrefs());
@@ -48,14 +50,20 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
         connect(m_map, &WebMap::positionPicked, app()->locator(), &Locator::setByHand,
                 Qt::UniqueConnection);
         m_map->setBasemap(new TiledLayer(app()->mapTiles(), app()->mapAttribution()));
-        const auto showBasemap = [this](const QUrl &url) {
+        const auto showServer = [this](const QUrl &url) {
             m_map->setBundledBasemap(basemapTemplate(url),
                                      QStringLiteral("Shoreline: GSHHG, Wessel &amp; Smith"));
+            m_server = url;
+            updateAtlas();
         };
-        app()->tideServer()->whenReady(this, showBasemap, [](const QString &) {});
-        // A server that is back, perhaps elsewhere, serves the tiles that failed meanwhile.
-        connect(app()->tideServer(), &TideServer::ready, this, showBasemap);
+        app()->tideServer()->whenReady(this, showServer, [](const QString &) {});
+        // A server that is back, perhaps elsewhere, serves the tiles that failed meanwhile,
+        // and the atlas's snapshots.
+        connect(app()->tideServer(), &TideServer::ready, this, showServer);
+        connect(app()->displayPrefs(), &DisplayPrefs::changed, this,
+                &TideListMapViewController::updateAtlas);
     });
+    connect(m_atlas, &AtlasClock::instantChanged, this, &TideListMapViewController::updateAtlas);
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,
             &TideListMapViewController::textSymbolClickHandler);
@@ -213,6 +221,19 @@ void TideListMapViewController::fitToStations()
     }
     if (extent)
         m_map->fitTo(*extent);
+}
+
+void TideListMapViewController::toggleAtlas()
+{
+    m_map->setAtlasShown(!m_map->atlasShown());
+}
+
+void TideListMapViewController::updateAtlas()
+{
+    if (m_server.isEmpty() || !app())
+        return;
+    m_map->setAtlas(TideServer::endpoint(m_server, QStringLiteral("/api/v1/snapshot")).toString(),
+                    m_atlas->instant(), app()->displayPrefs()->units());
 }
 
 TextStyle TideListMapViewController::labelStyle()

@@ -3,6 +3,7 @@
 #include "comps/StationKind.h"
 #include "platform/ObservableList.h"
 #include "platform/WebMap.h"
+#include "views/AtlasClock.h"
 #include "views/BuoyLayer.h"
 #include "views/ViewController.h"
 
@@ -24,6 +25,7 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(WebMap *myMap READ myMap CONSTANT)
     Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
     Q_PROPERTY(QVariantList pile READ pile NOTIFY pileChanged)
+    Q_PROPERTY(AtlasClock *atlas READ atlas CONSTANT)
     /** NDBC's buoys as a layer of their own, off until switched on. */
     Q_PROPERTY(BuoyLayer *buoys READ buoys CONSTANT)
 
@@ -68,6 +70,11 @@ public:
     /** Shows every station on the map, as close as the window allows. */
     Q_INVOKABLE void fitToStations();
 
+    /** The current atlas's time bar; the map shows the water at its instant while shown. */
+    [[nodiscard]] AtlasClock *atlas() const { return m_atlas; }
+    /** Shows or hides the current atlas and its time bar. */
+    Q_INVOKABLE void toggleAtlas();
+
     /** The look of every label. */
     [[nodiscard]] static TextStyle labelStyle();
     /** The contiguous United States, in Web Mercator metres. */
@@ -85,11 +92,15 @@ signals:
 
 private:
     void onMapLoaded();
+    /** The atlas's instant, units and the server's snapshots, as they are now. */
+    void updateAtlas();
     void open(QObject *record);
     [[nodiscard]] QObject *stationOf(int index) const;
 
     QVariant m_argument;
     WebMap *m_map;
+    AtlasClock *m_atlas;
+    QUrl m_server;
     BuoyLayer *m_buoys;
     QPointer<ObservableList> m_stationItems;
     QList<QPointer<QObject>> m_pile;

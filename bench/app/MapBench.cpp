@@ -4,7 +4,9 @@
 // - open: from a tap on the station list's map button to every graphic drawn, and
 //   to the basemap drawn as well (argument --no-basemap: without it, for comparison);
 // - redraw: one redraw of the graphics canvas after a pan or a zoom step, which is
-//   what a move costs when it ends (during a drag the drawn canvas just moves along).
+//   what a move costs when it ends (during a drag the drawn canvas just moves along);
+// - atlas: the current atlas redrawing 600 arrows in view, once a frame, as the time bar
+//   moves: the drawing's time and the frame times (from one animation frame to the next).
 #include "Engine.h"
 #include "banner/TidedProcess.h"
 #include "comps/TideState.h"
@@ -51,7 +53,31 @@ const char *kRedrawScript = R"(
         pans.push(time(() => map.panBy([i % 2 ? -120 : 120, 60], { animate: false })));
     for (let i = 0; i < 20; ++i)
         zooms.push(time(() => map.setZoom(map.getZoom() + (i % 2 ? 1 : -1), { animate: false })));
-    document.title = "bench " + JSON.stringify({ pans, zooms, resets });
+    // 600 currents in view, each frame a new instant: other speeds and sets.
+    const { atlas } = window.marlune;
+    if (!map.hasLayer(atlas))
+        atlas.addTo(map);
+    const b = map.getBounds();
+    const frame = k => Array.from({ length: 600 }, (_, i) => ({
+        kind: "current",
+        lat: b.getSouth() + (b.getNorth() - b.getSouth()) * ((i * 37) % 600) / 600,
+        lon: b.getWest() + (b.getEast() - b.getWest()) * ((i * 53) % 600) / 600,
+        value: 3.5 * Math.sin((i + k * 7) / 11), direction: (i * 13 + k * 9) % 360 }));
+    const draws = [], frames = [];
+    let last = null, k = 0;
+    const step = now => {
+        if (last !== null)
+            frames.push(now - last);
+        last = now;
+        if (k < 61) {
+            draws.push(atlas.setStations(frame(k++)).ms);
+            requestAnimationFrame(step);
+        } else {
+            map.removeLayer(atlas);
+            document.title = "bench " + JSON.stringify({ pans, zooms, resets, draws, frames });
+        }
+    };
+    requestAnimationFrame(step);
 })();
 )";
 
@@ -88,7 +114,7 @@ int main(int argc, char *argv[])
         return 1;
     const int stations = list->stationItems()->count();
 
-    Figures open, withBasemap, loaded, redrawPan, redrawZoom, redrawOnly;
+    Figures open, withBasemap, loaded, redrawPan, redrawZoom, redrawOnly, atlasDraw, atlasFrame;
     int graphics = 0;
     for (int round = 0; round < rounds; ++round) {
         QQuickItem *button = t.find(QStringLiteral("butMap"));
@@ -132,6 +158,10 @@ int main(int argc, char *argv[])
             redrawZoom.ms << v.toDouble();
         for (const QJsonValue v : result.value("resets").toArray())
             redrawOnly.ms << v.toDouble();
+        for (const QJsonValue v : result.value("draws").toArray())
+            atlasDraw.ms << v.toDouble();
+        for (const QJsonValue v : result.value("frames").toArray())
+            atlasFrame.ms << v.toDouble();
 
         t.app().pop();
         if (!t.waitForDepth(2))
@@ -147,5 +177,7 @@ int main(int argc, char *argv[])
     redrawPan.print("canvas redraw after a pan");
     redrawZoom.print("canvas redraw after a zoom step");
     redrawOnly.print("canvas redraw alone");
+    atlasDraw.print("atlas: 600 arrows drawn");
+    atlasFrame.print("atlas: 600 arrows, frame to frame");
     return 0;
 }

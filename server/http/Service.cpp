@@ -172,8 +172,11 @@ Response Service::snapshot(std::string_view query) const
         return error(e->status, e->message);
     const auto &q = std::get<SnapshotQuery>(parsed);
     // An instant asked for never changes; "now" does.
-    return page("application/json; charset=utf-8", snapshotJson(h_, q, q.at.value_or(now_())),
-                q.at ? feedCache : nowCache);
+    Response r = page("application/json; charset=utf-8", snapshotJson(h_, q, q.at.value_or(now_())),
+                      q.at ? feedCache : nowCache);
+    // The app's map page is not served from here, and reads snapshots with fetch().
+    r.headers.emplace_back("Access-Control-Allow-Origin", "*");
+    return r;
 }
 
 Response Service::table(std::string_view query) const

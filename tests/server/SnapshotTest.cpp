@@ -56,6 +56,10 @@ QJsonArray snapshot(const Service &s, const std::string &query, int *status = nu
     if (r.status != 200)
         return {};
     EXPECT_EQ(r.contentType, "application/json; charset=utf-8");
+    // The map page reads it from another origin.
+    EXPECT_NE(std::find(r.headers.begin(), r.headers.end(),
+                        std::pair<std::string, std::string>("Access-Control-Allow-Origin", "*")),
+              r.headers.end());
     QJsonParseError error;
     const QJsonObject o =
         QJsonDocument::fromJson(QByteArray::fromStdString(r.body), &error).object();

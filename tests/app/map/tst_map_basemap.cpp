@@ -443,6 +443,97 @@ private slots:
         QCOMPARE(stations, int(newYorkStations().size()));
     }
 
+    void atlasDrawsTheWaterAtTheTimeBarsInstant()
+    {
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        QVERIFY(openMap(*t, makeStations(newYorkStations(), this)));
+        auto *ctl = mapController(*t);
+        WebMap *map = ctl->myMap();
+        QVERIFY(showAt(map, 40.70, -74.00, 11));
+        const auto barShown = [&] {
+            QQuickItem *bar = t->find(QStringLiteral("timeBar"));
+            return bar && bar->isVisible();
+        };
+        QVERIFY(!barShown());
+
+        t->tap(t->find(QStringLiteral("btAtlas")));
+        QVERIFY(waitUntil([&] { return map->atlasDraws() >= 1; }, 10000));
+        QVERIFY(barShown());
+        QVariantMap drawn = map->atlasDrawing();
+        QCOMPARE(drawn.value("failed").toString(), QString());
+        QCOMPARE(drawn.value("at").toString(), ctl->atlas()->instant().toString(Qt::ISODate));
+        // New York Harbor and the East River: currents, and tide gauges around them.
+        QVERIFY2(drawn.value("arrows").toInt() + drawn.value("slack").toInt() >= 5,
+                 qPrintable(QString::number(drawn.value("arrows").toInt())));
+        QVERIFY(drawn.value("gauges").toInt() >= 3);
+        settle();
+        t->grab(QStringLiteral("map-atlas-new-york-z11"));
+
+        // A step of the time bar is a new snapshot, of the new instant.
+        const int draws = map->atlasDraws();
+        t->tap(t->find(QStringLiteral("butNow")));
+        ctl->atlas()->step(3);
+        QVERIFY(waitUntil(
+            [&] {
+                return map->atlasDraws() > draws &&
+                       map->atlasDrawing().value("at").toString() ==
+                           ctl->atlas()->instant().toString(Qt::ISODate);
+            },
+            10000));
+
+        t->tap(t->find(QStringLiteral("btAtlas")));
+        QVERIFY(waitUntil([&] { return !barShown(); }, 5000));
+    }
+
+    void touchPansPinchesAndLongPresses()
+    {
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(47.60, -122.45);
+        QVERIFY(openMap(*t, makeStations({}, this)));
+        WebMap *map = mapController(*t)->myMap();
+        QVERIFY(waitUntil([&] { return map->shownZoom() == 8.0; }, 5000));
+        QPointingDevice *finger = QTest::createTouchDevice();
+        QQuickWindow *window = t->window();
+        const QPoint middle = onScreen(*t, map, 47.60, -122.45);
+
+        // One finger drags the chart along: the centre moves the other way.
+        const QPointF before = map->shownCenter();
+        QTest::touchEvent(window, finger).press(0, middle);
+        for (int k = 1; k <= 10; ++k) {
+            QTest::touchEvent(window, finger).move(0, middle + QPoint(-20 * k, 0));
+            QTest::qWait(16);
+        }
+        QTest::touchEvent(window, finger).release(0, middle + QPoint(-200, 0));
+        QVERIFY(waitUntil([&] { return map->shownCenter().x() > before.x() + 10000; }, 5000));
+
+        // Two fingers spread apart: closer in.
+        const double zoom = map->shownZoom();
+        QTest::touchEvent(window, finger)
+            .press(0, middle - QPoint(40, 0))
+            .press(1, middle + QPoint(40, 0));
+        for (int k = 1; k <= 10; ++k) {
+            QTest::touchEvent(window, finger)
+                .move(0, middle - QPoint(40 + 16 * k, 0))
+                .move(1, middle + QPoint(40 + 16 * k, 0));
+            QTest::qWait(16);
+        }
+        QTest::touchEvent(window, finger)
+            .release(0, middle - QPoint(200, 0))
+            .release(1, middle + QPoint(200, 0));
+        QVERIFY(waitUntil([&] { return map->shownZoom() > zoom; }, 5000));
+
+        // A finger held still says "I am here".
+        QSignalSpy picked(map, &WebMap::positionPicked);
+        const QPoint spot = middle + QPoint(60, 40);
+        QTest::touchEvent(window, finger).press(0, spot);
+        QTest::qWait(1200);
+        QTest::touchEvent(window, finger).release(0, spot);
+        QVERIFY(waitUntil([&] { return picked.size() == 1; }, 5000));
+    }
+
     void longPressReportsThePositionUnderTheFinger()
     {
         auto t = offlineApp();
