@@ -19,6 +19,7 @@ MarluneGraphViewController::MarluneGraphViewController(QObject *parent)
     connect(this, &ViewController::appChanged, this, &MarluneGraphViewController::setViewPort);
     connect(this, &ViewController::appChanged, this, [this] {
         connect(app()->tideServer(), &TideServer::ready, this, [this] {
+            m_triedSinceReady = false;
             if (!std::exchange(m_waitsForServer, false) || m_load->phase() != LoadState::Failure)
                 return;
             m_load->setLoading();
@@ -136,8 +137,16 @@ void MarluneGraphViewController::drawObserved()
 
 void MarluneGraphViewController::onWebViewError(int httpStatus)
 {
-    const bool running = app()->tideServer()->state() != TideServer::State::Failed;
+    TideServer *server = app()->tideServer();
+    const bool running = server->state() != TideServer::State::Failed;
     m_waitsForServer = httpStatus == 0;
+    // A load sent while the server was away may fail only once it is back: once more, there.
+    if (m_waitsForServer && server->state() == TideServer::State::Ready &&
+        !std::exchange(m_triedSinceReady, true)) {
+        qCInfo(lcGraph) << "tide graph failed while the server is back: loading it again";
+        reloadWhereServerIs();
+        return;
+    }
     qCWarning(lcGraph).noquote() << "tide graph" << m_address.toString() << "did not load:"
                                  << (httpStatus ? QStringLiteral("HTTP %1").arg(httpStatus)
                                                 : QStringLiteral("no answer"));

@@ -82,4 +82,6 @@ private:
     bool m_started = false;
     /** The page got no answer: it loads again once the server is back. */
     bool m_waitsForServer = false;
+    /** A failure with the server there was tried again once since it came back. */
+    bool m_triedSinceReady = false;
 };

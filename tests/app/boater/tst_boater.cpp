@@ -342,6 +342,39 @@ private slots:
         QCOMPARE(again.datum(), QStringLiteral("MHHW"));
     }
 
+    void distanceAndPaletteAreStoredBesideTheOtherChoices()
+    {
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        // One button in the action bar, on every view: day, dusk, night and round again.
+        QQuickItem *palette = t.find(QStringLiteral("butPalette"));
+        QVERIFY(palette);
+        QCOMPARE(t.app().displayPrefs()->palette(), QStringLiteral("day"));
+        t.tap(palette);
+        QTRY_COMPARE(t.app().displayPrefs()->palette(), QStringLiteral("dusk"));
+        QCOMPARE(t.window()->color(), QColor(Qt::black)); // dusk lies on black
+        t.tap(palette);
+        QTRY_COMPARE(t.app().displayPrefs()->palette(), QStringLiteral("night"));
+        QVERIFY(!t.grab("palette-night-home").isEmpty());
+
+        t.tap(t.find(QStringLiteral("butSettings")));
+        QVERIFY(t.waitForDepth(2));
+        t.tap(t.find(QStringLiteral("choice_nm")));
+        QTRY_COMPARE(t.app().displayPrefs()->distance(), QStringLiteral("nm"));
+        QVERIFY(!t.grab("settings-night").isEmpty());
+        QTRY_VERIFY(t.find(QStringLiteral("butPalette")));
+        t.tap(t.find(QStringLiteral("butPalette")));
+        QTRY_COMPARE(t.app().displayPrefs()->palette(), QStringLiteral("day"));
+
+        const QList<QStringList> stored = storedPrefs(t.storageDir());
+        QVERIFY(stored.contains(QStringList{"Palette", "day"}));
+        QVERIFY(stored.contains(QStringList{"Distance", "nm"}));
+        // A second app on the same storage starts with them.
+        DisplayPrefs again(t.storageDir());
+        QCOMPARE(again.distance(), QStringLiteral("nm"));
+        QCOMPARE(again.palette(), QStringLiteral("day"));
+    }
+
     void monthTablePrintsToPdf()
     {
         TestApp t(localServer());

@@ -145,7 +145,8 @@ bool serverBackAfter(const KillStorm &storm, TideServer *server, QElapsedTimer &
     const bool ready = QTest::qWaitFor([&] { return server->state() == TideServer::State::Ready; },
                                        int(RestartBackoff::longestDelayMs) + 10000);
     back.start();
-    return ready && storm.hits() >= 4;
+    // Three early ends make the server count as failing: the views say it is not running.
+    return ready && storm.hits() >= RestartBackoff::failingAfter;
 }
 
 /** The status of a GET of @p url, 0 when nothing answers. */
@@ -431,16 +432,21 @@ private slots:
                    graph->load()->phase() != LoadState::Failure &&
                    t.app().bannerStrip()->address() == banner;
         };
-        QVERIFY2(QTest::qWaitFor(cleared, 2000 - int(back.elapsed())),
-                 qPrintable(QStringLiteral("graph %1, rows %2, banner %3")
-                                .arg(graph->load()->phase())
-                                .arg(ctl->dataItems()->count())
-                                .arg(t.app().bannerStrip()->address().toString())));
+        const bool clearedInTime = QTest::qWaitFor(cleared, 2000 - int(back.elapsed()));
+        qInfo("%d of 10 kills met a server; every view clear %lld ms after its return",
+              storm.hits(), back.elapsed());
+        QVERIFY2(clearedInTime, qPrintable(QStringLiteral("graph %1, rows %2, banner %3")
+                                               .arg(graph->load()->phase())
+                                               .arg(ctl->dataItems()->count())
+                                               .arg(t.app().bannerStrip()->address().toString())));
         QTRY_COMPARE_WITH_TIMEOUT(graph->load()->phase(), LoadState::Data, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!t.find("bannerStrip")->property("loading").toBool() &&
                                      t.find("bannerStrip")->property("url").toUrl() == banner,
                                  10000);
+        qInfo("graph page and banner loaded %lld ms after the server's return", back.elapsed());
         QVERIFY(graph->wv()->isVisible());
+        QTest::qWait(300);
+        t.grab(QStringLiteral("graph-after-ten-kills"));
     }
 
     void afterTenKillsTheMapDrawsItsTilesAgain()
@@ -510,6 +516,8 @@ private slots:
         const pid_t stopped = childServer();
         QVERIFY(stopped > 0);
         QCOMPARE(::kill(stopped, SIGSTOP), 0);
+        QElapsedTimer since;
+        since.start();
         // Two unanswered questions, the restart's delay and a start: a few seconds.
         const int within = TideServerHealth::intervalMs +
                            TideServerHealth::missesAllowed * TideServerHealth::answerMs +
@@ -517,6 +525,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(childServer() != stopped && childServer() > 0 &&
                                      server->state() == TideServer::State::Ready,
                                  within);
+        qInfo("a stopped server replaced and answering %lld ms after it stopped", since.elapsed());
         QCOMPARE(server->url(), first);
         std::unique_ptr<TideStation> station(shippedStation(t));
         QVERIFY(openDetail(t, station.get()));
