@@ -3,16 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Marlune
 
-// What the station is: its number, position, kind, reference and offsets, datum and source.
+// What the station is: its number, position, kind, reference and offsets, datum, source,
+// licence and attribution.
 AppPopup {
     id: popup
 
     property var facts: []
 
-
     ColumnLayout {
         objectName: "grpFacts"
         width: parent.width
+        // A station abroad brings its source's attribution and notes: on a short screen the
+        // facts scroll between the heading and the Close button.
+        height: Math.min(implicitHeight, popup.roomHeight - 2 * Theme.margin - popup.topPadding
+                                         - popup.bottomPadding)
         spacing: Theme.spacingSmall
 
         Label {
@@ -21,26 +25,47 @@ AppPopup {
             font.bold: true
             color: Theme.ink
         }
-        Repeater {
-            model: popup.facts
-            delegate: RowLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 18
-                Label {
-                    Layout.preferredWidth: 230
-                    Layout.alignment: Qt.AlignTop
-                    text: modelData.label
-                    font.pixelSize: Theme.textBody
-                    font.bold: true
-                    color: Theme.muted
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: modelData.text
-                    wrapMode: Text.WordWrap
-                    font.pixelSize: Theme.textBody
-                    color: Theme.ink
+        Flickable {
+            objectName: "factsFlick"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: factRows.implicitHeight
+            contentHeight: factRows.implicitHeight
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: parent.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: factRows
+                width: parent.width
+                spacing: Theme.spacingSmall
+
+                Repeater {
+                    model: popup.facts
+                    delegate: RowLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 18
+                        Label {
+                            Layout.preferredWidth: 230
+                            Layout.alignment: Qt.AlignTop
+                            text: modelData.label
+                            font.pixelSize: Theme.textBody
+                            font.bold: true
+                            color: Theme.muted
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            Layout.rightMargin: Theme.spacingSmall
+                            text: modelData.text
+                            wrapMode: Text.Wrap
+                            font.pixelSize: Theme.textBody
+                            color: Theme.ink
+                        }
+                    }
                 }
             }
         }

@@ -741,6 +741,32 @@ private slots:
         QVERIFY(t.controller()->property("title").toString().contains("Hell Gate"));
     }
 
+    // Stations abroad are found like any other: by name, and nearest first from a position
+    // abroad (the nearest to the Rade de Brest are French).
+    void searchAndNearbyFindStationsAbroad()
+    {
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        QQuickItem *field = t.find(QStringLiteral("txtSearch"));
+        QVERIFY(field);
+        field->setProperty("text", "brest");
+        auto *results = t.controller()->property("searchResults").value<StationSearch *>();
+        QTRY_VERIFY(results->count() > 0);
+        bool found = false;
+        for (int i = 0; i < results->count(); ++i)
+            found = found || (results->get(i)->StationDescription == u"Brest, Brittany, France" &&
+                              results->get(i)->State == u"France");
+        QVERIFY(found);
+
+        field->setProperty("text", QString());
+        t.app().setPosition(48.36, -4.52);
+        t.tap(t.find(QStringLiteral("butNearby")));
+        QTRY_COMPARE(results->count(), 50);
+        QCOMPARE(results->get(0)->State, QStringLiteral("France"));
+        QVERIFY2(results->get(0)->StationDescription.startsWith(u"Brest"),
+                 qPrintable(results->get(0)->StationDescription));
+    }
+
     void nearbyListsTheFiftyNearest()
     {
         TestApp t;
