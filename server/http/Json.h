@@ -23,6 +23,7 @@ public:
     [[nodiscard]] std::string str() const { return body_ + "}"; }
 
 private:
+    friend class JsonArray;
     void key(std::string_view name);
     std::string body_ = "{";
 };
@@ -31,6 +32,8 @@ class JsonArray final
 {
 public:
     void add(const JsonObject &o);
+    /** Adds the items of `other`, in their order. */
+    void addAll(const JsonArray &other);
     [[nodiscard]] std::string str() const { return body_ + "]"; }
 
 private:
