@@ -81,7 +81,8 @@ void JsonObject::number(std::string_view name, std::string_view value)
 void JsonObject::array(std::string_view name, const JsonArray &value)
 {
     key(name);
-    body_ += value.str();
+    body_ += value.body_;
+    body_ += ']';
 }
 
 void JsonObject::texts(std::string_view name, const std::vector<std::string> &values)

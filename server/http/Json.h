@@ -20,7 +20,13 @@ public:
     void number(std::string_view name, std::string_view value);
     void array(std::string_view name, const JsonArray &value);
     void texts(std::string_view name, const std::vector<std::string> &values);
-    [[nodiscard]] std::string str() const { return body_ + "}"; }
+    [[nodiscard]] std::string str() const & { return body_ + "}"; }
+    /** The text without a copy: answers of megabytes are not copied twice. */
+    [[nodiscard]] std::string str() &&
+    {
+        body_ += '}';
+        return std::move(body_);
+    }
 
 private:
     friend class JsonArray;
@@ -37,6 +43,7 @@ public:
     [[nodiscard]] std::string str() const { return body_ + "]"; }
 
 private:
+    friend class JsonObject;
     std::string body_ = "[";
 };
 
