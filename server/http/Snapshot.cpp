@@ -5,8 +5,14 @@
 #include "http/Json.h"
 #include "http/StationFacts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace marlune::tide {
 
@@ -49,6 +55,52 @@ std::string utc(sys_seconds t)
     return text;
 }
 
+// Where a current's name gives its depth: "(depth 15 ft)" the depth, "(bin 6)" below the
+// station's own unsuffixed name. The name without it is the station all its depths share.
+struct Depth
+{
+    std::string_view station;
+    double rank = 0;
+};
+
+Depth depthOf(std::string_view name)
+{
+    const auto open = name.rfind(" (");
+    if (open == std::string_view::npos || !name.ends_with(')'))
+        return {name, 0};
+    const std::string_view inside = name.substr(open + 2, name.size() - open - 3);
+    const auto number = [&](std::size_t from) {
+        return std::strtod(std::string(inside.substr(from)).c_str(), nullptr);
+    };
+    if (inside.starts_with("depth "))
+        return {name.substr(0, open), number(6)};
+    if (inside.starts_with("bin "))
+        return {name.substr(0, open), 1e6 + number(4)};
+    return {name, 0};
+}
+
+// The currents of the list that are deeper bins of a station whose shallowest bin is listed too.
+std::unordered_set<const Station *> deeperBins(const std::vector<const Station *> &listed)
+{
+    std::unordered_map<std::string_view, double> shallowest;
+    for (const Station *s : listed) {
+        if (!s->isCurrent())
+            continue;
+        const Depth d = depthOf(s->name);
+        if (const auto [at, fresh] = shallowest.try_emplace(d.station, d.rank); !fresh)
+            at->second = std::min(at->second, d.rank);
+    }
+    std::unordered_set<const Station *> deeper;
+    for (const Station *s : listed) {
+        if (!s->isCurrent())
+            continue;
+        const Depth d = depthOf(s->name);
+        if (d.rank > shallowest.at(d.station))
+            deeper.insert(s);
+    }
+    return deeper;
+}
+
 JsonObject stationAt(const Harmonics &h, const Station &s, const Display &d, sys_seconds at)
 {
     const Units units = d.unitsAt(s);
@@ -88,10 +140,19 @@ JsonObject stationAt(const Harmonics &h, const Station &s, const Display &d, sys
 
 std::string snapshotJson(const Harmonics &h, const SnapshotQuery &q, sys_seconds at)
 {
-    JsonArray stations;
+    std::vector<const Station *> listed;
     for (const Station &s : h.stations) {
         if (inBox(q, s))
-            stations.add(stationAt(h, s, q.display, at));
+            listed.push_back(&s);
+    }
+    // The atlas draws one arrow a station: its shallowest bin; the others are marked.
+    const auto deeper = deeperBins(listed);
+    JsonArray stations;
+    for (const Station *s : listed) {
+        JsonObject o = stationAt(h, *s, q.display, at);
+        if (deeper.contains(s))
+            o.boolean("deeperBin", true);
+        stations.add(std::move(o));
     }
     JsonObject o;
     o.text("at", utc(at));
