@@ -44,7 +44,8 @@ Rectangle {
             objectName: "butPalette"
             Layout.alignment: Qt.AlignVCenter
             readonly property var names: ({ "day": qsTr("Day"), "dusk": qsTr("Dusk"), "night": qsTr("Night") })
-            text: "◐ " + names[Theme.palette]
+            // The palette's name where the bar has room; the sign alone on a narrow one.
+            text: bar.width < Theme.narrowWidth ? "◐" : "◐ " + names[Theme.palette]
             Accessible.name: qsTr("Colours: %1").arg(names[Theme.palette])
             onClicked: Marlune.displayPrefs.nextPalette()
         }

@@ -19,9 +19,23 @@ BaseView {
 
     navigationContent: Component { BackButton {} }
 
+    // A screen too short for every choice scrolls them.
+    Flickable {
+        id: flick
+        objectName: "settingsScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: panel.height + 2 * Theme.margin
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+
     Rectangle {
-        anchors { top: parent.top; horizontalCenter: parent.horizontalCenter; margins: Theme.margin }
-        width: Math.min(parent.width - 2 * Theme.margin, 820)
+        id: panel
+        y: Theme.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(flick.width - 2 * Theme.margin, 820)
         height: settings.implicitHeight + 2 * Theme.margin
         radius: 16
         color: Theme.panel
@@ -84,5 +98,6 @@ BaseView {
                 onChosen: value => ctl.prefs.palette = value
             }
         }
+    }
     }
 }

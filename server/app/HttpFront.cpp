@@ -12,6 +12,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <optional>
+#include <strings.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -89,6 +90,33 @@ Response refusedBody(int status, std::string message)
     return r;
 }
 
+// The library judges Content-Length itself before any handler runs, and answers a malformed
+// one with its header block written twice. A length of 0 of our own, ahead of the client's,
+// is the first it finds; the client's are judged here, and every request that announces a
+// body is answered at its head, which closes the connection without reading on.
+constexpr char ownLength[] = "0";
+
+bool isLength(const std::string &name)
+{
+    return strcasecmp(name.c_str(), MHD_HTTP_HEADER_CONTENT_LENGTH) == 0;
+}
+
+/** A 400 for Content-Length values that are no length or disagree: no body can be framed. */
+std::optional<Response> lengthRefusal(const Request &request)
+{
+    std::optional<std::string_view> length;
+    for (const auto &[name, value] : request.headers) {
+        if (!isLength(name))
+            continue;
+        const bool digits =
+            !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || (length && *length != value))
+            return refusedBody(400, "malformed Content-Length");
+        length = value;
+    }
+    return std::nullopt;
+}
+
 /** A body on a request, refused at once: nothing here reads one. */
 std::optional<Response> bodyRefusal(const Request &request)
 {
@@ -96,12 +124,7 @@ std::optional<Response> bodyRefusal(const Request &request)
     if (!coding.empty())
         return coding == "chunked" ? refusedBody(413, "requests with a body are not served")
                                    : refusedBody(501, "unknown transfer coding");
-    const std::string_view length = request.header("Content-Length");
-    const bool digits = !length.empty() && length.size() <= 19 &&
-                        length.find_first_not_of("0123456789") == std::string_view::npos;
-    if (!length.empty() && !digits)
-        return refusedBody(400, "malformed Content-Length");
-    if (digits && length.find_first_not_of('0') != std::string_view::npos)
+    if (request.header("Content-Length").find_first_not_of('0') != std::string_view::npos)
         return refusedBody(413, "requests with a body are not served");
     return std::nullopt;
 }
@@ -115,6 +138,8 @@ struct HeaderScan
 MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *value)
 {
     auto *scan = static_cast<HeaderScan *>(cls);
+    if (value == ownLength)
+        return MHD_YES;
     const std::size_t k = std::strlen(key), v = value ? std::strlen(value) : 0;
     scan->bytes += k + v + 4; // "Name: value\r\n"
     if (scan->request->headers.size() <= maxHeaders && scan->bytes <= maxHeaderBytes)
@@ -289,6 +314,8 @@ struct HttpFront::Impl
             conn->line = uri;
             conn->enter(Phase::Headers);
         }
+        // Called with the request line, before the library reads any header.
+        MHD_set_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH, ownLength);
         return nullptr;
     }
 
@@ -339,6 +366,8 @@ struct HttpFront::Impl
             const char *targetEnd = conn->line ? conn->line + request.target.size() : nullptr;
             conn->line = nullptr;
             if (auto refused = refusal(c, method, version, targetEnd, request))
+                return send(conn, c, std::move(*refused));
+            if (auto refused = lengthRefusal(request))
                 return send(conn, c, std::move(*refused));
             if (request.method != MHD_HTTP_METHOD_GET && request.method != MHD_HTTP_METHOD_HEAD)
                 return send(conn, c, answer(request));

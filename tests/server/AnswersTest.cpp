@@ -427,5 +427,43 @@ TEST(Credits, StationAbroadShowsItsSourceLicenceAndAttribution)
     EXPECT_NE(graph.body.find("Datums derived from the observed record"), std::string::npos);
 }
 
+// Stations abroad give their times in their own zone, the offset turning on the day their
+// summer time begins or ends (Europe: last Sunday of March and October; New South Wales: first
+// Sunday of April and October; British Columbia: second Sunday of March, first of November).
+TEST(Credits, StationsAbroadTurnToSummerTimeOnTheirOwnDays)
+{
+    const Service s(test::harmonics());
+    struct Change
+    {
+        const char *station, *before, *after, *offsetBefore, *offsetAfter;
+    };
+    const Change changes[] = {
+        {"Brest, Brittany, France", "2026-03-28", "2026-03-30", "+01:00", "+02:00"},
+        {"Brest, Brittany, France", "2026-10-24", "2026-10-26", "+02:00", "+01:00"},
+        {"Sydney Fort Denison, New South Wales, Australia", "2026-04-04", "2026-04-06", "+11:00",
+         "+10:00"},
+        {"Sydney Fort Denison, New South Wales, Australia", "2026-10-03", "2026-10-05", "+10:00",
+         "+11:00"},
+        {"Campbell River, British Columbia, Canada", "2026-03-07", "2026-03-09", "-08:00",
+         "-07:00"},
+        {"Campbell River, British Columbia, Canada", "2026-10-31", "2026-11-02", "-07:00",
+         "-08:00"},
+    };
+    for (const Change &c : changes) {
+        const Response r = s.handle({"GET",
+                                     "/export.csv?st=" + percentEncode(c.station) +
+                                         "&startdate=" + c.before + "&enddate=" + c.after,
+                                     {}});
+        ASSERT_EQ(r.status, 200) << c.station << r.body;
+        EXPECT_NE(r.body.find(std::string(c.before) + "T"), std::string::npos);
+        const auto first = r.body.find(std::string(",") + c.before + "T");
+        const auto last = r.body.find(std::string(",") + c.after + "T");
+        ASSERT_NE(first, std::string::npos) << c.station;
+        ASSERT_NE(last, std::string::npos) << c.station;
+        EXPECT_EQ(r.body.substr(first + 20, 6), c.offsetBefore) << c.station << " " << c.before;
+        EXPECT_EQ(r.body.substr(last + 20, 6), c.offsetAfter) << c.station << " " << c.after;
+    }
+}
+
 } // namespace
 } // namespace marlune::tide

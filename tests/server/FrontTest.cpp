@@ -196,6 +196,51 @@ TEST(Front, ATricklingBodyIsRefusedAtOnceAndItsConnectionClosed)
     EXPECT_EQ(got.front().status, 413);
 }
 
+struct FramingCase
+{
+    const char *name;
+    std::string request;
+    int status;
+};
+
+class Framing : public ::testing::TestWithParam<FramingCase>
+{
+};
+
+// A body length that cannot be trusted ends the connection after one answer: whatever
+// follows on it cannot be told apart from a body, so a request sent behind it is not served.
+TEST_P(Framing, OneAnswerThenTheConnectionCloses)
+{
+    const auto &p = GetParam();
+    RawClient c(server().port);
+    ASSERT_TRUE(c.send(p.request + get("/health")));
+    const std::string stream = c.readToClose(5s);
+    EXPECT_TRUE(c.closedWithin(0ms));
+    const auto got = splitAnswers(stream);
+    ASSERT_EQ(got.size(), 1u) << stream;
+    EXPECT_EQ(got.front().status, p.status) << stream;
+    EXPECT_EQ(got.front().head.size() + 2 + got.front().body.size(), stream.size()) << stream;
+    EXPECT_EQ(got.front().header("Connection"), "close");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Front, Framing,
+    ::testing::Values(
+        FramingCase{"NegativeLength", get("/health", "Content-Length: -1\r\n"), 400},
+        FramingCase{"MinusZero", get("/health", "Content-Length: -0\r\n"), 400},
+        FramingCase{"Letters", get("/health", "Content-Length: 1x\r\n"), 400},
+        FramingCase{"Conflicting", get("/health", "Content-Length: 0\r\nContent-Length: 5\r\n"),
+                    400},
+        FramingCase{"BeyondAnyNumber",
+                    get("/health", "Content-Length: " + std::string(30, '9') + "\r\n"), 413},
+        FramingCase{"NegativeOnAPost",
+                    "POST /health HTTP/1.1\r\nHost: a\r\nContent-Length: -1\r\n\r\n", 400},
+        FramingCase{"PostWithABody",
+                    "POST /health HTTP/1.1\r\nHost: a\r\nContent-Length: " +
+                        std::to_string(get("/health").size()) + "\r\n\r\n",
+                    405}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Front, ConnectionsPerClientAreCapped)
 {
     const Tided t({"--client-connections", "3"});

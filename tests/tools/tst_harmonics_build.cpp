@@ -1,6 +1,8 @@
 // The harmonics tool: names for new stations, which old station each database station
 // replaces, and what libtcd's writer gives back to the server's own loader.
+#include "compositeconstituents.h"
 #include "harmonics/Harmonics.h"
+#include "peerdifferences.h"
 #include "stationmerge.h"
 #include "stationnames.h"
 #include "stationzones.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -283,6 +286,26 @@ private slots:
         QCOMPARE(m.datums[r.name][QStringLiteral("MSL")], 4.0);
     }
 
+    // A station the database files abroad that was shipped under a US name keeps its listing,
+    // feet included (Mona Island, Puerto Rico).
+    void shippedStationFiledAbroadStaysInFeet()
+    {
+        HarmonicsData old;
+        old.constituents = table();
+        old.stations = {oldStation(QStringLiteral("Mona Island, Puerto Rico"),
+                                   QStringLiteral("9759938"), QStringLiteral("feet"))};
+        DatabaseStation s = abroad(QStringLiteral("9759938"), QStringLiteral("Mona Island"),
+                                   QString(), QStringLiteral("Dominican Republic"));
+        s.id = QStringLiteral("noaa/9759938");
+        const MergedHarmonics m = mergeStations(old, {s});
+        QCOMPARE(m.data.stations.size(), std::size_t(1));
+        const StationRecord &r = m.data.stations.front();
+        QCOMPARE(r.name, QStringLiteral("Mona Island, Puerto Rico"));
+        QCOMPARE(r.units, QStringLiteral("feet"));
+        QCOMPARE(r.country, QStringLiteral("USA"));
+        QVERIFY(qAbs(r.terms[0].amplitude - 2.0 / 0.3048) < 1e-9);
+    }
+
     void zoneChoice_data()
     {
         QTest::addColumn<QString>("listed");
@@ -348,6 +371,68 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QTEST(::sameCivilTime(a, b), "same");
+    }
+
+    // Constituents of sources abroad that the xtide-data table lacks, made from ones it has;
+    // speeds as the peer predictor (@neaps/tide-predictor) lists them.
+    void compositeConstituents_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("speed");
+        QTest::newRow("MA2") << "MA2" << 28.943036;
+        QTest::newRow("MB2") << "MB2" << 29.025173;
+        QTest::newRow("MTM") << "MTM" << 1.6424078;
+        QTest::newRow("MSQM") << "MSQM" << 2.1139287;
+        // From its Doodson numbers 2,0,1,0,0,-1; the peer lists 29.0251788, 8e-6 off.
+        QTest::newRow("M(KS)2") << "M(KS)2" << 29.0251708;
+        QTest::newRow("alpha2") << "ALPHA2" << 28.9430376;
+    }
+
+    void compositeConstituents()
+    {
+        static const ConstituentTable full = [] {
+            ConstituentTable t =
+                readTcdFile(QStringLiteral(MARLUNE_XTIDE_HARMONICS_FILE)).constituents;
+            addCompositeConstituents(t);
+            return t;
+        }();
+        QFETCH(QString, name);
+        QFETCH(double, speed);
+        const int k = full.indexOf(name);
+        QVERIFY2(k >= 0, qPrintable(name));
+        QVERIFY2(qAbs(full.speeds[std::size_t(k)] - speed) < 2e-6,
+                 qPrintable(QString::number(full.speeds[std::size_t(k)], 'f', 7)));
+        // MA2 and MB2 lie symmetrically about M2, with M2's node factor.
+        const auto at = [&](const char *n) { return std::size_t(full.indexOf(QLatin1String(n))); };
+        const std::size_t y = std::size_t(2026 - full.firstYear);
+        const double sum = full.equilibriums[at("MA2")][y] + full.equilibriums[at("MB2")][y] -
+                           2 * full.equilibriums[at("M2")][y];
+        QVERIFY(qAbs(std::remainder(sum, 360.0)) < 0.02);
+        QCOMPARE(full.nodeFactors[at("MA2")][y], full.nodeFactors[at("M2")][y]);
+    }
+
+    // A source, or a single station, whose times lie more than ten minutes from the peer's
+    // says so in its facts; ten minutes or less says nothing.
+    void doubtfulPredictions()
+    {
+        std::vector<StationRecord> stations(3);
+        stations[0].name = QStringLiteral("A");
+        stations[0].source = QStringLiteral("Far");
+        stations[1].name = QStringLiteral("B");
+        stations[1].source = QStringLiteral("Near");
+        stations[2].name = QStringLiteral("C");
+        stations[2].source = QStringLiteral("Near");
+        stations[2].remarks = QStringLiteral("Datums derived.");
+        PeerDifferences peer;
+        peer.bySource = {{QStringLiteral("Far"), 31}, {QStringLiteral("Near"), 10}};
+        peer.byStation = {{QStringLiteral("C"), 44}};
+        QCOMPARE(markDoubtfulPredictions(stations, peer), 2);
+        QCOMPARE(stations[0].remarks,
+                 QStringLiteral("Predictions from this source may be off by up to 31 minutes."));
+        QVERIFY(stations[1].remarks.isEmpty());
+        QCOMPARE(stations[2].remarks,
+                 QStringLiteral("Datums derived.\nPredictions for this station may be off by up "
+                                "to 44 minutes."));
     }
 
     void oldNamesStayOnTheDatabasesData()

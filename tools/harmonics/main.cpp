@@ -4,7 +4,7 @@
 // station's zone is checked against a time-zone boundary dataset on the way.
 #include "databasestation.h"
 #include "datumsfile.h"
-#include "sourcequality.h"
+#include "peerdifferences.h"
 #include "stationmerge.h"
 #include "stationzones.h"
 #include "tcdfile.h"
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 10) {
         std::fprintf(stderr, "usage: marlune-harmonics OLD.tcd STATIONS.jsonl OUT.tcd DATUMS.tsv "
-                             "ZONE-DECISIONS.tsv SOURCE-QUALITY.tsv ZONES-REPORT.tsv NODE "
+                             "ZONE-DECISIONS.tsv PEER-DIFFERENCES.tsv ZONES-REPORT.tsv NODE "
                              "ZONE-LOOKUP.mjs\n");
         return 2;
     }
@@ -64,14 +64,14 @@ int main(int argc, char **argv)
         for (const QString &warning : merged.warnings)
             std::fprintf(stderr, "marlune-harmonics: %s\n", qUtf8Printable(warning));
         auto &stations = merged.data.stations;
-        const int marked = markDoubtfulSources(stations, readSourceQuality(args[6]));
+        const int marked = markDoubtfulPredictions(stations, readPeerDifferences(args[6]));
         const QStringList boundary = lookUpZones(args[8], args[9], stations);
         const int disagreements =
             settleZones(stations, boundary, readZoneDecisions(args[5]), args[7]);
         writeTcdFile(merged.data, args[3]);
         writeDatumsFile(merged.datums, args[4]);
         std::printf("marlune-harmonics: %zu stations: %d on new data under their old names, %d "
-                    "kept on the old constants, %d new; %d with a quality warning; %d zones "
+                    "kept on the old constants, %d new; %d with a warning on their times; %d zones "
                     "differ from the boundary dataset (see %s)\n",
                     stations.size(), merged.replaced, merged.kept, merged.added, marked,
                     disagreements, qUtf8Printable(args[7]));

@@ -1,5 +1,6 @@
 #include "stationmerge.h"
 
+#include "compositeconstituents.h"
 #include "stationnames.h"
 
 #include <QHash>
@@ -23,7 +24,8 @@ QString tableName(const QString &given)
         {QStringLiteral("LAM2"), QStringLiteral("LDA2")},
         {QStringLiteral("LAMBDA2"), QStringLiteral("LDA2")},
         {QStringLiteral("EP2"), QStringLiteral("EPS2")},
-        {QStringLiteral("M(KS)2"), QStringLiteral("M2(KS)2")},
+        {QStringLiteral("SGM"), QStringLiteral("SIG1")},
+        {QStringLiteral("R3"), QStringLiteral("SK3")}, // S2 + K1
         {QStringLiteral("RHO"), QStringLiteral("RHO1")},
         {QStringLiteral("SIGMA1"), QStringLiteral("SIG1")},
         {QStringLiteral("THETA1"), QStringLiteral("THE1")},
@@ -116,6 +118,7 @@ public:
     Merger(const HarmonicsData &old, const std::vector<DatabaseStation> &db) : old_(old), db_(db)
     {
         out_.data.constituents = old.constituents;
+        addCompositeConstituents(out_.data.constituents);
     }
 
     MergedHarmonics run()
@@ -205,21 +208,23 @@ private:
         return best;
     }
 
-    StationRecord fromDatabase(const DatabaseStation &s)
+    // `abroad`: listed abroad. A station the database files abroad that the old file listed
+    // under a US name stays as it was shown, in feet.
+    StationRecord fromDatabase(const DatabaseStation &s, bool abroad)
     {
         StationRecord r;
         r.reference = s.reference;
         // Abroad heights stay in the source's metres; US ones are in feet as they always were.
-        r.units = s.current    ? QStringLiteral("knots")
-                  : s.abroad() ? QStringLiteral("meters")
-                               : QStringLiteral("feet");
+        r.units = s.current ? QStringLiteral("knots")
+                  : abroad  ? QStringLiteral("meters")
+                            : QStringLiteral("feet");
         r.latitude = s.latitude;
         r.longitude = s.longitude;
         r.timeZone = civilTimeZone(s);
         r.stationId = s.sourceId;
         r.licence = licenceName(s.licence);
         r.attribution = latin1Text(s.attribution);
-        if (s.abroad()) {
+        if (abroad) {
             r.country = latin1Text(s.country);
             r.source = latin1Text(s.sourceName);
         } else {
@@ -231,13 +236,13 @@ private:
         r.floodDirection = s.floodDirection;
         r.ebbDirection = s.ebbDirection;
         if (s.reference)
-            fillConstants(r, s);
+            fillConstants(r, s, abroad);
         else
             fillOffsets(r, s);
         return r;
     }
 
-    void fillConstants(StationRecord &r, const DatabaseStation &s)
+    void fillConstants(StationRecord &r, const DatabaseStation &s, bool abroad)
     {
         // Phases are against Greenwich; amplitudes in metres or knots.
         r.meridianMinutes = 0;
@@ -245,7 +250,7 @@ private:
         for (const auto &c : s.constituents) {
             if (c.amplitude == 0)
                 continue;
-            const int k = old_.constituents.indexOf(tableName(c.name));
+            const int k = out_.data.constituents.indexOf(tableName(c.name));
             if (k < 0) {
                 unknownConstituents_[c.name] =
                     std::max(unknownConstituents_.value(c.name), c.amplitude);
@@ -267,7 +272,7 @@ private:
         r.datum = base == QLatin1String("MLLW") ? QStringLiteral("Mean Lower Low Water")
                                                 : chartDatumName(base);
         r.datumOffset = (s.datums[QStringLiteral("MSL")] - s.datums[base]) * scale;
-        if (s.abroad() && !s.datumsSource.isEmpty())
+        if (abroad && !s.datumsSource.isEmpty())
             r.remarks = s.datumsSource == QLatin1String("harmonic")
                             ? QStringLiteral("Datums computed from a long prediction on these "
                                              "constants by the Neaps tide database.")
@@ -315,9 +320,12 @@ private:
         const QString base = baseDatum(s);
         if (s.current || !s.reference || base.isEmpty())
             return;
+        // The datums the app offers; a chart datum is only ever the station's zero.
+        static const QStringList offered = {"MLLW", "MSL", "MHHW", "MHW", "MLW", "MTL"};
         QMap<QString, double> levels;
         for (auto it = s.datums.begin(); it != s.datums.end(); ++it)
-            levels.insert(it.key(), (it.value() - s.datums[base]) * unitsPerMetre(r));
+            if (offered.contains(it.key()))
+                levels.insert(it.key(), (it.value() - s.datums[base]) * unitsPerMetre(r));
         out_.datums.insert(name, levels);
     }
 
@@ -352,7 +360,7 @@ private:
                 continue;
             }
             const DatabaseStation &s = db_[static_cast<std::size_t>(d)];
-            StationRecord record = fromDatabase(s);
+            StationRecord record = fromDatabase(s, false);
             // The old listing stays as it was: name, id, state, and the zone its times are
             // shown in (the database gives some stations a fixed offset without summer time).
             record.name = r.name;
@@ -378,7 +386,7 @@ private:
                                      .arg(s.name, s.sourceId);
                 continue;
             }
-            StationRecord record = fromDatabase(s);
+            StationRecord record = fromDatabase(s, s.abroad());
             record.name = s.abroad() ? abroadNames[d]
                                      : stationName(s, s.current && binsOf.value(s.baseId()) > 1);
             if (names_.contains(record.name))

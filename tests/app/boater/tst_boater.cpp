@@ -342,6 +342,39 @@ private slots:
         QCOMPARE(again.datum(), QStringLiteral("MHHW"));
     }
 
+    void distanceAndPaletteAreStoredBesideTheOtherChoices()
+    {
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        // One button in the action bar, on every view: day, dusk, night and round again.
+        QQuickItem *palette = t.find(QStringLiteral("butPalette"));
+        QVERIFY(palette);
+        QCOMPARE(t.app().displayPrefs()->palette(), QStringLiteral("day"));
+        t.tap(palette);
+        QTRY_COMPARE(t.app().displayPrefs()->palette(), QStringLiteral("dusk"));
+        QCOMPARE(t.window()->color(), QColor(Qt::black)); // dusk lies on black
+        t.tap(palette);
+        QTRY_COMPARE(t.app().displayPrefs()->palette(), QStringLiteral("night"));
+        QVERIFY(!t.grab("palette-night-home").isEmpty());
+
+        t.tap(t.find(QStringLiteral("butSettings")));
+        QVERIFY(t.waitForDepth(2));
+        t.tap(t.find(QStringLiteral("choice_nm")));
+        QTRY_COMPARE(t.app().displayPrefs()->distance(), QStringLiteral("nm"));
+        QVERIFY(!t.grab("settings-night").isEmpty());
+        QTRY_VERIFY(t.find(QStringLiteral("butPalette")));
+        t.tap(t.find(QStringLiteral("butPalette")));
+        QTRY_COMPARE(t.app().displayPrefs()->palette(), QStringLiteral("day"));
+
+        const QList<QStringList> stored = storedPrefs(t.storageDir());
+        QVERIFY(stored.contains(QStringList{"Palette", "day"}));
+        QVERIFY(stored.contains(QStringList{"Distance", "nm"}));
+        // A second app on the same storage starts with them.
+        DisplayPrefs again(t.storageDir());
+        QCOMPARE(again.distance(), QStringLiteral("nm"));
+        QCOMPARE(again.palette(), QStringLiteral("day"));
+    }
+
     void monthTablePrintsToPdf()
     {
         TestApp t(localServer());
@@ -683,6 +716,32 @@ private slots:
         QVERIFY(tapRow(t, "resultsList", 0));
         QVERIFY(t.waitForDepth(2));
         QVERIFY(t.controller()->property("title").toString().contains("Hell Gate"));
+    }
+
+    // Stations abroad are found like any other: by name, and nearest first from a position
+    // abroad (the nearest to the Rade de Brest are French).
+    void searchAndNearbyFindStationsAbroad()
+    {
+        TestApp t;
+        QVERIFY(t.waitForDepth(1));
+        QQuickItem *field = t.find(QStringLiteral("txtSearch"));
+        QVERIFY(field);
+        field->setProperty("text", "brest");
+        auto *results = t.controller()->property("searchResults").value<StationSearch *>();
+        QTRY_VERIFY(results->count() > 0);
+        bool found = false;
+        for (int i = 0; i < results->count(); ++i)
+            found = found || (results->get(i)->StationDescription == u"Brest, Brittany, France" &&
+                              results->get(i)->State == u"France");
+        QVERIFY(found);
+
+        field->setProperty("text", QString());
+        t.app().setPosition(48.36, -4.52);
+        t.tap(t.find(QStringLiteral("butNearby")));
+        QTRY_COMPARE(results->count(), 50);
+        QCOMPARE(results->get(0)->State, QStringLiteral("France"));
+        QVERIFY2(results->get(0)->StationDescription.startsWith(u"Brest"),
+                 qPrintable(results->get(0)->StationDescription));
     }
 
     void nearbyListsTheFiftyNearest()
