@@ -1,11 +1,15 @@
 // Timings of the moment answer, the map's snapshot, the exports and the printable table, in
-// process.
+// process. Snapshots are timed warm (the day's tides already known: the same instant again, or
+// a time bar stepped through the day) and cold (a fresh service each time).
 #include "BenchHarmonics.h"
 #include "http/Service.h"
 #include "http/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
 
 using namespace marlune::tide;
 using namespace std::chrono;
@@ -52,6 +56,51 @@ BENCHMARK_CAPTURE(answer, snapshot_every_station, "/api/v1/snapshot?bbox=-180,-9
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(answer, snapshot_california,
                   "/api/v1/snapshot?bbox=-124.5,32.5,-117,42" + instant)
+    ->Unit(benchmark::kMillisecond);
+
+// The same with nothing known yet: a fresh service for every answer, its making untimed.
+void coldSnapshot(benchmark::State &state, std::string target)
+{
+    const Request r{"GET", std::move(target), {}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<Service> service(std::in_place, benchHarmonics());
+        state.ResumeTiming();
+        const Response a = service->handle(r);
+        benchmark::DoNotOptimize(a.body.data());
+        state.PauseTiming();
+        service.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(coldSnapshot, snapshot_every_station_cold,
+                  "/api/v1/snapshot?bbox=-180,-90,180,90" + instant)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(coldSnapshot, snapshot_california_cold,
+                  "/api/v1/snapshot?bbox=-124.5,32.5,-117,42" + instant)
+    ->Unit(benchmark::kMillisecond);
+
+// A map's time bar moved through a day, an hour a step, over and over.
+void timeBar(benchmark::State &state, const std::string &box)
+{
+    const Service service(benchHarmonics());
+    std::vector<Request> steps;
+    for (int hour = 0; hour < 24; ++hour) {
+        char at[40];
+        std::snprintf(at, sizeof at, "&at=2026-12-23T%02d:30:00Z", hour);
+        steps.push_back({"GET", "/api/v1/snapshot?bbox=" + box + at, {}});
+    }
+    std::size_t step = 0;
+    for (auto _ : state) {
+        const Response a = service.handle(steps[step++ % steps.size()]);
+        benchmark::DoNotOptimize(a.body.data());
+    }
+}
+
+BENCHMARK_CAPTURE(timeBar, snapshot_every_station_time_bar, "-180,-90,180,90")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(timeBar, snapshot_california_time_bar, "-124.5,32.5,-117,42")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

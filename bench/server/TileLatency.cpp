@@ -2,7 +2,8 @@
 // - cached: the same few tiles again and again (in SQLite's and the system's cache);
 // - sweep: every tile of Puget Sound at zoom 12 once, in row order;
 // - empty: open-ocean tiles that answer 204;
-// - snapshot: the map's current atlas for California's box at one instant;
+// - snapshot: the map's current atlas for California's box: the first of its day (cold), the
+//   same instant again and a time bar moved through the day (warm);
 // - /health on the same connection, to tell the tiles' cost from the HTTP layer's.
 // Prints p50, p99 and max per set.  Usage: tile_latency [ROUNDS]
 #include <algorithm>
@@ -115,17 +116,28 @@ int main(int argc, char **argv)
     for (int i = 0; i < rounds; ++i)
         empty.push_back("/tiles/10/256/" + std::to_string(430 + i % 10) + ".pbf");
 
-    const std::vector<std::string> snapshot(
-        std::size_t(rounds), "/api/v1/snapshot?bbox=-124.5,32.5,-117,42&at=2026-12-23T20:00:00Z");
+    // The first of a day finds its stations' tides (cold); the same instant again, and a time
+    // bar moved through the day a few minutes a step, reuse them (warm).
+    const std::string california = "/api/v1/snapshot?bbox=-124.5,32.5,-117,42&at=2026-12-23T";
+    const std::vector<std::string> coldSnapshot{california + "20:00:00Z"};
+    const std::vector<std::string> snapshot(std::size_t(rounds), california + "20:00:00Z");
+    std::vector<std::string> timeBar;
+    for (int i = 0; i < rounds; ++i) {
+        char at[16];
+        std::snprintf(at, sizeof at, "%02d:%02d:00Z", i / 12 % 24, i % 12 * 5);
+        timeBar.push_back(california + at);
+    }
 
     // The same connection and HTTP layer with no work behind it, for comparison.
     const std::vector<std::string> health(std::size_t(rounds), "/health");
 
-    std::vector<double> warm, swept, none, hotUs, baseline, atlas;
-    std::size_t b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0;
-    const bool ok = run(client, hot, 200, warm, b0) && run(client, cached, 200, hotUs, b1) &&
-                    run(client, sweep, 0, swept, b2) && run(client, empty, 204, none, b3) &&
-                    run(client, snapshot, 200, atlas, b5) && run(client, health, 200, baseline, b4);
+    std::vector<double> warm, swept, none, hotUs, baseline, coldAtlas, atlas, barAtlas;
+    std::size_t b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, b7 = 0;
+    const bool ok =
+        run(client, hot, 200, warm, b0) && run(client, cached, 200, hotUs, b1) &&
+        run(client, sweep, 0, swept, b2) && run(client, empty, 204, none, b3) &&
+        run(client, coldSnapshot, 200, coldAtlas, b6) && run(client, snapshot, 200, atlas, b5) &&
+        run(client, timeBar, 200, barAtlas, b7) && run(client, health, 200, baseline, b4);
     kill(server.pid, SIGTERM);
     waitpid(server.pid, nullptr, 0);
     if (!ok)
@@ -133,7 +145,9 @@ int main(int argc, char **argv)
     report("cached tile", hotUs, b1 / hotUs.size());
     report("Puget Sound z12, each tile once", swept, b2 / swept.size());
     report("open ocean (204)", none, 0);
-    report("snapshot, California's box", atlas, b5 / atlas.size());
+    report("snapshot CA, cold (first of day)", coldAtlas, b6);
+    report("snapshot CA, warm (same instant)", atlas, b5 / atlas.size());
+    report("snapshot CA, warm (time bar 5 min)", barAtlas, b7 / barAtlas.size());
     report("/health, for comparison", baseline, b4 / baseline.size());
     return 0;
 }

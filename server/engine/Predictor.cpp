@@ -227,6 +227,20 @@ std::vector<TideEvent> eventsBetween(const Harmonics &h, const Station &s, doubl
                                             : subordinateEvents(h, s, from, to);
 }
 
+/** A curve's grid: its first instant, its step and how many points. */
+struct CurveGrid
+{
+    double t0, dt;
+    int count;
+};
+
+CurveGrid gridOf(sys_seconds from, sys_seconds to, seconds step)
+{
+    const double t0 = toSeconds(from), t1 = toSeconds(to);
+    const double dt = static_cast<double>(std::max<long long>(step.count(), 1));
+    return {t0, dt, static_cast<int>(std::floor((t1 - t0) / dt)) + 1};
+}
+
 /** Half a cosine from one event to the next: the usual shape between highs and lows. */
 double cosineBetween(const TideEvent &a, const TideEvent &b, double t)
 {
@@ -247,22 +261,38 @@ std::vector<TideEvent> predictEvents(const Harmonics &h, const Station &station,
 std::vector<CurvePoint> predictCurve(const Harmonics &h, const Station &station, sys_seconds from,
                                      sys_seconds to, seconds step)
 {
-    const double t0 = toSeconds(from), t1 = toSeconds(to);
-    const double dt = static_cast<double>(std::max<long long>(step.count(), 1));
-    const int count = static_cast<int>(std::floor((t1 - t0) / dt)) + 1;
+    if (station.type == StationType::Reference)
+        return curveOfSum(harmonicCurveFor(h, station, from, to), from, to, step);
+    // Subordinates have no harmonic sum of their own: join their events smoothly.
+    const auto events = eventsBetween(h, station, toSeconds(from - subordinateCurveMargin),
+                                      toSeconds(to + subordinateCurveMargin));
+    return curveThroughEvents(events, from, to, step);
+}
+
+HarmonicCurve harmonicCurveFor(const Harmonics &h, const Station &reference, sys_seconds from,
+                               sys_seconds to)
+{
+    return curveFor(h, reference, toSeconds(from), toSeconds(to));
+}
+
+std::vector<CurvePoint> curveOfSum(const HarmonicCurve &curve, sys_seconds from, sys_seconds to,
+                                   seconds step)
+{
+    const auto [t0, dt, count] = gridOf(from, to, step);
     std::vector<CurvePoint> out;
     out.reserve(static_cast<std::size_t>(count));
-    if (station.type == StationType::Reference) {
-        const HarmonicCurve curve = curveFor(h, station, t0, t1);
-        const auto values = curve.sample(t0, dt, count);
-        for (int k = 0; k < count; ++k)
-            out.push_back(
-                {toTime(t0 + k * dt), curve.display(values[static_cast<std::size_t>(k)].v)});
-        return out;
-    }
-    // Subordinates have no harmonic sum of their own: join their events smoothly.
-    constexpr double margin = 86400.0;
-    const auto events = eventsBetween(h, station, t0 - margin, t1 + margin);
+    const auto values = curve.sample(t0, dt, count);
+    for (int k = 0; k < count; ++k)
+        out.push_back({toTime(t0 + k * dt), curve.display(values[static_cast<std::size_t>(k)].v)});
+    return out;
+}
+
+std::vector<CurvePoint> curveThroughEvents(const std::vector<TideEvent> &events, sys_seconds from,
+                                           sys_seconds to, seconds step)
+{
+    const auto [t0, dt, count] = gridOf(from, to, step);
+    std::vector<CurvePoint> out;
+    out.reserve(static_cast<std::size_t>(count));
     std::size_t i = 0;
     for (int k = 0; k < count; ++k) {
         const double t = t0 + k * dt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/HarmonicCurve.h"
 #include "harmonics/Harmonics.h"
 
 #include <chrono>
@@ -49,6 +50,27 @@ inline constexpr std::chrono::seconds eventSearchGrid{1800};
                                                    std::chrono::sys_seconds from,
                                                    std::chrono::sys_seconds to,
                                                    std::chrono::seconds step);
+
+/** A reference station's harmonic sum for the years that [from, to] and its margins reach. */
+[[nodiscard]] HarmonicCurve harmonicCurveFor(const Harmonics &h, const Station &reference,
+                                             std::chrono::sys_seconds from,
+                                             std::chrono::sys_seconds to);
+
+/** The displayed value of `curve` every `step` from `from` up to and including `to`. */
+[[nodiscard]] std::vector<CurvePoint> curveOfSum(const HarmonicCurve &curve,
+                                                 std::chrono::sys_seconds from,
+                                                 std::chrono::sys_seconds to,
+                                                 std::chrono::seconds step);
+
+/** How far either side of a subordinate's curve its events are looked for. */
+inline constexpr std::chrono::seconds subordinateCurveMargin{86400};
+
+/** A subordinate's displayed curve every `step` from `from` up to and including `to`, joining
+ *  its `events` (in time order, from subordinateCurveMargin either side) smoothly. */
+[[nodiscard]] std::vector<CurvePoint> curveThroughEvents(const std::vector<TideEvent> &events,
+                                                         std::chrono::sys_seconds from,
+                                                         std::chrono::sys_seconds to,
+                                                         std::chrono::seconds step);
 
 /** A height from feet to meters or back; anything else unchanged. */
 [[nodiscard]] double convertHeight(double value, Units from, Units to);

@@ -1,13 +1,21 @@
 #include "http/Json.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace marlune::tide {
 
-std::string escapeJson(std::string_view s)
+namespace {
+
+void escapeInto(std::string &out, std::string_view s)
 {
-    std::string out;
-    out.reserve(s.size() + 2);
+    // Names and labels almost never hold anything to escape.
+    if (std::none_of(s.begin(), s.end(), [](char c) {
+            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+        })) {
+        out += s;
+        return;
+    }
     for (const char c : s) {
         switch (c) {
         case '"':
@@ -35,6 +43,15 @@ std::string escapeJson(std::string_view s)
             }
         }
     }
+}
+
+} // namespace
+
+std::string escapeJson(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size() + 2);
+    escapeInto(out, s);
     return out;
 }
 
@@ -43,7 +60,7 @@ void JsonObject::key(std::string_view name)
     if (body_.size() > 1)
         body_ += ',';
     body_ += '"';
-    body_ += escapeJson(name);
+    escapeInto(body_, name);
     body_ += "\":";
 }
 
@@ -51,7 +68,7 @@ void JsonObject::text(std::string_view name, std::string_view value)
 {
     key(name);
     body_ += '"';
-    body_ += escapeJson(value);
+    escapeInto(body_, value);
     body_ += '"';
 }
 
@@ -86,7 +103,17 @@ void JsonArray::add(const JsonObject &o)
 {
     if (body_.size() > 1)
         body_ += ',';
-    body_ += o.str();
+    body_ += o.body_;
+    body_ += '}';
+}
+
+void JsonArray::addAll(const JsonArray &other)
+{
+    if (other.body_.size() <= 1)
+        return;
+    if (body_.size() > 1)
+        body_ += ',';
+    body_.append(other.body_, 1);
 }
 
 } // namespace marlune::tide

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] std::string str() const { return body_ + "}"; }
 
 private:
+    friend class JsonArray;
     void key(std::string_view name);
     std::string body_ = "{";
 };
@@ -32,6 +33,8 @@ class JsonArray final
 {
 public:
     void add(const JsonObject &o);
+    /** Adds the items of `other`, in their order. */
+    void addAll(const JsonArray &other);
     [[nodiscard]] std::string str() const { return body_ + "]"; }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/StationDays.h"
 #include "harmonics/Harmonics.h"
 #include "http/Http.h"
 #include "places/Places.h"
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace marlune::tide {
 
@@ -42,6 +44,8 @@ private:
     std::string publicUrl_;
     const MbTiles *tiles_;
     const Places *places_;
+    // Snapshots of the same day share their stations' tides.
+    std::unique_ptr<StationDays> days_;
 };
 
 } // namespace marlune::tide

@@ -1,8 +1,9 @@
 #include "http/Snapshot.h"
 
-#include "engine/Predictor.h"
+#include "engine/StationDays.h"
 #include "http/Forecast.h"
 #include "http/Json.h"
+#include "http/SideWork.h"
 #include "http/StationFacts.h"
 
 #include <algorithm>
@@ -22,9 +23,10 @@ using namespace std::chrono;
 
 // The trend compares the value now with the value this much later.
 constexpr minutes trendStep{5};
-// The next event is looked for in windows that widen only where none lies: most stations
-// meet one within a quarter of a day, diurnal ones and weak currents within two.
-constexpr hours lookAheads[] = {hours{7}, hours{26}, hours{50}};
+// Boxes of this many stations are split between this thread and the shared helpers: handing
+// over costs microseconds, a thousand stations about two milliseconds.
+constexpr std::size_t sideWorkFrom = 1000;
+constexpr std::size_t sideWorkParts = 2;
 
 bool inBox(const SnapshotQuery &q, const Station &s)
 {
@@ -101,12 +103,12 @@ std::unordered_set<const Station *> deeperBins(const std::vector<const Station *
     return deeper;
 }
 
-JsonObject stationAt(const Harmonics &h, const Station &s, const Display &d, sys_seconds at)
+JsonObject stationAt(const Harmonics &h, const StationDay &day, const Station &s, const Display &d,
+                     sys_seconds at)
 {
     const Units units = d.unitsAt(s);
-    const auto curve = predictCurve(h, s, at, at + trendStep, trendStep);
-    const double value = d.shown(s, curve.front().value);
-    const double later = d.shown(s, curve.back().value);
+    const double value = d.shown(s, day.valueAt(at));
+    const double later = d.shown(s, day.valueAt(at + trendStep));
 
     JsonObject o;
     o.text("station", s.name);
@@ -123,37 +125,50 @@ JsonObject stationAt(const Harmonics &h, const Station &s, const Display &d, sys
         if (const auto deg = setDirection(h, s, flood))
             o.number("direction", std::to_string(std::lround(*deg)));
     }
-    for (const hours ahead : lookAheads) {
-        const auto events = predictEvents(h, s, at + seconds{1}, at + ahead);
-        if (events.empty())
-            continue;
-        const TideEvent &next = events.front();
-        o.text("next", eventLabel(next.kind));
-        o.text("nextTime", utc(shownInstant(next.time)));
-        o.number("nextValue", formatNumber(d.shown(s, next.value), units));
-        break;
+    // Diurnal stations and weak currents can go the best part of two days without one.
+    if (const TideEvent *next = day.nextAfter(at)) {
+        o.text("next", eventLabel(next->kind));
+        o.text("nextTime", utc(shownInstant(next->time)));
+        o.number("nextValue", formatNumber(d.shown(s, next->value), units));
     }
     return o;
 }
 
 } // namespace
 
-std::string snapshotJson(const Harmonics &h, const SnapshotQuery &q, sys_seconds at)
+std::string snapshotJson(const StationDays &known, const SnapshotQuery &q, sys_seconds at)
 {
-    std::vector<const Station *> listed;
+    const Harmonics &h = known.harmonics();
+    const StationDays::Day day = known.around(at);
+    std::vector<const Station *> inside;
     for (const Station &s : h.stations) {
         if (inBox(q, s))
-            listed.push_back(&s);
+            inside.push_back(&s);
     }
-    // The atlas draws one arrow a station: its shallowest bin; the others are marked.
-    const auto deeper = deeperBins(listed);
+    // The atlas draws one arrow a station, its shallowest bin; the others are marked.
+    const auto deeper = deeperBins(inside);
+    // A box of a coast or more is written in parts side by side, the helpers taking the later ones.
+    const std::size_t parts = inside.size() >= sideWorkFrom ? 1 + sideWorkParts : 1;
+    std::vector<JsonArray> written(parts);
+    const auto write = [&](std::size_t part) {
+        const std::size_t first = inside.size() * part / parts;
+        const std::size_t last = inside.size() * (part + 1) / parts;
+        for (std::size_t i = first; i < last; ++i) {
+            JsonObject o = stationAt(h, day.of(*inside[i]), *inside[i], q.display, at);
+            if (deeper.contains(inside[i]))
+                o.boolean("deeperBin", true);
+            written[part].add(o);
+        }
+    };
+    std::vector<SideWork::Part> helped;
+    for (std::size_t part = 1; part < parts; ++part)
+        helped.push_back(SideWork::shared().post([&write, part] { write(part); }));
+    write(0);
+    for (auto &part : helped)
+        part.wait();
     JsonArray stations;
-    for (const Station *s : listed) {
-        JsonObject o = stationAt(h, *s, q.display, at);
-        if (deeper.contains(s))
-            o.boolean("deeperBin", true);
-        stations.add(std::move(o));
-    }
+    for (const JsonArray &part : written)
+        stations.addAll(part);
     JsonObject o;
     o.text("at", utc(at));
     o.array("stations", stations);

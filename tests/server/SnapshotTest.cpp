@@ -1,6 +1,8 @@
 // The map's snapshot of every station in a box, held against the CSV export and the feed at
-// the same instants: values, sets and next events at tide, current and subordinate stations.
+// the same instants: values, sets and next events at tide, current and subordinate stations;
+// and a time bar that reuses the tides of the days it passes held against fresh answers.
 #include "HarmonicsFixture.h"
+#include "engine/Predictor.h"
 #include "http/Service.h"
 #include "http/Text.h"
 
@@ -220,6 +222,44 @@ TEST(Snapshots, OnlyTheShallowestBinOfAStationIsUnmarked)
         // Every bin is still told in full.
         EXPECT_TRUE(o.contains("direction")) << name;
     }
+}
+
+// A time bar moved through the hours that hold three UTC midnights and the start of summer time
+// in San Francisco (10:00 UTC on 8 March) answers each instant as a service asked nothing
+// before does, and each station's next event is the first the predictor finds after it.
+TEST(Snapshots, ATimeBarReusingItsDaysAnswersAsAFreshService)
+{
+    const Service timeBar(test::harmonics());
+    const std::string bay = "bbox=-122.6,37.4,-122.0,38.2";
+    const std::string hellGate = "bbox=-74.0,40.7,-73.9,40.8";
+    const sys_seconds first = sys_days{2026y / March / 7} + hours{18};
+    int answered = 0;
+    for (sys_seconds at = first; at <= first + hours{66}; at += minutes{50}) {
+        const QDateTime when =
+            QDateTime::fromSecsSinceEpoch(at.time_since_epoch().count(), Qt::UTC);
+        const std::string instant = "&at=" + when.toString(Qt::ISODate).toStdString();
+        for (const std::string &box : {bay, hellGate}) {
+            const std::string target = "/api/v1/snapshot?" + box + instant;
+            const Response reused = timeBar.handle({"GET", target, {}});
+            const Response fresh = Service(test::harmonics()).handle({"GET", target, {}});
+            ASSERT_EQ(reused.status, 200) << reused.body;
+            EXPECT_EQ(reused.body, fresh.body) << target;
+        }
+        for (const auto &v : snapshot(timeBar, bay + instant)) {
+            const QJsonObject o = v.toObject();
+            const Station *station = test::harmonics().find(o["station"].toString().toStdString());
+            ASSERT_TRUE(station);
+            const auto events =
+                predictEvents(test::harmonics(), *station, at + seconds{1}, at + hours{50});
+            ASSERT_FALSE(events.empty()) << station->name;
+            const auto nextTime = shownInstant(events.front().time).time_since_epoch().count();
+            EXPECT_EQ(QDateTime::fromString(o["nextTime"].toString(), Qt::ISODate),
+                      QDateTime::fromSecsSinceEpoch(nextTime, Qt::UTC))
+                << station->name << " at " << instant;
+            ++answered;
+        }
+    }
+    EXPECT_GT(answered, 1000);
 }
 
 TEST(Snapshots, ABadParameterIsNamed)

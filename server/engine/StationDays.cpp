@@ -1,0 +1,91 @@
+#include "engine/StationDays.h"
+
+#include <algorithm>
+
+namespace marlune::tide {
+
+using namespace std::chrono;
+
+StationDay::StationDay(const Harmonics &h, const Station &s, sys_days day)
+{
+    const sys_seconds end = day + days{1} + lookAhead;
+    if (s.type == StationType::Reference) {
+        events_ = predictEvents(h, s, day, end);
+        sum_.emplace(harmonicCurveFor(h, s, day, end));
+    } else {
+        events_ = predictEvents(h, s, day - subordinateCurveMargin, end);
+    }
+}
+
+const TideEvent *StationDay::nextAfter(sys_seconds at) const
+{
+    const auto next =
+        std::upper_bound(events_.begin(), events_.end(), at,
+                         [](sys_seconds t, const TideEvent &e) { return t < e.time; });
+    if (next == events_.end() || next->time >= at + lookAhead)
+        return nullptr;
+    return &*next;
+}
+
+double StationDay::valueAt(sys_seconds t) const
+{
+    return sum_ ? sum_->display(sum_->at(static_cast<double>(t.time_since_epoch().count())).v)
+                : curveThroughEvents(events_, t, t, seconds{1}).front().value;
+}
+
+struct StationDays::Sheet
+{
+    Sheet(const Harmonics &harmonics, sys_days d)
+        : h(harmonics), day(d), slots(harmonics.stations.size())
+    {}
+    ~Sheet()
+    {
+        for (auto &slot : slots)
+            delete slot.load();
+    }
+    Sheet(const Sheet &) = delete;
+    Sheet &operator=(const Sheet &) = delete;
+
+    const Harmonics &h;
+    const sys_days day;
+    // Filled once each, by whichever thread first asks; a thread that loses the race to
+    // fill one drops its copy.
+    std::vector<std::atomic<const StationDay *>> slots;
+};
+
+StationDays::StationDays(const Harmonics &h, std::size_t daysKept)
+    : h_(h), daysKept_(std::max<std::size_t>(daysKept, 1))
+{}
+
+StationDays::~StationDays() = default;
+
+StationDays::Day StationDays::around(sys_seconds at) const
+{
+    const sys_days day = floor<days>(at);
+    const std::lock_guard lock(mutex_);
+    auto found = std::find_if(sheets_.begin(), sheets_.end(),
+                              [day](const auto &sheet) { return sheet->day == day; });
+    if (found != sheets_.end()) {
+        sheets_.splice(sheets_.begin(), sheets_, found);
+    } else {
+        sheets_.push_front(std::make_shared<Sheet>(h_, day));
+        if (sheets_.size() > daysKept_)
+            sheets_.pop_back();
+    }
+    return Day(sheets_.front());
+}
+
+const StationDay &StationDays::Day::of(const Station &s) const
+{
+    const auto index = static_cast<std::size_t>(&s - sheet_->h.stations.data());
+    auto &slot = sheet_->slots[index];
+    if (const StationDay *known = slot.load(std::memory_order_acquire))
+        return *known;
+    auto made = std::make_unique<StationDay>(sheet_->h, s, sheet_->day);
+    const StationDay *expected = nullptr;
+    if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+        return *made.release();
+    return *expected;
+}
+
+} // namespace marlune::tide
