@@ -87,7 +87,8 @@ void JsonObject::boolean(std::string_view name, bool value)
 void JsonObject::array(std::string_view name, const JsonArray &value)
 {
     key(name);
-    body_ += value.str();
+    body_ += value.body_;
+    body_ += ']';
 }
 
 void JsonObject::texts(std::string_view name, const std::vector<std::string> &values)

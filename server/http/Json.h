@@ -21,7 +21,13 @@ public:
     void boolean(std::string_view name, bool value);
     void array(std::string_view name, const JsonArray &value);
     void texts(std::string_view name, const std::vector<std::string> &values);
-    [[nodiscard]] std::string str() const { return body_ + "}"; }
+    [[nodiscard]] std::string str() const & { return body_ + "}"; }
+    /** The text without a copy: answers of megabytes are not copied twice. */
+    [[nodiscard]] std::string str() &&
+    {
+        body_ += '}';
+        return std::move(body_);
+    }
 
 private:
     friend class JsonArray;
@@ -38,6 +44,7 @@ public:
     [[nodiscard]] std::string str() const { return body_ + "]"; }
 
 private:
+    friend class JsonObject;
     std::string body_ = "[";
 };
 

@@ -172,7 +172,9 @@ std::string snapshotJson(const StationDays &known, const SnapshotQuery &q, sys_s
     JsonObject o;
     o.text("at", utc(at));
     o.array("stations", stations);
-    return o.str() + "\n";
+    std::string text = std::move(o).str();
+    text += '\n';
+    return text;
 }
 
 } // namespace marlune::tide
