@@ -120,6 +120,9 @@ const AtlasLayer = L.Layer.extend({
         // Gauges that would touch one drawn before wait for a closer zoom, as labels do.
         const gauges = new BoxGrid();
         for (const s of this._stations) {
+            // A current's deeper bins are told in its card, not drawn over its shallowest.
+            if (s.deeperBin)
+                continue;
             const p = map.latLngToLayerPoint([s.lat, s.lon]);
             if (s.kind === "current") {
                 const knots = Math.abs(s.value);

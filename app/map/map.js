@@ -571,8 +571,16 @@ function openMap(host, layer, view) {
         else
             map.setView(next.center, next.zoom);
     });
-    // A long press (or the mouse's right button) says "I am here".
-    map.on("contextmenu", e => host.pickPosition(e.latlng.lat, e.latlng.lng));
+    // A long press (or the mouse's right button) on a station shows its card; anywhere
+    // else it says "I am here".
+    map.on("contextmenu", e => {
+        const hits = graphics.hitAll(e.layerPoint, REACH)
+                             .filter(i => stationOf(graphics._graphics[i]) !== null);
+        if (hits.length)
+            layer.pressAll(hits);
+        else
+            host.pickPosition(e.latlng.lat, e.latlng.lng);
+    });
     const reportView = () => {
         const c = mercator.project(map.getCenter());
         const b = map.getBounds();

@@ -75,7 +75,7 @@ void GraphicsLayer::tap(int index)
         emit graphicTapped(index);
 }
 
-void GraphicsLayer::tapAll(const QVariantList &indices)
+QList<int> GraphicsLayer::takers(const QVariantList &indices) const
 {
     QList<int> taken;
     for (const QVariant &v : indices) {
@@ -85,8 +85,19 @@ void GraphicsLayer::tapAll(const QVariantList &indices)
             !taken.contains(index))
             taken.append(index);
     }
-    if (!taken.isEmpty())
+    return taken;
+}
+
+void GraphicsLayer::tapAll(const QVariantList &indices)
+{
+    if (const QList<int> taken = takers(indices); !taken.isEmpty())
         emit graphicsTapped(taken);
+}
+
+void GraphicsLayer::pressAll(const QVariantList &indices)
+{
+    if (const QList<int> taken = takers(indices); !taken.isEmpty())
+        emit graphicsPressed(taken);
 }
 
 void GraphicsLayer::reportDrawn(int count)

@@ -98,6 +98,8 @@ public:
     Q_INVOKABLE void tap(int index);
     /** The page: a tap reached every graphic of @p indices (a finger covers several). */
     Q_INVOKABLE void tapAll(const QVariantList &indices);
+    /** The page: a long press reached every graphic of @p indices, topmost first. */
+    Q_INVOKABLE void pressAll(const QVariantList &indices);
     /** The page: it has drawn the first @p count graphics. */
     Q_INVOKABLE void reportDrawn(int count);
     /** The page: what it drew, as layout() describes. */
@@ -112,8 +114,13 @@ signals:
     void graphicTapped(int index);
     /** A tap that reached these graphics, all of which take taps; never empty. */
     void graphicsTapped(const QList<int> &indices);
+    /** A long press that reached these graphics, all of which take taps; never empty. */
+    void graphicsPressed(const QList<int> &indices);
 
 private:
+    /** The valid indices of graphics that take taps, each once, in the given order. */
+    [[nodiscard]] QList<int> takers(const QVariantList &indices) const;
+
     QList<Graphic> m_graphics;
     int m_drawn = 0;
     QVariantMap m_layout;

@@ -153,6 +153,87 @@ BaseView {
         }
     }
 
+    // A long-pressed station: what it is, how far, and what its water does.
+    Popup {
+        id: card
+        objectName: "stationCard"
+        visible: ctl.card.shown
+        x: (parent.width - width) / 2
+        y: 12
+        width: Math.min(parent.width - 24, 560)
+        padding: 12
+        // It stays while the time bar moves; it closes by its button.
+        closePolicy: Popup.CloseOnEscape
+        onClosed: ctl.card.close()
+        background: Rectangle {
+            color: Theme.panel
+            border.color: Theme.panelBorder
+            radius: 6
+        }
+
+        ColumnLayout {
+            width: card.availableWidth
+            spacing: 4
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    objectName: "lblCardName"
+                    text: ctl.card.name
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: Theme.ink
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "butCardClose"
+                    text: qsTr("Close")
+                    Layout.preferredHeight: 48
+                    Layout.alignment: Qt.AlignTop
+                    onClicked: ctl.card.close()
+                }
+            }
+            Label {
+                objectName: "lblCardKind"
+                text: ctl.card.kind + " station · " + ctl.card.distance
+                font.pixelSize: 16
+                color: Theme.muted
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "lblCardNow"
+                text: ctl.card.now
+                font.pixelSize: 18
+                color: Theme.ink
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "lblCardNext"
+                visible: text.length > 0
+                text: ctl.card.next
+                font.pixelSize: 16
+                color: Theme.ink
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: ctl.card.bins
+                delegate: Label {
+                    required property var modelData
+                    required property int index
+                    objectName: "lblCardBin" + index
+                    text: modelData.name + ": " + modelData.now
+                    font.pixelSize: 15
+                    color: Theme.muted
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
     // A tap that reached several stations: the user picks one.
     Popup {
         id: chooser

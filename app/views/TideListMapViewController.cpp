@@ -1,5 +1,6 @@
 #include "views/TideListMapViewController.h"
 
+#include "Formatter.h"
 #include "Marlune.h"
 #include "Util.h"
 #include "comps/StationKind.h"
@@ -42,7 +43,7 @@ bool usable(const QString &coordinate)
 
 TideListMapViewController::TideListMapViewController(QObject *parent)
     : ViewController(parent), m_map(new WebMap(initialExtent(), this)),
-      m_atlas(new AtlasClock({}, this)), m_buoys(new BuoyLayer(this))
+      m_atlas(new AtlasClock({}, this)), m_card(new StationCard(this)), m_buoys(new BuoyLayer(this))
 {
     connect(this, &ViewController::appChanged, this, [this] {
         m_buoys->setLive(app()->liveWater(), app()->displayPrefs());
@@ -69,6 +70,12 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
             &TideListMapViewController::textSymbolClickHandler);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicsTapped, this,
             &TideListMapViewController::pileTapped);
+    connect(myGraphicsLayer(), &GraphicsLayer::graphicsPressed, this,
+            &TideListMapViewController::stationPressed);
+    // The card follows the time bar, and goes back to now with the atlas.
+    const auto followCard = [this] { m_card->follow(cardSource(), cardInstant()); };
+    connect(m_atlas, &AtlasClock::instantChanged, m_card, followCard);
+    connect(m_map, &WebMap::atlasChanged, m_card, followCard);
 }
 
 void TideListMapViewController::setArgument(const QVariant &argument)
@@ -174,6 +181,42 @@ void TideListMapViewController::pileTapped(const QList<int> &indices)
               [&](QObject *a, QObject *b) { return shown.indexOf(a) < shown.indexOf(b); });
     m_pile = {stations.begin(), stations.end()};
     emit pileChanged();
+}
+
+void TideListMapViewController::stationPressed(const QList<int> &indices)
+{
+    for (int index : indices) {
+        const auto *station = qobject_cast<const TideStation *>(stationOf(index));
+        if (!station)
+            continue;
+        const bool known = !app()->locator()->isStandIn(app()->lat(), app()->lon());
+        const double lat = Util::parseDeg(station->Lat), lon = Util::parseDeg(station->Lon);
+        const double metres = Util::distVincenty(app()->lat(), app()->lon(), lat, lon);
+        const QString distance =
+            known ? Formatter::distance(int(std::lround(metres / 1609.344)), metres,
+                                        Util::initialBearing(app()->lat(), app()->lon(), lat, lon),
+                                        app()->displayPrefs()->distance())
+                  : tr("No position set: long-press the map where you are");
+        m_card->show(station->StationDescription,
+                     stationKind(station->StationType) == StationKind::Current, lat, lon, distance,
+                     cardSource(), cardInstant());
+        return;
+    }
+}
+
+StationCard::Source TideListMapViewController::cardSource() const
+{
+    if (!app())
+        return {};
+    return {app()->network(),
+            m_server.isEmpty() ? QUrl()
+                               : TideServer::endpoint(m_server, QStringLiteral("/api/v1/snapshot")),
+            app()->displayPrefs()->units(), app()->displayPrefs()->clock() == u"24"};
+}
+
+QDateTime TideListMapViewController::cardInstant() const
+{
+    return m_map->atlasShown() ? m_atlas->instant() : QDateTime::currentDateTimeUtc();
 }
 
 QVariantList TideListMapViewController::pile() const

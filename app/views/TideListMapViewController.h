@@ -5,6 +5,7 @@
 #include "platform/WebMap.h"
 #include "views/AtlasClock.h"
 #include "views/BuoyLayer.h"
+#include "views/StationCard.h"
 #include "views/ViewController.h"
 
 #include <QObject>
@@ -26,6 +27,8 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
     Q_PROPERTY(QVariantList pile READ pile NOTIFY pileChanged)
     Q_PROPERTY(AtlasClock *atlas READ atlas CONSTANT)
+    /** The card of the station last long-pressed. */
+    Q_PROPERTY(StationCard *card READ card CONSTANT)
     /** NDBC's buoys as a layer of their own, off until switched on. */
     Q_PROPERTY(BuoyLayer *buoys READ buoys CONSTANT)
 
@@ -61,6 +64,13 @@ public:
      */
     void pileTapped(const QList<int> &indices);
 
+    /**
+     * A long press that reached the graphics at @p indices: the card of the topmost
+     * station, at the atlas's instant while it is shown, else now.
+     */
+    void stationPressed(const QList<int> &indices);
+    [[nodiscard]] StationCard *card() const { return m_card; }
+
     /** The stations of the last tap that reached several: {name, icon} each, in list order. */
     [[nodiscard]] QVariantList pile() const;
     /** Opens the pile's station at @p row and closes the chooser. */
@@ -95,11 +105,15 @@ private:
     /** The atlas's instant, units and the server's snapshots, as they are now. */
     void updateAtlas();
     void open(QObject *record);
+    /** Where the card asks and the instant it shows: the atlas's, or now. */
+    [[nodiscard]] StationCard::Source cardSource() const;
+    [[nodiscard]] QDateTime cardInstant() const;
     [[nodiscard]] QObject *stationOf(int index) const;
 
     QVariant m_argument;
     WebMap *m_map;
     AtlasClock *m_atlas;
+    StationCard *m_card;
     QUrl m_server;
     BuoyLayer *m_buoys;
     QPointer<ObservableList> m_stationItems;

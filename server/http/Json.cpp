@@ -78,6 +78,12 @@ void JsonObject::number(std::string_view name, std::string_view value)
     body_ += value;
 }
 
+void JsonObject::boolean(std::string_view name, bool value)
+{
+    key(name);
+    body_ += value ? "true" : "false";
+}
+
 void JsonObject::array(std::string_view name, const JsonArray &value)
 {
     key(name);

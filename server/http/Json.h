@@ -18,6 +18,7 @@ public:
     void text(std::string_view name, std::string_view value);
     /** `value` must already be a JSON number. */
     void number(std::string_view name, std::string_view value);
+    void boolean(std::string_view name, bool value);
     void array(std::string_view name, const JsonArray &value);
     void texts(std::string_view name, const std::vector<std::string> &values);
     [[nodiscard]] std::string str() const & { return body_ + "}"; }

@@ -6,8 +6,13 @@
 #include "http/SideWork.h"
 #include "http/StationFacts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace marlune::tide {
@@ -52,6 +57,52 @@ std::string utc(sys_seconds t)
     return text;
 }
 
+// Where a current's name gives its depth: "(depth 15 ft)" the depth, "(bin 6)" below the
+// station's own unsuffixed name. The name without it is the station all its depths share.
+struct Depth
+{
+    std::string_view station;
+    double rank = 0;
+};
+
+Depth depthOf(std::string_view name)
+{
+    const auto open = name.rfind(" (");
+    if (open == std::string_view::npos || !name.ends_with(')'))
+        return {name, 0};
+    const std::string_view inside = name.substr(open + 2, name.size() - open - 3);
+    const auto number = [&](std::size_t from) {
+        return std::strtod(std::string(inside.substr(from)).c_str(), nullptr);
+    };
+    if (inside.starts_with("depth "))
+        return {name.substr(0, open), number(6)};
+    if (inside.starts_with("bin "))
+        return {name.substr(0, open), 1e6 + number(4)};
+    return {name, 0};
+}
+
+// The currents of the list that are deeper bins of a station whose shallowest bin is listed too.
+std::unordered_set<const Station *> deeperBins(const std::vector<const Station *> &listed)
+{
+    std::unordered_map<std::string_view, double> shallowest;
+    for (const Station *s : listed) {
+        if (!s->isCurrent())
+            continue;
+        const Depth d = depthOf(s->name);
+        if (const auto [at, fresh] = shallowest.try_emplace(d.station, d.rank); !fresh)
+            at->second = std::min(at->second, d.rank);
+    }
+    std::unordered_set<const Station *> deeper;
+    for (const Station *s : listed) {
+        if (!s->isCurrent())
+            continue;
+        const Depth d = depthOf(s->name);
+        if (d.rank > shallowest.at(d.station))
+            deeper.insert(s);
+    }
+    return deeper;
+}
+
 JsonObject stationAt(const Harmonics &h, const StationDay &day, const Station &s, const Display &d,
                      sys_seconds at)
 {
@@ -94,14 +145,20 @@ std::string snapshotJson(const StationDays &known, const SnapshotQuery &q, sys_s
         if (inBox(q, s))
             inside.push_back(&s);
     }
+    // The atlas draws one arrow a station, its shallowest bin; the others are marked.
+    const auto deeper = deeperBins(inside);
     // A box of a coast or more is written in parts side by side, the helpers taking the later ones.
     const std::size_t parts = inside.size() >= sideWorkFrom ? 1 + sideWorkParts : 1;
     std::vector<JsonArray> written(parts);
     const auto write = [&](std::size_t part) {
         const std::size_t first = inside.size() * part / parts;
         const std::size_t last = inside.size() * (part + 1) / parts;
-        for (std::size_t i = first; i < last; ++i)
-            written[part].add(stationAt(h, day.of(*inside[i]), *inside[i], q.display, at));
+        for (std::size_t i = first; i < last; ++i) {
+            JsonObject o = stationAt(h, day.of(*inside[i]), *inside[i], q.display, at);
+            if (deeper.contains(inside[i]))
+                o.boolean("deeperBin", true);
+            written[part].add(o);
+        }
     };
     std::vector<SideWork::Part> helped;
     for (std::size_t part = 1; part < parts; ++part)

@@ -187,6 +187,43 @@ TEST(Snapshots, ABoxMayHoldEveryStationAndOnlyWhatLiesInIt)
     EXPECT_NEAR(metres["value"].toDouble(), feet["value"].toDouble() * 0.3048, 0.01);
 }
 
+TEST(Snapshots, OnlyTheShallowestBinOfAStationIsUnmarked)
+{
+    Harmonics h = test::harmonics();
+    const auto current = std::find_if(h.stations.begin(), h.stations.end(), [](const Station &s) {
+        return s.name == "Hell Gate (off Mill Rock), New York Current";
+    });
+    ASSERT_NE(current, h.stations.end());
+    // Depths of four stations in open ocean, where none stands, and a lone current beside them.
+    const std::pair<const char *, bool> bins[] = {
+        {"Sound, Maine Current (depth 30 ft)", true},
+        {"Sound, Maine Current (depth 8 ft)", false},
+        {"Sound, Maine Current (depth 15 ft)", true},
+        {"Bay, Maine Current (bin 2)", true},
+        {"Bay, Maine Current", false},
+        {"Cove, Maine Current (bin 4)", false},
+        {"Narrows, Maine Current (bin 9)", false},
+        {"Narrows, Maine Current (bin 12)", true},
+    };
+    Station model = *current;
+    model.latitude = -40.5;
+    model.longitude = -30.5;
+    for (const auto &[name, deeper] : bins) {
+        model.name = name;
+        h.stations.push_back(model);
+    }
+    const Service s(h);
+    const QJsonArray there = snapshot(s, "bbox=-30.6,-40.6,-30.4,-40.4&at=2026-06-01T12:00:00Z");
+    ASSERT_EQ(there.size(), static_cast<qsizetype>(std::size(bins)));
+    for (const auto &[name, deeper] : bins) {
+        const QJsonObject o = entryOf(there, name);
+        ASSERT_FALSE(o.isEmpty()) << name;
+        EXPECT_EQ(o["deeperBin"].toBool(), deeper) << name;
+        // Every bin is still told in full.
+        EXPECT_TRUE(o.contains("direction")) << name;
+    }
+}
+
 // A time bar moved through the hours that hold three UTC midnights and the start of summer time
 // in San Francisco (10:00 UTC on 8 March) answers each instant as a service asked nothing
 // before does, and each station's next event is the first the predictor finds after it.

@@ -5,6 +5,7 @@
 #include "map/StationFixture.h"
 #include "map/TileServer.h"
 #include "platform/WebMercator.h"
+#include "services/DisplayPrefs.h"
 #include "services/Locator.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
@@ -532,6 +533,100 @@ private slots:
         QTest::qWait(1200);
         QTest::touchEvent(window, finger).release(0, spot);
         QVERIFY(waitUntil([&] { return picked.size() == 1; }, 5000));
+    }
+
+    void longPressOnAStationShowsItsCardAndTheCardFollowsTheTimeBar()
+    {
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        t->app().displayPrefs()->setDistance(QStringLiteral("km"));
+        t->app().displayPrefs()->setClock(QStringLiteral("24"));
+        // A current with a second bin at its place, and a tide station across the harbour.
+        const QString hellGate = QStringLiteral("Hell Gate, Astoria, New York Current");
+        ObservableList *stations =
+            makeStations({{hellGate, "40.7783", "-73.9383", 2},
+                          {"The Battery, New York Harbor, New York", "40.7005", "-74.0142", 5}},
+                         this);
+        QObject *current = stations->shown().first();
+        current->setProperty("StationType", QStringLiteral("Curr"));
+        QVERIFY(openMap(*t, stations));
+        auto *ctl = mapController(*t);
+        WebMap *map = ctl->myMap();
+        StationCard *card = ctl->card();
+        QVERIFY(showAt(map, 40.74, -73.97, 12));
+        QPointingDevice *finger = QTest::createTouchDevice();
+        QQuickWindow *window = t->window();
+        const auto longPress = [&](QPoint at) {
+            QTest::touchEvent(window, finger).press(0, at);
+            QTest::qWait(1200);
+            QTest::touchEvent(window, finger).release(0, at);
+        };
+        const auto answered = [&] { return !card->next().isEmpty(); };
+
+        QSignalSpy picked(map, &WebMap::positionPicked);
+        QSignalSpy pushes(&t->app(), &Marlune::pushRequested);
+        // On its label, below the marker.
+        longPress(onScreen(*t, map, 40.7783, -73.9383) + QPoint(0, 37));
+        QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
+        QCOMPARE(picked.size(), 0);
+        QCOMPARE(pushes.size(), 0);
+        QCOMPARE(card->name(), hellGate);
+        QCOMPARE(card->kind(), QStringLiteral("Current"));
+        // 3.30 km at 017° true by a flat-earth reckoning over these 3 km.
+        QCOMPARE(card->distance(), QStringLiteral("3 km 017°"));
+        QVERIFY2(card->now().contains(QStringLiteral("knots")) ||
+                     card->now() == QStringLiteral("Slack water"),
+                 qPrintable(card->now()));
+        // The other depth is in the card, not on the map.
+        QCOMPARE(card->bins().size(), 1);
+        QCOMPARE(card->bins().first().toMap().value("name").toString(), hellGate + " (bin 6)");
+        QVERIFY(t->find(QStringLiteral("lblCardBin0")));
+        settle();
+        t->grab(QStringLiteral("map-station-card-current"));
+
+        // The card shows the time bar's instant: a day later the next event is another.
+        t->tap(t->find(QStringLiteral("btAtlas")));
+        QVERIFY(waitUntil([&] { return map->atlasDraws() >= 1; }, 10000));
+        const QString before = card->next();
+        const int reach = ctl->atlas()->reachMinutes() / ctl->atlas()->stepMinutes();
+        ctl->atlas()->step(reach);
+        QVERIFY(waitUntil([&] { return answered() && card->next() != before; }, 10000));
+        const QString at = ctl->atlas()->instant().toLocalTime().toString(QStringLiteral("ddd"));
+        QVERIFY2(card->next().contains(at) ||
+                     card->next().contains(
+                         ctl->atlas()->instant().toLocalTime().addDays(1).toString("ddd")),
+                 qPrintable(card->next()));
+        ctl->card()->close();
+
+        // The tide station: its height and which way it goes, here at the atlas's instant.
+        longPress(onScreen(*t, map, 40.7005, -74.0142));
+        QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
+        QCOMPARE(card->kind(), QStringLiteral("Tide"));
+        QVERIFY2(card->now().endsWith(QStringLiteral("rising")) ||
+                     card->now().endsWith(QStringLiteral("falling")),
+                 qPrintable(card->now()));
+        QVERIFY(card->bins().isEmpty());
+        QVERIFY2(card->next().contains(at) ||
+                     card->next().contains(
+                         ctl->atlas()->instant().toLocalTime().addDays(1).toString("ddd")),
+                 qPrintable(card->next()));
+        t->tap(t->find(QStringLiteral("butCardClose")));
+        QVERIFY(!card->isShown());
+        // The map grows back over the time bar's place: positions are read afresh.
+        const QRectF withBar = map->shownExtent();
+        t->tap(t->find(QStringLiteral("btAtlas")));
+        QVERIFY(waitUntil([&] { return map->shownExtent() != withBar; }, 5000));
+        settle();
+
+        // Elsewhere a long press still says where the user is, and a tap still opens.
+        longPress(onScreen(*t, map, 40.74, -73.90));
+        QVERIFY(waitUntil([&] { return picked.size() == 1; }, 5000));
+        QVERIFY(!card->isShown());
+        QTest::touchEvent(window, finger).press(0, onScreen(*t, map, 40.7005, -74.0142));
+        QTest::touchEvent(window, finger).release(0, onScreen(*t, map, 40.7005, -74.0142));
+        QVERIFY(waitUntil([&] { return pushes.size() == 1; }, 5000));
+        QCOMPARE(pushes.first().at(0).toString(), QStringLiteral("MarluneDetailView1"));
     }
 
     void longPressReportsThePositionUnderTheFinger()
