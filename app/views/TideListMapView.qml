@@ -160,7 +160,8 @@ BaseView {
         visible: ctl.card.shown
         x: (parent.width - width) / 2
         y: 12
-        width: Math.min(parent.width - 24, 560)
+        // Clear of the zoom buttons and the buoys' switch in the map's top corners.
+        width: Math.min(parent.width - 280, 560)
         padding: 12
         // It stays while the time bar moves; it closes by its button.
         closePolicy: Popup.CloseOnEscape
