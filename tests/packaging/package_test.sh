@@ -54,6 +54,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Installed-Size)" =~ ^[0-9]+$ ]] || fail "Installed-Size: $(field Installed-Size)"
+# Installed-Size is in KiB. The basemap is most of it: detail round every station must not
+# grow it past what a tablet's owner would take for a tide app.
+installed_bytes=$(($(field Installed-Size) * 1024))
+echo "installed size: $((installed_bytes / 1000000)) MB, package $(($(stat -c %s "$deb") / 1000000)) MB"
+((installed_bytes < 120000000)) || fail "installed, the package takes $installed_bytes bytes: over 120 MB"
 depends=$(field Depends)
 # One dependency a line, versions dropped, alternatives kept: "a | b".
 sed 's/ *([^)]*)//g; s/, /\n/g' <<<"$depends" >"$work/depends"

@@ -150,7 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Tiles, LandOrWater, ::testing::Values(
     Place{"St. Thomas", 12, 18.34, -64.93, true},
     Place{"off St. Thomas", 12, 18.30, -64.95, false},
     Place{"Guam", 12, 13.45, 144.78, true},
-    Place{"Philippine Sea off Guam", 12, 13.45, 144.55, false}));
+    Place{"Philippine Sea off Guam", 12, 13.45, 144.55, false},
+    // Abroad, detailed round the stations.
+    Place{"Brest", 12, 48.41, -4.48, true},
+    Place{"the Goulet, Brest roadstead", 12, 48.35, -4.55, false},
+    Place{"Crozon peninsula", 9, 48.25, -4.45, true},
+    Place{"Brest roadstead", 9, 48.33, -4.50, false},
+    Place{"Sydney, the city", 12, -33.87, 151.21, true},
+    Place{"Sydney Harbour, Port Jackson", 12, -33.848, 151.235, false},
+    Place{"Botany Bay", 9, -33.99, 151.19, false},
+    Place{"Sognefjord's south shore", 12, 61.10, 6.60, true},
+    Place{"Sognefjord", 12, 61.16, 6.60, false},
+    Place{"Trondheim", 10, 63.43, 10.395, true},
+    Place{"Trondheimsfjord", 10, 63.47, 10.40, false}));
 // clang-format on
 
 TEST(Tiles, HeadersAllowLongCachingAndAnEtagPerTile)

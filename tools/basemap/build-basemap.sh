@@ -5,7 +5,7 @@
 #
 #   build-basemap.sh OUTPUT.mbtiles WORKDIR
 #
-# Environment: MARLUNE_BASEMAP_JOBS (parallel GMT/GDAL steps, default 2).
+# Environment: MARLUNE_BASEMAP_JOBS (parallel GMT/GDAL steps, default 4).
 #
 # GSHHG gives shorelines only. Land polygons come from them cell by cell: the shoreline
 # pieces of a cell and the cell's border are noded and polygonized, and GMT itself says
@@ -16,18 +16,19 @@ set -euo pipefail
 out=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
-jobs=${MARLUNE_BASEMAP_JOBS:-2}
+jobs=${MARLUNE_BASEMAP_JOBS:-4}
 export GMT_USERDIR="$work/gmt" GMT_TMPDIR="$work/gmt" # GMT writes its settings here
 
 rm -rf "$work"
 mkdir -p "$work/gmt" "$(dirname "$out")"
 
-# The boxes each band covers, one "name west east south north" line each.
+# The boxes each band covers, one "name west east south north" line each: the regional
+# bands cover the drawn boxes and those round the stations outside them.
 boxes() {
     if [ "$1" = world ]; then
         echo "world -180 180 -60 90"
     else
-        grep -v '^#' "$here/regions.tsv"
+        cat "$here/regions.tsv" "$here/station-regions.tsv" | grep -v '^#'
     fi
 }
 
@@ -131,7 +132,10 @@ vrt="$work/bands.vrt"
     echo "</OGRVRTDataSource>"
 } >"$vrt"
 
+# 1024 units a tile: a unit is 10 m at the equator at zoom 12, finer than the full
+# shoreline itself, and the tiles a fifth smaller than at the default 4096.
 GDAL_NUM_THREADS=$jobs ogr2ogr -f MVT "$tiles" "$vrt" -dsco CONF="$conf" -dsco MINZOOM=0 -dsco MAXZOOM=12 \
+    -dsco EXTENT=1024 \
     -dsco NAME="Marlune basemap" -dsco TYPE=baselayer \
     -dsco DESCRIPTION="Land and shoreline from GSHHG"
 sqlite3 "$tiles" "INSERT OR REPLACE INTO metadata (name, value) VALUES
@@ -158,7 +162,8 @@ python3 "$here/wholly-land.py" "$tiles" "$from"
                           AND p.tile_row = tiles.tile_row / 2
                           AND p.tile_data = (SELECT tile_data FROM filled_tile));"
     done
-    echo "VACUUM;"
+    # Large pages: a page's unused tail is smaller beside the tiles it holds.
+    echo "PRAGMA page_size = 16384; VACUUM;"
 } | sqlite3 "$tiles"
 mv "$tiles" "$out"
 rm -rf "$work"

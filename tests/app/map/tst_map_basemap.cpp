@@ -164,6 +164,24 @@ private slots:
         QTest::newRow("Hawaii z7")
             << "map-basemap-hawaii-z7" << 20.6 << -157.4 << 7 << QPointF(19.6, -155.5) // Mauna Loa
             << QPointF(22.5, -158.5); // north of Oahu
+        // Abroad, where the stations are.
+        QTest::newRow("Brest z9") << "map-basemap-brest-z9" << 48.33 << -4.50 << 9
+                                  << QPointF(48.25, -4.45)  // Crozon peninsula
+                                  << QPointF(48.33, -4.50); // Brest roadstead
+        QTest::newRow("Brest z12")
+            << "map-basemap-brest-z12" << 48.37 << -4.52 << 12 << QPointF(48.41, -4.48) // the town
+            << QPointF(48.35, -4.55); // the Goulet
+        QTest::newRow("Sydney z9") << "map-basemap-sydney-z9" << -33.90 << 151.20 << 9
+                                   << QPointF(-33.87, 151.21)  // the city
+                                   << QPointF(-33.99, 151.19); // Botany Bay
+        QTest::newRow("Sydney z12") << "map-basemap-sydney-z12" << -33.855 << 151.225 << 12
+                                    << QPointF(-33.87, 151.21)    // the city
+                                    << QPointF(-33.848, 151.235); // Port Jackson
+        QTest::newRow("Sognefjord z9") << "map-basemap-sognefjord-z9" << 61.13 << 6.60 << 9
+                                       << QPointF(61.10, 6.60)  // the south shore
+                                       << QPointF(61.16, 6.60); // mid-fjord
+        QTest::newRow("Sognefjord z12") << "map-basemap-sognefjord-z12" << 61.13 << 6.60 << 12
+                                        << QPointF(61.10, 6.60) << QPointF(61.16, 6.60);
     }
     void drawsLandAndWaterWithoutTheNetwork()
     {
