@@ -40,7 +40,7 @@ QList<QStringList> rows(const QString &file)
 QList<Box> detailedBoxes()
 {
     QList<Box> boxes;
-    for (const QString file :
+    for (const QString &file :
          {QStringLiteral("regions.tsv"), QStringLiteral("station-regions.tsv")}) {
         for (const QStringList &r : rows(file)) {
             if (r.size() != 5)
