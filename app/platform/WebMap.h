@@ -131,8 +131,9 @@ public:
     /** The page: a long press on the map at a geographic position. */
     Q_INVOKABLE void pickPosition(double lat, double lon);
     /**
-     * The page: the atlas is drawn for @p at: {at, arrows, slack, gauges, failed} (counts,
-     * and the error when the snapshot could not be had).
+     * The page: the atlas is drawn for @p at: {at, zoom, arrows, slack, gauges, failed,
+     * symbols} (counts, the error when the snapshot could not be had, and each drawn
+     * symbol as {station, kind, box: [x0, y0, x1, y1]} in the map's pixels).
      */
     Q_INVOKABLE void reportAtlas(const QVariantMap &drawing);
 
