@@ -42,20 +42,20 @@ function symbolOf(ctx, p, s) {
         const knots = Math.abs(s.value);
         if (knots < SLACK_KNOTS || s.direction === undefined) {
             const r = SLACK_RADIUS + 2;
-            return { station, kind: "slack", interest: 1,
+            return { station, s, kind: "slack", interest: 1,
                      box: L.bounds(p.subtract([r, r]), p.add([r, r])),
                      draw: c => drawSlack(c, p) };
         }
         const band = bandOf(knots);
         const tip = arrowTip(p, s.direction, band.length);
         const reach = L.point(ARROW_REACH, ARROW_REACH);
-        return { station, kind: "arrows", interest: 2 + knots,
+        return { station, s, kind: "arrows", interest: 2 + knots,
                  box: L.bounds(L.point(Math.min(p.x, tip.x), Math.min(p.y, tip.y)).subtract(reach),
                                L.point(Math.max(p.x, tip.x), Math.max(p.y, tip.y)).add(reach)),
                  draw: c => drawArrow(c, p, s.direction, band) };
     }
     const box = gaugeBox(ctx, p, s.value);
-    return { station, kind: "gauges", interest: 0, box,
+    return { station, s, kind: "gauges", interest: 0, box,
              draw: c => drawGauge(c, box, s.value, s.trend === "rising") };
 }
 
@@ -91,9 +91,24 @@ const AtlasLayer = L.Layer.extend({
         this._seq = 0;
     },
 
-    // The drawn symbols: {station, box} each, the box in layer pixels.
+    // The drawn symbols: {station, box, kind, s} each, the box in layer pixels and s the
+    // snapshot's station.
     symbols() {
         return this._symbols;
+    },
+
+    // The drawn symbol nearest under a finger at a layer point, or null.
+    symbolAt(point, reach) {
+        let best = null, bestDistance = Infinity;
+        for (const symbol of this._symbols) {
+            const centre = symbol.box.getCenter();
+            const distance = centre.distanceTo(point);
+            if (within(symbol.box, point, reach) && distance < bestDistance) {
+                best = symbol;
+                bestDistance = distance;
+            }
+        }
+        return best;
     },
 
     onAdd(map) {

@@ -615,13 +615,17 @@ function openMap(host, layer, view) {
         else
             map.setView(next.center, next.zoom);
     });
-    // A long press (or the mouse's right button) on a station shows its card; anywhere
-    // else it says "I am here".
+    // A long press (or the mouse's right button) on a station shows its card, on any
+    // station the atlas draws too; anywhere else it says "I am here".
     map.on("contextmenu", e => {
         const hits = graphics.hitAll(e.layerPoint, REACH)
                              .filter(i => stationOf(graphics._graphics[i]) !== null);
+        const symbol = map.hasLayer(atlas) ? atlas.symbolAt(e.layerPoint, REACH) : null;
         if (hits.length)
             layer.pressAll(hits);
+        else if (symbol)
+            host.pressAtlasStation(symbol.station, symbol.s.kind === "current", symbol.s.lat,
+                                   symbol.s.lon);
         else
             host.pickPosition(e.latlng.lat, e.latlng.lng);
     });

@@ -130,6 +130,8 @@ public:
     Q_INVOKABLE void reportBundledDrawn(double x, double y, double zoom);
     /** The page: a long press on the map at a geographic position. */
     Q_INVOKABLE void pickPosition(double lat, double lon);
+    /** The page: a long press on the atlas's symbol of the station @p name, at its place. */
+    Q_INVOKABLE void pressAtlasStation(const QString &name, bool current, double lat, double lon);
     /**
      * The page: the atlas is drawn for @p at: {at, zoom, arrows, slack, gauges, failed,
      * symbols} (counts, the error when the snapshot could not be had, and each drawn
@@ -149,6 +151,8 @@ signals:
     void atlasDrawn();
     /** A long press on the map: the user points at where they are. */
     void positionPicked(double lat, double lon);
+    /** A long press on a station the atlas draws, listed or not. */
+    void atlasStationPressed(const QString &name, bool current, double lat, double lon);
 
 private:
     TiledLayer *m_basemap = nullptr;

@@ -79,6 +79,7 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
             &TideListMapViewController::pileTapped);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicsPressed, this,
             &TideListMapViewController::stationPressed);
+    connect(m_map, &WebMap::atlasStationPressed, this, &TideListMapViewController::showCard);
     // The card follows the time bar, and goes back to now with the atlas.
     connect(m_atlas, &AtlasClock::instantChanged, this, &TideListMapViewController::followCard);
     connect(m_map, &WebMap::atlasChanged, this, &TideListMapViewController::followCard);
@@ -195,19 +196,23 @@ void TideListMapViewController::stationPressed(const QList<int> &indices)
         const auto *station = qobject_cast<const TideStation *>(stationOf(index));
         if (!station)
             continue;
-        const bool known = !app()->locator()->isStandIn(app()->lat(), app()->lon());
-        const double lat = Util::parseDeg(station->Lat), lon = Util::parseDeg(station->Lon);
-        const double metres = Util::distVincenty(app()->lat(), app()->lon(), lat, lon);
-        const QString distance =
-            known ? Formatter::distance(int(std::lround(metres / 1609.344)), metres,
-                                        Util::initialBearing(app()->lat(), app()->lon(), lat, lon),
-                                        app()->displayPrefs()->distance())
-                  : tr("No position set: long-press the map where you are");
-        m_card->show(station->StationDescription,
-                     stationKind(station->StationType) == StationKind::Current, lat, lon, distance,
-                     cardSource(), cardInstant());
+        showCard(station->StationDescription,
+                 stationKind(station->StationType) == StationKind::Current,
+                 Util::parseDeg(station->Lat), Util::parseDeg(station->Lon));
         return;
     }
+}
+
+void TideListMapViewController::showCard(const QString &name, bool current, double lat, double lon)
+{
+    const bool known = !app()->locator()->isStandIn(app()->lat(), app()->lon());
+    const double metres = Util::distVincenty(app()->lat(), app()->lon(), lat, lon);
+    const QString distance =
+        known ? Formatter::distance(int(std::lround(metres / 1609.344)), metres,
+                                    Util::initialBearing(app()->lat(), app()->lon(), lat, lon),
+                                    app()->displayPrefs()->distance())
+              : tr("No position set: long-press the map where you are");
+    m_card->show(name, current, lat, lon, distance, cardSource(), cardInstant());
 }
 
 StationCard::Source TideListMapViewController::cardSource() const

@@ -71,6 +71,8 @@ public:
      * station, at the atlas's instant while it is shown, else now.
      */
     void stationPressed(const QList<int> &indices);
+    /** The card of the station @p name at its place, listed or not (the atlas draws every one). */
+    void showCard(const QString &name, bool current, double lat, double lon);
     [[nodiscard]] StationCard *card() const { return m_card; }
 
     /** The stations of the last tap that reached several: {name, icon} each, in list order. */

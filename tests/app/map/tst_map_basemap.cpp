@@ -743,6 +743,27 @@ private slots:
                  qPrintable(card->next()));
         t->tap(t->find(QStringLiteral("butCardClose")));
         QVERIFY(!card->isShown());
+
+        // Any station the atlas draws has its card, listed or not, and the press sets no
+        // position: here one of the harbour's that the list leaves out.
+        QVariantMap other;
+        for (const QVariant &v : map->atlasDrawing().value("symbols").toList()) {
+            const QString name = v.toMap().value("station").toString();
+            if (name != hellGate && !name.startsWith(QLatin1String("The Battery")))
+                other = v.toMap();
+        }
+        QVERIFY(!other.isEmpty());
+        const QVariantList b = other.value("box").toList();
+        const QPointF centre((b.at(0).toDouble() + b.at(2).toDouble()) / 2,
+                             (b.at(1).toDouble() + b.at(3).toDouble()) / 2);
+        longPress(t->find(QStringLiteral("myMap"))->mapToScene(centre).toPoint());
+        QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
+        QCOMPARE(card->name(), other.value("station").toString());
+        QCOMPARE(card->kind(), other.value("kind").toString() == u"gauges"
+                                   ? QStringLiteral("Tide")
+                                   : QStringLiteral("Current"));
+        QCOMPARE(picked.size(), 0);
+        t->tap(t->find(QStringLiteral("butCardClose")));
         // The map grows back over the time bar's place: positions are read afresh.
         const QRectF withBar = map->shownExtent();
         t->tap(t->find(QStringLiteral("btAtlas")));
