@@ -1,7 +1,10 @@
 #include "tiles/MbTiles.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -81,6 +84,7 @@ MbTiles::MbTiles(const std::string &path) : path_(path)
     if (maxZoom_ < minZoom_)
         fail(path_, "it holds no tiles");
     readFilledTile(*reader);
+    readDetailedBoxes(*reader);
     idle_.push_back(std::move(reader));
 }
 
@@ -119,6 +123,73 @@ void MbTiles::readFilledTile(Reader &r)
     sqlite3_finalize(s);
     if (step == SQLITE_INTERRUPT)
         tooSlow(path_);
+}
+
+void MbTiles::readDetailedBoxes(Reader &r)
+{
+    sqlite3_stmt *s = nullptr;
+    if (filledFrom_ < 1 ||
+        sqlite3_prepare_v2(r.db, "SELECT west, east, south, north FROM detailed_box", -1, &s,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return; // an older tile set: its detail reaches as far as its tiles
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW)
+        boxes_.push_back({sqlite3_column_double(s, 0), sqlite3_column_double(s, 1),
+                          sqlite3_column_double(s, 2), sqlite3_column_double(s, 3)});
+    sqlite3_finalize(s);
+    if (step == SQLITE_INTERRUPT)
+        tooSlow(path_);
+}
+
+std::vector<TileRect> MbTiles::beyondBoxes(TileId id) const
+{
+    // Where the boxes fall in the tile, in parts of its side (Web Mercator).
+    const double n = std::ldexp(1.0, id.z);
+    const auto column = [&](double lon) {
+        return std::clamp((lon + 180) / 360 * n - id.x, 0.0, 1.0);
+    };
+    const auto row = [&](double lat) {
+        const double phi = std::clamp(lat, -85.06, 85.06) * std::numbers::pi / 180;
+        return std::clamp((1 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2 * n - id.y, 0.0,
+                          1.0);
+    };
+    std::vector<TileRect> inside;
+    for (const GeoBox &b : boxes_) {
+        const TileRect r{column(b.west), row(b.north), column(b.east), row(b.south)};
+        if (r.left < r.right && r.top < r.bottom)
+            inside.push_back(r);
+    }
+    // The tile cut along every edge of those boxes: the pieces no box covers, joined
+    // along each row.
+    std::vector<double> xs{0, 1}, ys{0, 1};
+    for (const TileRect &r : inside) {
+        xs.insert(xs.end(), {r.left, r.right});
+        ys.insert(ys.end(), {r.top, r.bottom});
+    }
+    for (auto *cuts : {&xs, &ys}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    std::vector<TileRect> open;
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+        bool running = false;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const double x = (xs[i] + xs[i + 1]) / 2, y = (ys[j] + ys[j + 1]) / 2;
+            const bool covered = std::any_of(inside.begin(), inside.end(), [&](const TileRect &r) {
+                return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+            });
+            if (covered)
+                running = false;
+            else if (running)
+                open.back().right = xs[i + 1];
+            else
+                open.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
+            running = running || !covered;
+        }
+    }
+    return open;
 }
 
 std::optional<std::string> MbTiles::stored(Reader &r, TileId id) const
@@ -167,7 +238,19 @@ std::optional<std::string> MbTiles::tile(TileId id) const
         if (const auto ancestor = stored(*lease, up))
             data = *ancestor == filled_ ? ancestor : std::optional<std::string>(std::string());
     }
-    return data;
+    // Beyond the detailed boxes, the world's coarse tile above.
+    if (boxes_.empty() || id.z < filledFrom_)
+        return data;
+    const std::vector<TileRect> open = beyondBoxes(id);
+    if (open.empty())
+        return data;
+    const int levels = id.z - filledFrom_ + 1;
+    const TileId above{filledFrom_ - 1, id.x >> levels, id.y >> levels};
+    const auto coarse = stored(*lease, above);
+    if (!coarse)
+        return data;
+    return withCoarseFill(data.value_or(std::string()), *coarse, levels, id.x - (above.x << levels),
+                          id.y - (above.y << levels), open);
 }
 
 } // namespace marlune::tide

@@ -43,6 +43,12 @@ std::string header(const Response &r, std::string_view name)
     return {};
 }
 
+/** A tile's bytes as the format has them: those made beyond the boxes are not gzipped. */
+std::string unzipped(const Response &r)
+{
+    return header(r, "Content-Encoding") == "gzip" ? test::gunzip(r.body) : r.body;
+}
+
 /** Where a place falls inside tile z/x/y, in tile units (the slippy-map formulas). */
 TilePoint inTile(double lat, double lon, int z, int x, int y, unsigned extent)
 {
@@ -113,7 +119,7 @@ TEST_P(LandOrWater, AsTheChartSays)
     ASSERT_TRUE(r.status == 200 || r.status == 204) << r.status;
     bool inside = false;
     if (r.status == 200) {
-        const auto layers = test::decodeTile(test::gunzip(r.body));
+        const auto layers = test::decodeTile(unzipped(r));
         if (const auto *land = findLayer(layers, "land"))
             inside = test::insidePolygons(*land, inTile(p.lat, p.lon, p.z, x, y, land->extent));
     }
@@ -162,7 +168,13 @@ INSTANTIATE_TEST_SUITE_P(Tiles, LandOrWater, ::testing::Values(
     Place{"Sognefjord's south shore", 12, 61.10, 6.60, true},
     Place{"Sognefjord", 12, 61.16, 6.60, false},
     Place{"Trondheim", 10, 63.43, 10.395, true},
-    Place{"Trondheimsfjord", 10, 63.47, 10.40, false}));
+    Place{"Trondheimsfjord", 10, 63.47, 10.40, false},
+    // Beyond the boxes, the world's coarse shoreline: land is still land.
+    Place{"north of the Sognefjord, between two boxes", 9, 61.35, 6.25, true},
+    Place{"north of the Sognefjord, between two boxes", 12, 61.35, 6.25, true},
+    Place{"the Sognefjord's mouth, in the box beside them", 9, 61.15, 5.80, false},
+    Place{"Central African Republic, far from any box", 12, 5.0, 20.0, true},
+    Place{"South Atlantic, far from any box", 10, -30.0, -15.0, false}));
 // clang-format on
 
 TEST(Tiles, HeadersAllowLongCachingAndAnEtagPerTile)

@@ -140,6 +140,11 @@ GDAL_NUM_THREADS=$jobs ogr2ogr -f MVT "$tiles" "$vrt" -dsco CONF="$conf" -dsco M
     -dsco DESCRIPTION="Land and shoreline from GSHHG"
 sqlite3 "$tiles" "INSERT OR REPLACE INTO metadata (name, value) VALUES
     ('attribution', 'Shoreline: GSHHG (Wessel and Smith), LGPL')"
+# The boxes the regional bands cover: beyond them the server scales up the world's tiles.
+boxes regions | awk '
+    BEGIN { print "BEGIN; CREATE TABLE detailed_box (west REAL, east REAL, south REAL, north REAL);" }
+    { printf "INSERT INTO detailed_box VALUES (%s, %s, %s, %s);\n", $2, $3, $4, $5 }
+    END { print "COMMIT;" }' | sqlite3 "$tiles"
 
 # Most deep tiles lie wholly inland, and a tile wholly land can be the same bytes anywhere
 # (its coordinates are the tile's own): the commonest tile of the deepest zoom, which

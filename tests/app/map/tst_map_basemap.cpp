@@ -185,6 +185,11 @@ private slots:
                                        << QPointF(61.16, 6.60); // mid-fjord
         QTest::newRow("Sognefjord z12") << "map-basemap-sognefjord-z12" << 61.13 << 6.60 << 12
                                         << QPointF(61.10, 6.60) << QPointF(61.16, 6.60);
+        // Between the boxes round two stations: the world's coarse shoreline, no false sea.
+        QTest::newRow("Beyond the boxes z10")
+            << "map-basemap-beyond-the-boxes-z10" << 61.25 << 6.05 << 10
+            << QPointF(61.35, 6.25)  // the hills north of the Sognefjord
+            << QPointF(61.15, 5.80); // the fjord's outer reach, in a box
     }
     void drawsLandAndWaterWithoutTheNetwork()
     {
