@@ -12,6 +12,11 @@ namespace {
 
 constexpr double degToRad = std::numbers::pi / 180.0;
 
+double radiansPerSecond(const Constituent &c)
+{
+    return c.speedDegPerHour * degToRad / 3600.0;
+}
+
 double yearStart(int year)
 {
     using namespace std::chrono;
@@ -35,6 +40,18 @@ Blend blendAt(double s, double halfWidth)
 
 } // namespace
 
+ConstituentTurns::ConstituentTurns(const Harmonics &h, double from_, double to_)
+    : from(from_), to(to_)
+{
+    re.reserve(h.constituents.size());
+    im.reserve(h.constituents.size());
+    for (const Constituent &c : h.constituents) {
+        const double angle = radiansPerSecond(c) * (to - from);
+        re.push_back(std::cos(angle));
+        im.push_back(std::sin(angle));
+    }
+}
+
 Bounds HarmonicCurve::boundsOf(const std::vector<Term> &terms)
 {
     // Each term is a cosine: its k-th derivative never exceeds amp * speed^k.
@@ -56,6 +73,9 @@ HarmonicCurve::HarmonicCurve(const Harmonics &h, const Station &station, int fir
     firstYear = std::clamp(firstYear, h.firstYear, h.lastYear());
     lastYear = std::clamp(lastYear, firstYear, h.lastYear());
     const double meridianHours = station.meridianMinutes / 60.0;
+    constituents_.reserve(station.terms.size());
+    for (const auto &t : station.terms)
+        constituents_.push_back(t.constituent);
     for (int y = firstYear; y <= lastYear; ++y) {
         const auto yi = static_cast<std::size_t>(y - h.firstYear);
         Year year{yearStart(y), {}, {}};
@@ -65,8 +85,7 @@ HarmonicCurve::HarmonicCurve(const Harmonics &h, const Station &station, int fir
             // Epochs refer to the station's meridian: shift the clock by its offset.
             const double phaseDeg =
                 c.equilibriumDeg[yi] - t.epochDeg + c.speedDegPerHour * meridianHours;
-            year.terms.push_back({c.nodeFactor[yi] * t.amplitude,
-                                  c.speedDegPerHour * degToRad / 3600.0,
+            year.terms.push_back({c.nodeFactor[yi] * t.amplitude, radiansPerSecond(c),
                                   std::remainder(phaseDeg, 360.0) * degToRad});
         }
         year.bounds = boundsOf(year.terms);
@@ -125,6 +144,48 @@ Derivs HarmonicCurve::at(double t) const
     if (!share.later)
         return evaluate(*share.earlier, t);
     return blended(evaluate(*share.earlier, t), evaluate(*share.later, t), share.s);
+}
+
+void HarmonicCurve::phasorsOf(const Year &y, double t, double *re, double *im)
+{
+    for (std::size_t i = 0; i < y.terms.size(); ++i) {
+        const Term &term = y.terms[i];
+        const double arg = term.speed * (t - y.start) + term.phase;
+        re[i] = term.amp * std::cos(arg);
+        im[i] = term.amp * std::sin(arg);
+    }
+}
+
+HarmonicCurve::Phasors HarmonicCurve::phasorsAt(double t) const
+{
+    const std::size_t n = constituents_.size();
+    Phasors p{t, std::vector<double>(years_.size() * n), std::vector<double>(years_.size() * n)};
+    for (std::size_t y = 0; y < years_.size(); ++y)
+        phasorsOf(years_[y], t, p.re.data() + y * n, p.im.data() + y * n);
+    return p;
+}
+
+double HarmonicCurve::at(const Phasors &p, const ConstituentTurns &turns) const
+{
+    if (p.at != turns.from || p.re.size() != years_.size() * constituents_.size())
+        return at(turns.to).v;
+    const std::size_t n = constituents_.size();
+    const auto sumOf = [&](const Year *y) {
+        const auto first = static_cast<std::size_t>(y - years_.data()) * n;
+        const double *r = p.re.data() + first, *m = p.im.data() + first;
+        const int *c = constituents_.data();
+        const double *tr = turns.re.data(), *ti = turns.im.data();
+        double v = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(c[i]);
+            v += r[i] * tr[k] - m[i] * ti[k];
+        }
+        return v;
+    };
+    const Share share = shareAt(turns.to);
+    if (!share.later)
+        return sumOf(share.earlier);
+    return blended({sumOf(share.earlier)}, {sumOf(share.later)}, share.s).v;
 }
 
 std::vector<Derivs> HarmonicCurve::sample(double from, double step, int count) const
@@ -225,12 +286,7 @@ void HarmonicCurve::Scan::Rotor::seed(const Year &y, double at, double step)
     }
     re.resize(n);
     im.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto &term = y.terms[i];
-        const double arg = term.speed * (at - y.start) + term.phase;
-        re[i] = term.amp * std::cos(arg);
-        im[i] = term.amp * std::sin(arg);
-    }
+    phasorsOf(y, at, re.data(), im.data());
     here = rotated(0);
     t = at;
     sinceSeed = 0;

@@ -15,6 +15,19 @@ struct Derivs
     double d2 = 0; // per second squared
 };
 
+/**
+ * Every constituent of a file turned from one instant to another: e^(i w (to - from)) for each,
+ * by constituent index. A station's phasors standing at `from` then give its sum at `to` with
+ * two products a term and no sine, one set of turns serving every station.
+ */
+struct ConstituentTurns
+{
+    ConstituentTurns(const Harmonics &h, double from, double to);
+
+    double from, to; // seconds since 1970-01-01 00:00 UTC
+    std::vector<double> re, im;
+};
+
 /** Upper bounds on the magnitudes of one year's sum and of its first three derivatives. */
 struct Bounds
 {
@@ -42,6 +55,16 @@ public:
      * phasors a little instead of taking a sine and cosine per term.
      */
     class Scan;
+
+    /** Each year's terms as phasors (amplitude included) standing at one instant. */
+    struct Phasors
+    {
+        double at = 0;
+        std::vector<double> re, im; // the terms of the first year, then of the next
+    };
+    [[nodiscard]] Phasors phasorsAt(double t) const;
+    /** The raw sum at turns.to, from phasors standing at turns.from. */
+    [[nodiscard]] double at(const Phasors &p, const ConstituentTurns &turns) const;
 
     /** The displayed value (datum added; square root for knots squared) of a raw sum. */
     [[nodiscard]] double display(double raw) const;
@@ -78,8 +101,11 @@ private:
     [[nodiscard]] std::pair<double, double> aloneBetween(const Year &y) const;
     [[nodiscard]] static Derivs blended(const Derivs &a, const Derivs &b, double s);
     [[nodiscard]] static Derivs evaluate(const Year &y, double t);
+    /** Year y's terms as phasors standing at t, into re[0..n) and im[0..n). */
+    static void phasorsOf(const Year &y, double t, double *re, double *im);
 
     std::vector<Year> years_;
+    std::vector<int> constituents_; // of each term, the same in every year
     double datum_;
     bool squared_;
 };

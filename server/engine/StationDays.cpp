@@ -6,12 +6,22 @@ namespace marlune::tide {
 
 using namespace std::chrono;
 
+namespace {
+
+double toSeconds(sys_seconds t)
+{
+    return static_cast<double>(t.time_since_epoch().count());
+}
+
+} // namespace
+
 StationDay::StationDay(const Harmonics &h, const Station &s, sys_days day)
 {
     const sys_seconds end = day + days{1} + lookAhead;
     if (s.type == StationType::Reference) {
         events_ = predictEvents(h, s, day, end);
         sum_.emplace(harmonicCurveFor(h, s, day, end));
+        phasors_ = sum_->phasorsAt(toSeconds(day));
     } else {
         events_ = predictEvents(h, s, day - subordinateCurveMargin, end);
     }
@@ -27,10 +37,10 @@ const TideEvent *StationDay::nextAfter(sys_seconds at) const
     return &*next;
 }
 
-double StationDay::valueAt(sys_seconds t) const
+double StationDay::valueAt(const DayInstant &at) const
 {
-    return sum_ ? sum_->display(sum_->at(static_cast<double>(t.time_since_epoch().count())).v)
-                : curveThroughEvents(events_, t, t, seconds{1}).front().value;
+    return sum_ ? sum_->display(sum_->at(phasors_, at.turns))
+                : curveThroughEvents(events_, at.t, at.t, seconds{1}).front().value;
 }
 
 struct StationDays::Sheet
@@ -73,6 +83,11 @@ StationDays::Day StationDays::around(sys_seconds at) const
             sheets_.pop_back();
     }
     return Day(sheets_.front());
+}
+
+DayInstant StationDays::Day::instant(sys_seconds t) const
+{
+    return {t, ConstituentTurns(sheet_->h, toSeconds(sheet_->day), toSeconds(t))};
 }
 
 const StationDay &StationDays::Day::of(const Station &s) const

@@ -13,6 +13,14 @@
 
 namespace marlune::tide {
 
+/** An instant, with every constituent turned to it from the start of a day (StationDays::Day):
+ *  the harmonic sums of all that day's stations at it then take no sine of their own. */
+struct DayInstant
+{
+    std::chrono::sys_seconds t;
+    ConstituentTurns turns;
+};
+
 /**
  * One station's tides around one UTC day, found once: the events from a day before it (what a
  * subordinate's curve joins) to `lookAhead` after it, and a reference station's harmonic sum.
@@ -30,13 +38,15 @@ public:
     /** The first event after `at` and before at + lookAhead; none when there is none.
      *  `at` lies within the day. */
     [[nodiscard]] const TideEvent *nextAfter(std::chrono::sys_seconds at) const;
-    /** The displayed value at `t`, within the day or a few hours past it: the harmonic sum at
-     *  that instant, or a subordinate's events joined as predictCurve() joins them. */
-    [[nodiscard]] double valueAt(std::chrono::sys_seconds t) const;
+    /** The displayed value at an instant within the day or a few hours past it: the harmonic
+     *  sum at that instant, or a subordinate's events joined as predictCurve() joins them. */
+    [[nodiscard]] double valueAt(const DayInstant &at) const;
 
 private:
     std::vector<TideEvent> events_;
-    std::optional<HarmonicCurve> sum_; // reference stations only
+    // Reference stations only: the sum, and its terms standing at the day's start.
+    std::optional<HarmonicCurve> sum_;
+    HarmonicCurve::Phasors phasors_;
 };
 
 /**
@@ -60,6 +70,8 @@ public:
     {
     public:
         [[nodiscard]] const StationDay &of(const Station &s) const;
+        /** `t`, turned to from the start of this day (t may lie a little past its end). */
+        [[nodiscard]] DayInstant instant(std::chrono::sys_seconds t) const;
 
     private:
         friend class StationDays;

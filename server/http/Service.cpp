@@ -73,7 +73,7 @@ Service::Service(const Harmonics &h, Now now, std::string publicUrl, const MbTil
           return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
       }}),
       publicUrl_(std::move(publicUrl)), tiles_(tiles), places_(places),
-      days_(std::make_unique<StationDays>(h))
+      snapshots_(std::make_unique<Snapshots>(h))
 {}
 
 Response Service::handle(const Request &r) const
@@ -173,8 +173,8 @@ Response Service::snapshot(std::string_view query) const
         return error(e->status, e->message);
     const auto &q = std::get<SnapshotQuery>(parsed);
     // An instant asked for never changes; "now" does.
-    Response r = page("application/json; charset=utf-8",
-                      snapshotJson(*days_, q, q.at.value_or(now_())), q.at ? feedCache : nowCache);
+    Response r = page("application/json; charset=utf-8", snapshots_->json(q, q.at.value_or(now_())),
+                      q.at ? feedCache : nowCache);
     // The app's map page is not served from here, and reads snapshots with fetch().
     r.headers.emplace_back("Access-Control-Allow-Origin", "*");
     return r;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/StationDays.h"
 #include "harmonics/Harmonics.h"
 #include "http/Http.h"
+#include "http/Snapshot.h"
 #include "places/Places.h"
 #include "tiles/MbTiles.h"
 
@@ -44,8 +44,8 @@ private:
     std::string publicUrl_;
     const MbTiles *tiles_;
     const Places *places_;
-    // Snapshots of the same day share their stations' tides.
-    std::unique_ptr<StationDays> days_;
+    // Snapshots of the same day share their stations' tides and fixed text.
+    std::unique_ptr<Snapshots> snapshots_;
 };
 
 } // namespace marlune::tide

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace marlune::tide {
@@ -43,18 +42,34 @@ std::string degrees(double d)
     return text;
 }
 
-std::string utc(sys_seconds t)
+/** `width` digits of `n`, zeros first. */
+char *digits(char *p, long long n, int width)
 {
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        p[i] = static_cast<char>('0' + n % 10);
+    return p + width;
+}
+
+void appendUtc(std::string &out, sys_seconds t)
+{
+    // By hand: printf would cost more than the station's value.
     const auto day = floor<days>(t);
     const year_month_day ymd{day};
     const hh_mm_ss hms{t - day};
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", int(ymd.year()),
-                  unsigned(ymd.month()), unsigned(ymd.day()),
-                  static_cast<long long>(hms.hours().count()),
-                  static_cast<long long>(hms.minutes().count()),
-                  static_cast<long long>(hms.seconds().count()));
-    return text;
+    char text[32];
+    char *p = digits(text, int(ymd.year()), 4);
+    *p++ = '-';
+    p = digits(p, unsigned(ymd.month()), 2);
+    *p++ = '-';
+    p = digits(p, unsigned(ymd.day()), 2);
+    *p++ = 'T';
+    p = digits(p, hms.hours().count(), 2);
+    *p++ = ':';
+    p = digits(p, hms.minutes().count(), 2);
+    *p++ = ':';
+    p = digits(p, hms.seconds().count(), 2);
+    *p++ = 'Z';
+    out.append(text, p);
 }
 
 // Where a current's name gives its depth: "(depth 15 ft)" the depth, "(bin 6)" below the
@@ -81,83 +96,132 @@ Depth depthOf(std::string_view name)
     return {name, 0};
 }
 
-// The currents of the list that are deeper bins of a station whose shallowest bin is listed too.
-std::unordered_set<const Station *> deeperBins(const std::vector<const Station *> &listed)
+/** The way a current sets, flood or ebb, with its direction where the data gives one. */
+std::string setText(const Harmonics &h, const Station &s, bool flood)
 {
-    std::unordered_map<std::string_view, double> shallowest;
-    for (const Station *s : listed) {
-        if (!s->isCurrent())
-            continue;
-        const Depth d = depthOf(s->name);
-        if (const auto [at, fresh] = shallowest.try_emplace(d.station, d.rank); !fresh)
-            at->second = std::min(at->second, d.rank);
-    }
-    std::unordered_set<const Station *> deeper;
-    for (const Station *s : listed) {
-        if (!s->isCurrent())
-            continue;
-        const Depth d = depthOf(s->name);
-        if (d.rank > shallowest.at(d.station))
-            deeper.insert(s);
-    }
-    return deeper;
-}
-
-JsonObject stationAt(const Harmonics &h, const StationDay &day, const Station &s, const Display &d,
-                     sys_seconds at)
-{
-    const Units units = d.unitsAt(s);
-    const double value = d.shown(s, day.valueAt(at));
-    const double later = d.shown(s, day.valueAt(at + trendStep));
-
-    JsonObject o;
-    o.text("station", s.name);
-    o.text("id", s.stationId);
-    o.text("kind", s.isCurrent() ? "current" : "tide");
-    o.number("lat", degrees(s.latitude));
-    o.number("lon", degrees(s.longitude));
-    o.text("units", unitLabel(units));
-    o.number("value", formatNumber(value, units));
-    o.text("trend", later >= value ? "rising" : "falling");
-    if (s.isCurrent()) {
-        const bool flood = value >= 0;
-        o.text("set", flood ? "flood" : "ebb");
-        if (const auto deg = setDirection(h, s, flood))
-            o.number("direction", std::to_string(std::lround(*deg)));
-    }
-    // Diurnal stations and weak currents can go the best part of two days without one.
-    if (const TideEvent *next = day.nextAfter(at)) {
-        o.text("next", eventLabel(next->kind));
-        o.text("nextTime", utc(shownInstant(next->time)));
-        o.number("nextValue", formatNumber(d.shown(s, next->value), units));
-    }
-    return o;
+    std::string text = flood ? R"(,"set":"flood")" : R"(,"set":"ebb")";
+    if (const auto deg = setDirection(h, s, flood))
+        text += R"(,"direction":)" + std::to_string(std::lround(*deg));
+    return text;
 }
 
 } // namespace
 
-std::string snapshotJson(const StationDays &known, const SnapshotQuery &q, sys_seconds at)
+Snapshots::Snapshots(const Harmonics &h) : h_(h), days_(h)
 {
-    const Harmonics &h = known.harmonics();
-    const StationDays::Day day = known.around(at);
-    std::vector<const Station *> inside;
+    ends_.reserve(h.stations.size());
     for (const Station &s : h.stations) {
-        if (inBox(q, s))
-            inside.push_back(&s);
+        text_ += R"({"station":")" + escapeJson(s.name) + R"(","id":")" + escapeJson(s.stationId) +
+                 R"(","kind":")" + (s.isCurrent() ? "current" : "tide") + R"(","lat":)" +
+                 degrees(s.latitude) + R"(,"lon":)" + degrees(s.longitude) + ",";
+        Ends e{};
+        e.head = static_cast<std::uint32_t>(text_.size());
+        if (s.isCurrent())
+            text_ += setText(h, s, true);
+        e.flood = static_cast<std::uint32_t>(text_.size());
+        if (s.isCurrent())
+            text_ += setText(h, s, false);
+        e.ebb = static_cast<std::uint32_t>(text_.size());
+        ends_.push_back(e);
     }
-    // The atlas draws one arrow a station, its shallowest bin; the others are marked.
-    const auto deeper = deeperBins(inside);
+
+    // The currents of a station's depths, shallowest first.
+    std::unordered_map<std::string_view, std::vector<std::pair<double, std::uint32_t>>> depths;
+    for (std::size_t i = 0; i < h.stations.size(); ++i) {
+        if (h.stations[i].isCurrent()) {
+            const Depth d = depthOf(h.stations[i].name);
+            depths[d.station].emplace_back(d.rank, static_cast<std::uint32_t>(i));
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> shallower(h.stations.size());
+    for (auto &[station, bins] : depths) {
+        std::sort(bins.begin(), bins.end());
+        for (std::size_t b = 0; b < bins.size(); ++b)
+            for (std::size_t a = 0; a < b && bins[a].first < bins[b].first; ++a)
+                shallower[bins[b].second].push_back(bins[a].second);
+    }
+    shallowerFrom_.reserve(h.stations.size() + 1);
+    shallowerFrom_.push_back(0);
+    for (const auto &bins : shallower) {
+        shallower_.insert(shallower_.end(), bins.begin(), bins.end());
+        shallowerFrom_.push_back(static_cast<std::uint32_t>(shallower_.size()));
+    }
+}
+
+bool Snapshots::deeperInBox(std::size_t i, const SnapshotQuery &q) const
+{
+    // The atlas draws one arrow a station, its shallowest bin in the box; the others are marked.
+    for (auto k = shallowerFrom_[i]; k < shallowerFrom_[i + 1]; ++k) {
+        if (inBox(q, h_.stations[shallower_[k]]))
+            return true;
+    }
+    return false;
+}
+
+void Snapshots::writeStation(std::string &out, std::size_t i, const StationDays::Day &day,
+                             const DayInstant &now, const DayInstant &later, const Display &d,
+                             bool deeper) const
+{
+    const Station &s = h_.stations[i];
+    const StationDay &known = day.of(s);
+    const Ends &e = ends_[i];
+    const std::uint32_t first = i == 0 ? 0 : ends_[i - 1].ebb;
+    const Units units = d.unitsAt(s);
+    const double value = d.shown(s, known.valueAt(now));
+    const double next = d.shown(s, known.valueAt(later));
+
+    out.append(text_, first, e.head - first);
+    out += R"("units":")";
+    out += unitLabel(units);
+    out += R"(","value":)";
+    out += formatNumber(value, units);
+    out += next >= value ? R"(,"trend":"rising")" : R"(,"trend":"falling")";
+    if (s.isCurrent()) {
+        if (value >= 0)
+            out.append(text_, e.head, e.flood - e.head);
+        else
+            out.append(text_, e.flood, e.ebb - e.flood);
+    }
+    // Diurnal stations and weak currents can go the best part of two days without one.
+    if (const TideEvent *event = known.nextAfter(now.t)) {
+        out += R"(,"next":")";
+        out += eventLabel(event->kind);
+        out += R"(","nextTime":")";
+        appendUtc(out, shownInstant(event->time));
+        out += R"(","nextValue":)";
+        out += formatNumber(d.shown(s, event->value), units);
+    }
+    if (deeper)
+        out += R"(,"deeperBin":true)";
+    out += '}';
+}
+
+std::string Snapshots::json(const SnapshotQuery &q, sys_seconds at) const
+{
+    const StationDays::Day day = days_.around(at);
+    const DayInstant now = day.instant(at), later = day.instant(at + trendStep);
+    std::vector<std::uint32_t> inside;
+    std::size_t fixedBytes = 0;
+    for (std::size_t i = 0; i < h_.stations.size(); ++i) {
+        if (inBox(q, h_.stations[i])) {
+            inside.push_back(static_cast<std::uint32_t>(i));
+            fixedBytes += ends_[i].ebb - (i == 0 ? 0 : ends_[i - 1].ebb);
+        }
+    }
     // A box of a coast or more is written in parts side by side, the helpers taking the later ones.
     const std::size_t parts = inside.size() >= sideWorkFrom ? 1 + sideWorkParts : 1;
-    std::vector<JsonArray> written(parts);
+    std::vector<std::string> written(parts);
+    // What changes with the instant takes about a hundred bytes a station.
+    constexpr std::size_t changingBytes = 128;
     const auto write = [&](std::size_t part) {
         const std::size_t first = inside.size() * part / parts;
         const std::size_t last = inside.size() * (part + 1) / parts;
-        for (std::size_t i = first; i < last; ++i) {
-            JsonObject o = stationAt(h, day.of(*inside[i]), *inside[i], q.display, at);
-            if (deeper.contains(inside[i]))
-                o.boolean("deeperBin", true);
-            written[part].add(o);
+        std::string &out = written[part];
+        out.reserve((fixedBytes + changingBytes * inside.size()) / parts + 64);
+        for (std::size_t k = first; k < last; ++k) {
+            if (k > first)
+                out += ',';
+            writeStation(out, inside[k], day, now, later, q.display, deeperInBox(inside[k], q));
         }
     };
     std::vector<SideWork::Part> helped;
@@ -166,14 +230,20 @@ std::string snapshotJson(const StationDays &known, const SnapshotQuery &q, sys_s
     write(0);
     for (auto &part : helped)
         part.wait();
-    JsonArray stations;
-    for (const JsonArray &part : written)
-        stations.addAll(part);
-    JsonObject o;
-    o.text("at", utc(at));
-    o.array("stations", stations);
-    std::string text = std::move(o).str();
-    text += '\n';
+
+    std::string text = R"({"at":")";
+    appendUtc(text, at);
+    text += R"(","stations":[)";
+    std::size_t size = text.size() + 3;
+    for (const std::string &part : written)
+        size += part.size() + 1;
+    text.reserve(size);
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (part > 0 && !written[part].empty())
+            text += ',';
+        text += written[part];
+    }
+    text += "]}\n";
     return text;
 }
 
