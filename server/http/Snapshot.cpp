@@ -208,16 +208,21 @@ std::string Snapshots::json(const SnapshotQuery &q, sys_seconds at) const
             fixedBytes += ends_[i].ebb - (i == 0 ? 0 : ends_[i - 1].ebb);
         }
     }
-    // A box of a coast or more is written in parts side by side, the helpers taking the later ones.
+    // A box of a coast or more is written in parts side by side, the helpers taking the later
+    // ones; the first is written after the answer's head, and the others are appended to it.
     const std::size_t parts = inside.size() >= sideWorkFrom ? 1 + sideWorkParts : 1;
     std::vector<std::string> written(parts);
+    written[0] = R"({"at":")";
+    appendUtc(written[0], at);
+    written[0] += R"(","stations":[)";
     // What changes with the instant takes about a hundred bytes a station.
     constexpr std::size_t changingBytes = 128;
+    const std::size_t bytes = fixedBytes + changingBytes * inside.size();
     const auto write = [&](std::size_t part) {
         const std::size_t first = inside.size() * part / parts;
         const std::size_t last = inside.size() * (part + 1) / parts;
         std::string &out = written[part];
-        out.reserve((fixedBytes + changingBytes * inside.size()) / parts + 64);
+        out.reserve(out.size() + (part == 0 ? bytes : bytes / parts));
         for (std::size_t k = first; k < last; ++k) {
             if (k > first)
                 out += ',';
@@ -231,15 +236,9 @@ std::string Snapshots::json(const SnapshotQuery &q, sys_seconds at) const
     for (auto &part : helped)
         part.wait();
 
-    std::string text = R"({"at":")";
-    appendUtc(text, at);
-    text += R"(","stations":[)";
-    std::size_t size = text.size() + 3;
-    for (const std::string &part : written)
-        size += part.size() + 1;
-    text.reserve(size);
-    for (std::size_t part = 0; part < parts; ++part) {
-        if (part > 0 && !written[part].empty())
+    std::string text = std::move(written[0]);
+    for (std::size_t part = 1; part < parts; ++part) {
+        if (!written[part].empty())
             text += ',';
         text += written[part];
     }
