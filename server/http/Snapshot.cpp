@@ -7,8 +7,8 @@
 #include "http/StationFacts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
@@ -35,11 +35,12 @@ bool inBox(const SnapshotQuery &q, const Station &s)
                             : s.longitude >= q.west || s.longitude <= q.east;
 }
 
-std::string degrees(double d)
+/** Degrees to five decimals, as printf's "%.5f" writes them. */
+void appendDegrees(std::string &out, double d)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "%.5f", d);
-    return text;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, 5);
+    out.append(text, written.ptr);
 }
 
 /** `width` digits of `n`, zeros first. */
@@ -111,9 +112,15 @@ Snapshots::Snapshots(const Harmonics &h) : h_(h), days_(h)
 {
     ends_.reserve(h.stations.size());
     for (const Station &s : h.stations) {
-        text_ += R"({"station":")" + escapeJson(s.name) + R"(","id":")" + escapeJson(s.stationId) +
-                 R"(","kind":")" + (s.isCurrent() ? "current" : "tide") + R"(","lat":)" +
-                 degrees(s.latitude) + R"(,"lon":)" + degrees(s.longitude) + ",";
+        text_ += R"({"station":")";
+        text_ += escapeJson(s.name);
+        text_ += R"(","id":")";
+        text_ += escapeJson(s.stationId);
+        text_ += s.isCurrent() ? R"(","kind":"current","lat":)" : R"(","kind":"tide","lat":)";
+        appendDegrees(text_, s.latitude);
+        text_ += R"(,"lon":)";
+        appendDegrees(text_, s.longitude);
+        text_ += ',';
         Ends e{};
         e.head = static_cast<std::uint32_t>(text_.size());
         if (s.isCurrent())
