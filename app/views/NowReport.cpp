@@ -16,6 +16,8 @@ std::optional<NowReport> NowReport::parse(const QByteArray &json)
     r.value = o["value"].toDouble();
     r.time = o["time"].toString();
     r.units = o["units"].toString();
+    r.datum = o["datum"].toString();
+    r.datumName = o["datumName"].toString();
     r.rising = o["trend"].toString() == u"rising";
     if (o["degrees"].isDouble())
         r.degrees = o["degrees"].toInt();

@@ -23,14 +23,16 @@ struct NowReport
     };
 
     bool current = false;
-    QString time;     // the moment as the server writes it, "10:42 AM PST"
-    double value = 0; // height, or speed with flood positive
-    QString units;    // "ft", "m", "knots"
+    QString time;      // the moment as the server writes it, "10:42 AM PST"
+    double value = 0;  // height, or speed with flood positive
+    QString units;     // "ft", "m", "knots"
+    QString datum;     // the datum heights are on: "MLLW", "CD"; empty for a current
+    QString datumName; // the same in full: "Chart Datum"
     bool rising = false;
     std::optional<int> degrees; // the current's set now
     QList<Event> next;
     QList<Fact> facts;
-    QStringList datums;
+    QStringList datums; // the datums heights can be asked on here, the station's own first
 
     /** None for anything that is not such an answer. */
     [[nodiscard]] static std::optional<NowReport> parse(const QByteArray &json);

@@ -64,7 +64,7 @@ BaseView {
                 selected: ctl.prefs.datum
                 note: qsTr("MLLW mean lower low water, MSL mean sea level, MHHW mean higher high water, "
                            + "MHW mean high water, MLW mean low water, MTL mean tide level. "
-                           + "Where a station lacks the datum, its heights stay above MLLW.")
+                           + "Where a station lacks the datum, its heights stay on its own (abroad, often its chart datum).")
                 onChosen: value => ctl.prefs.datum = value
             }
             ChoiceRow {

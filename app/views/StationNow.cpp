@@ -68,9 +68,19 @@ void StationNow::stop()
     m_minute.stop();
 }
 
+QString StationNow::askedDatum() const
+{
+    return m_datumLacking ? QString() : m_prefs->datum();
+}
+
+bool StationNow::answersAsked() const
+{
+    return m_report && !m_report->datum.isEmpty() && m_reportAsked == askedDatum();
+}
+
 QString StationNow::datum() const
 {
-    return m_datumLacking ? QStringLiteral("MLLW") : m_prefs->datum();
+    return answersAsked() ? m_report->datum : m_prefs->datum();
 }
 
 QString StationNow::datumNote() const
@@ -79,8 +89,12 @@ QString StationNow::datumNote() const
     const QString units = m_report                        ? m_report->units
                           : m_prefs->units() == u"metric" ? QStringLiteral("m")
                                                           : QStringLiteral("ft");
-    return Formatter::heightsNote(m_report && m_report->current, units, datum(),
-                                  m_datumLacking ? m_prefs->datum() : QString());
+    const bool answered = answersAsked();
+    const QString chosen = m_prefs->datum();
+    const QString shown =
+        answered && !m_report->datumName.isEmpty() ? m_report->datumName : datum();
+    return Formatter::heightsNote(m_report && m_report->current, units, shown,
+                                  answered && m_report->datum != chosen ? chosen : QString());
 }
 
 QString StationNow::distanceUnit() const
@@ -90,7 +104,7 @@ QString StationNow::distanceUnit() const
 
 QueryItems StationNow::displayItems() const
 {
-    return m_prefs->queryItems(datum());
+    return m_prefs->queryItems(askedDatum());
 }
 
 QVariantList StationNow::facts() const
@@ -129,7 +143,7 @@ void StationNow::refresh()
         return;
     // The line counts on from the last answer, whether or not the server answers again.
     showEstimate();
-    const QString datum = this->datum();
+    const QString datum = askedDatum();
     m_server->whenReady(
         this,
         [this, datum](const QUrl &server) {
@@ -166,7 +180,7 @@ void StationNow::answered(QNetworkReply *reply, const QString &datum, const QDat
         return;
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 400 && datum != u"MLLW" && body.contains("datum")) {
+    if (status == 400 && !m_datumLacking && body.contains("datum")) {
         m_datumLacking = true;
         emit changed();
         refresh();
@@ -180,6 +194,7 @@ void StationNow::answered(QNetworkReply *reply, const QString &datum, const QDat
     }
     m_report = status == 200 ? NowReport::parse(body) : std::nullopt;
     m_reportAt = asked;
+    m_reportAsked = datum;
     if (!m_report)
         qCInfo(lcNow) << "no moment answer:" << status << body.left(200);
     m_text = m_report ? nowLine(*m_report, now()) : QString();

@@ -31,7 +31,8 @@ class StationNow : public QObject
     QML_UNCREATABLE("made by the detail view's C++ side")
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
-    /** The datum heights are shown on: the chosen one, or MLLW where the station lacks it. */
+    /** The datum heights are shown on ("MLLW", "CD"): the chosen one, or the station's own
+     *  where it lacks that; the chosen one until the station answers. */
     Q_PROPERTY(QString datum READ datum NOTIFY changed)
     Q_PROPERTY(QString datumNote READ datumNote NOTIFY changed)
 
@@ -70,6 +71,11 @@ signals:
 
 private:
     void answered(QNetworkReply *reply, const QString &datum, const QDateTime &asked);
+    /** The datum the server is asked for: the chosen one, or none (the station's own) where the
+     *  station lacks it. */
+    [[nodiscard]] QString askedDatum() const;
+    /** Whether the answer in hand is to the datum now asked (a new choice asks again). */
+    [[nodiscard]] bool answersAsked() const;
     /** The line from the last answer, carried on to now. */
     void showEstimate();
 
@@ -82,6 +88,8 @@ private:
     std::optional<NowReport> m_report;
     /** The moment m_report describes. */
     QDateTime m_reportAt;
+    /** The datum asked when m_report came. */
+    QString m_reportAsked;
     QString m_text;
     bool m_datumLacking = false;
 };

@@ -59,15 +59,15 @@ int loadDatums(const std::string &path, Harmonics &h)
         if (name.empty() || datum.empty() || !line.empty() || !level)
             throw DataFileError(where + "expected NAME<TAB>DATUM<TAB>VALUE");
         if (!std::isfinite(*level) || std::abs(*level) > largestLevel)
-            throw DataFileError(where + std::string(value) + " is not a height above MLLW");
+            throw DataFileError(where + std::string(value) + " is not a datum's height");
         const auto it = h.byName.find(std::string(name));
-        if (it == h.byName.end() || !isKnown(datum) || datum == "MLLW")
+        if (it == h.byName.end() || !isKnown(datum))
             continue;
         auto &levels = h.stations[static_cast<std::size_t>(it->second)].datums;
         const auto same = std::find_if(levels.begin(), levels.end(),
                                        [&](const DatumLevel &d) { return d.name == datum; });
         if (same != levels.end())
-            same->aboveMllw = *level; // the last line for a datum wins
+            same->height = *level; // the last line for a datum wins
         else
             levels.push_back({std::string(datum), *level});
         ++taken;
@@ -75,31 +75,67 @@ int loadDatums(const std::string &path, Harmonics &h)
     return taken;
 }
 
+namespace {
+
+struct DatumNames
+{
+    std::string_view shortName, fullName;
+};
+
+// The datums that can be asked for, then the chart datums heights abroad are on.
+constexpr DatumNames datumNames[] = {
+    {"MLLW", "Mean Lower Low Water"},    {"MSL", "Mean Sea Level"},
+    {"MHHW", "Mean Higher High Water"},  {"MHW", "Mean High Water"},
+    {"MLW", "Mean Low Water"},           {"MTL", "Mean Tide Level"},
+    {"LAT", "Lowest Astronomical Tide"}, {"CD", "Chart Datum"},
+};
+
+} // namespace
+
 std::string_view datumFullName(std::string_view datum)
 {
-    static constexpr std::string_view full[] = {"Mean Lower Low Water",   "Mean Sea Level",
-                                                "Mean Higher High Water", "Mean High Water",
-                                                "Mean Low Water",         "Mean Tide Level"};
-    static_assert(std::size(full) == std::size(knownDatums));
-    for (std::size_t i = 0; i < std::size(full); ++i)
-        if (knownDatums[i] == datum)
-            return full[i];
+    for (const auto &d : datumNames)
+        if (d.shortName == datum)
+            return d.fullName;
     return datum;
 }
 
-bool onMllw(const Station &s)
+std::string_view datumShortName(std::string_view fullName)
 {
-    return s.datum == datumFullName("MLLW");
+    // What NOAA calls the datum where a short record only approaches MLLW.
+    if (fullName == "Approximate Level of Mean Lower Low Water")
+        return "MLLW";
+    for (const auto &d : datumNames)
+        if (d.fullName == fullName)
+            return d.shortName;
+    return fullName;
 }
 
-std::optional<double> datumAboveMllw(const Station &s, std::string_view datum)
+std::string_view ownDatum(const Harmonics &h, const Station &s)
 {
-    if (datum == "MLLW")
+    const auto named = [](const Station &t) { return !t.datum.empty() && t.datum != "Unknown"; };
+    if (s.isCurrent())
+        return {};
+    if (named(s))
+        return s.datum;
+    if (s.type == StationType::Subordinate && s.reference >= 0) {
+        const Station &ref = h.stations[static_cast<std::size_t>(s.reference)];
+        if (named(ref))
+            return ref.datum;
+    }
+    return datumFullName("MLLW");
+}
+
+std::optional<double> datumLevel(const Harmonics &h, const Station &s, std::string_view datum)
+{
+    const std::string_view own = datumShortName(ownDatum(h, s));
+    if (datum == own)
         return 0.0;
     for (const auto &d : s.datums)
         if (d.name == datum)
-            return d.aboveMllw;
-    if (datum == "MSL" && s.type == StationType::Reference && onMllw(s))
+            return d.height;
+    if (datum == "MSL" && s.type == StationType::Reference &&
+        ownDatum(h, s) == datumFullName("MLLW"))
         return s.datumOffset;
     return std::nullopt;
 }

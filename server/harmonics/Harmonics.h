@@ -57,11 +57,11 @@ struct SubordinateOffsets
     std::optional<int> ebbBeginsMinutes;   // slack before ebb
 };
 
-/** A tidal datum's height above MLLW, in the station's own height unit. */
+/** A tidal datum's height above the datum the station's heights are on, in its height unit. */
 struct DatumLevel
 {
     std::string name; // "MSL", "MHHW", ...
-    double aboveMllw = 0;
+    double height = 0;
 };
 
 struct Station
@@ -71,7 +71,8 @@ struct Station
     double latitude = 0;
     double longitude = 0;
     std::string timeZone; // IANA name, e.g. "America/New_York"
-    std::string datum;
+    std::string datum;      // the heights' datum in full: "Mean Lower Low Water", "Chart Datum"
+    std::string chartDatum; // where the source's charts use another: its name and how far off
     std::string country;
     Units units = Units::Feet;
     std::string stationId;   // the agency's number, e.g. "9414290"
@@ -82,7 +83,7 @@ struct Station
     // Currents: the directions the flood and the ebb set towards, degrees true
     std::optional<double> floodDirection;
     std::optional<double> ebbDirection;
-    std::vector<DatumLevel> datums; // from the datums file; MLLW itself is never listed
+    std::vector<DatumLevel> datums; // from the datums file
     // Reference stations
     double datumOffset = 0;
     int meridianMinutes = 0; // east of UTC

@@ -50,18 +50,28 @@ double multiplier(NV_FLOAT32 m)
     return m == 0 ? 1.0 : m; // 0 stands for "not given"
 }
 
+/** The values of the `key:value` lines of the extra fields whose key is `key`. */
+std::vector<std::string_view> fieldValues(const char *xfields, std::string_view key)
+{
+    std::vector<std::string_view> out;
+    std::string_view rest(xfields);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+            line[key.size()] == ':')
+            out.push_back(line.substr(key.size() + 1));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return out;
+}
+
 /** Whether the record's extra fields say that @p stream ("flood", "ebb") has a ratio of zero,
  *  which its multiply cannot say. */
 bool zeroRatio(const char *xfields, std::string_view stream)
 {
-    std::string_view rest(xfields);
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (rest.substr(0, end) == std::string("Zero ratio:").append(stream))
-            return true;
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return false;
+    const auto streams = fieldValues(xfields, "Zero ratio");
+    return std::find(streams.begin(), streams.end(), stream) != streams.end();
 }
 
 /** The file's texts are ISO 8859-1; everything past the loader speaks UTF-8. */
@@ -141,6 +151,8 @@ Station readStation(const TIDE_RECORD &r, NV_U_INT32 constituents, Units units)
     s.licence = latin1ToUtf8(get_restriction(r.restriction));
     s.attribution = latin1ToUtf8(r.notes);
     s.remarks = lines(latin1ToUtf8(r.comments));
+    if (const auto chart = fieldValues(r.xfields, "Chart datum"); !chart.empty())
+        s.chartDatum = latin1ToUtf8(std::string(chart.front()).c_str());
     if (s.isCurrent()) {
         s.floodDirection = direction(r.max_direction);
         s.ebbDirection = direction(r.min_direction);

@@ -13,7 +13,7 @@ double Display::shown(const Station &s, double value) const
 {
     if (s.isCurrent())
         return value;
-    return convertHeight(value - datumAboveMllw, s.units, unitsAt(s));
+    return convertHeight(value - datumLevel, s.units, unitsAt(s));
 }
 
 std::string Display::query(const Station &s) const
@@ -21,7 +21,7 @@ std::string Display::query(const Station &s) const
     std::string q;
     if (unitsAt(s) != s.units)
         q += unitsAt(s) == Units::Meters ? "&units=metric" : "&units=english";
-    if (!s.isCurrent() && datum != "MLLW")
+    if (!s.isCurrent() && !onOwnDatum)
         q += "&datum=" + datum;
     if (clock == HourClock::TwentyFour)
         q += "&clock=24";

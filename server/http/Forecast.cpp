@@ -107,7 +107,7 @@ std::string heightDatum(const Forecast &f)
     const auto known = [](const std::string &d) { return !d.empty() && d != "Unknown"; };
     if (f.station->isCurrent())
         return {};
-    if (f.display.datum != "MLLW") // heights moved onto another datum
+    if (!f.display.onOwnDatum) // heights moved onto another datum
         return std::string(datumFullName(f.display.datum));
     if (known(f.station->datum))
         return f.station->datum;

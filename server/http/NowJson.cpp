@@ -1,5 +1,6 @@
 #include "http/NowJson.h"
 
+#include "harmonics/Datums.h"
 #include "http/Forecast.h"
 #include "http/Json.h"
 #include "http/StationFacts.h"
@@ -50,8 +51,10 @@ std::string nowJson(const Harmonics &h, const PredictionQuery &q, sys_seconds no
     o.text("localTime", clock.iso8601(now));
     o.text("time", eventTime(clock, now, d.clock));
     o.text("units", unitLabel(units));
-    if (!s.isCurrent())
+    if (!s.isCurrent()) {
         o.text("datum", d.datum);
+        o.text("datumName", datumFullName(d.datum));
+    }
     o.number("value", formatNumber(level, units));
     o.text("valueText", formatValue(level, units));
     o.text("trend", later >= level ? "rising" : "falling");
@@ -87,7 +90,7 @@ std::string nowJson(const Harmonics &h, const PredictionQuery &q, sys_seconds no
         facts.add(f);
     }
     o.array("facts", facts);
-    o.texts("datums", stationDatums(s));
+    o.texts("datums", stationDatums(h, s));
     return o.str() + "\n";
 }
 

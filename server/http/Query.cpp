@@ -124,14 +124,18 @@ std::variant<Display, QueryError> parseDisplay(const Params &p)
 }
 
 /** Currents carry no heights: any datum name leaves them as they are. */
-std::optional<QueryError> placeOnDatum(Display &d, const Station &s)
+std::optional<QueryError> placeOnDatum(Display &d, const Harmonics &h, const Station &s)
 {
     if (s.isCurrent())
         return std::nullopt;
-    const auto level = datumAboveMllw(s, d.datum);
+    const std::string own(datumShortName(ownDatum(h, s)));
+    if (d.datum.empty())
+        d.datum = own;
+    const auto level = datumLevel(h, s, d.datum);
     if (!level)
         return QueryError{400, "datum " + d.datum + " is not known at " + s.name};
-    d.datumAboveMllw = *level;
+    d.datumLevel = *level;
+    d.onOwnDatum = d.datum == own;
     return std::nullopt;
 }
 
@@ -145,7 +149,7 @@ std::variant<PredictionQuery, QueryError> stationAndDisplay(const Params &p, con
     q.station = h.find(p.find("st")->second);
     if (!q.station)
         return QueryError{404, "unknown station"};
-    if (auto e = placeOnDatum(q.display, *q.station))
+    if (auto e = placeOnDatum(q.display, h, *q.station))
         return *e;
     return q;
 }

@@ -42,7 +42,8 @@ using QueryParams = std::map<std::string, std::string, std::less<>>;
 
 /**
  * Reads st, startdate and enddate, and the optional units (english, metric), datum (MLLW, MSL,
- * MHHW, MHW, MLW, MTL) and clock (12, 24), from a raw (still percent-encoded) query string.
+ * MHHW, MHW, MLW, MTL; none: the station's own) and clock (12, 24), from a raw (still
+ * percent-encoded) query string.
  */
 [[nodiscard]] std::variant<PredictionQuery, QueryError>
 parsePredictionQuery(std::string_view rawQuery, const Harmonics &h, int maxDays = maxSpanDays);

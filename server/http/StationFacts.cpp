@@ -45,13 +45,14 @@ std::string joined(const std::vector<std::string> &parts)
 
 } // namespace
 
-std::vector<std::string> stationDatums(const Station &s)
+std::vector<std::string> stationDatums(const Harmonics &h, const Station &s)
 {
     std::vector<std::string> out;
     if (s.isCurrent())
         return out;
+    out.emplace_back(datumShortName(ownDatum(h, s)));
     for (const auto d : knownDatums)
-        if (datumAboveMllw(s, d))
+        if (d != out.front() && datumLevel(h, s, d))
             out.emplace_back(d);
     return out;
 }
@@ -72,7 +73,7 @@ std::vector<std::pair<std::string, std::string>> stationCredits(const Station &s
 }
 
 std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h, const Station &s,
-                                                               std::string_view shownDatum)
+                                                              std::string_view shownDatum)
 {
     const Station *ref = s.type == StationType::Subordinate
                              ? &h.stations[static_cast<std::size_t>(s.reference)]
@@ -103,15 +104,18 @@ std::vector<std::pair<std::string, std::string>> stationFacts(const Harmonics &h
     if (set.ebbDirection)
         f.emplace_back("Ebb direction",
                        std::to_string(std::lround(*set.ebbDirection)) + "\u00b0 true");
-    const std::string &datum = !s.datum.empty() || !ref ? s.datum : ref->datum;
-    // The harmonics' own datum, and beside it the one the heights shown are on.
-    if (!s.isCurrent() && !datum.empty())
-        f.emplace_back("Chart datum", datum);
-    if (!s.isCurrent())
-        f.emplace_back("Heights above", std::string(datumFullName(shownDatum)) + " (" +
-                                            std::string(shownDatum) + ")");
-    if (!s.isCurrent())
-        f.emplace_back("Datums available", joined(stationDatums(s)));
+    // The charts' datum (the harmonics' own, unless the source's charts use another), and
+    // beside it the one the heights shown are on.
+    const Station &datumOf = !s.datum.empty() || !ref ? s : *ref;
+    const std::string &chart = datumOf.chartDatum.empty() ? datumOf.datum : datumOf.chartDatum;
+    if (!s.isCurrent() && !chart.empty())
+        f.emplace_back("Chart datum", chart);
+    if (!s.isCurrent()) {
+        const std::string full(datumFullName(shownDatum));
+        f.emplace_back("Heights above",
+                       full == shownDatum ? full : full + " (" + std::string(shownDatum) + ")");
+        f.emplace_back("Datums available", joined(stationDatums(h, s)));
+    }
     f.emplace_back("Time zone", s.timeZone);
     for (const auto &[label, text] : stationCredits(s, ref))
         f.emplace_back(label, text);

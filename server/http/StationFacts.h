@@ -32,7 +32,7 @@ stationCredits(const Station &s, const Station *reference);
  *  directions of its own sets as its reference does. None when unknown. */
 [[nodiscard]] std::optional<double> setDirection(const Harmonics &h, const Station &s, bool flood);
 
-/** The datums heights can be given on at the station, MLLW first. */
-[[nodiscard]] std::vector<std::string> stationDatums(const Station &s);
+/** The datums heights can be given on at the station, short names, its own first. */
+[[nodiscard]] std::vector<std::string> stationDatums(const Harmonics &h, const Station &s);
 
 } // namespace marlune::tide

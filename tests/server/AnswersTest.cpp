@@ -424,7 +424,7 @@ TEST(Credits, StationAbroadShowsItsSourceLicenceAndAttribution)
     const Response csv = s.handle({"GET", "/export.csv" + days, {}});
     EXPECT_NE(csv.body.find(",m,MLLW"), std::string::npos) << csv.body;
     const Response graph = s.handle({"GET", "/gettidegraph.php" + days, {}});
-    EXPECT_NE(graph.body.find("Datums derived from the observed record"), std::string::npos);
+    EXPECT_NE(graph.body.find("from a 19-year prediction on these constants"), std::string::npos);
 }
 
 // Stations abroad give their times in their own zone, the offset turning on the day their

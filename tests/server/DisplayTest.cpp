@@ -179,12 +179,13 @@ INSTANTIATE_TEST_SUITE_P(Display, Heights,
 
 TEST(Display, MeanSeaLevelComesFromTheHarmonicMeanWithoutAFile)
 {
-    const Station &s = *test::harmonics().find(test::sanFrancisco);
-    const auto msl = datumAboveMllw(s, "MSL");
+    const Harmonics &h = test::harmonics();
+    const Station &s = *h.find(test::sanFrancisco);
+    const auto msl = datumLevel(h, s, "MSL");
     ASSERT_TRUE(msl.has_value());
     // NOAA gives MSL at San Francisco about 3.1 ft above MLLW (epoch 1983-2001).
     EXPECT_NEAR(*msl, 3.1, 0.15);
-    EXPECT_FALSE(datumAboveMllw(s, "MHHW").has_value());
+    EXPECT_FALSE(datumLevel(h, s, "MHHW").has_value());
 }
 
 TEST(Display, CurrentsIgnoreDatumAndUnits)
@@ -266,10 +267,10 @@ TEST_F(DatumsFile, TakesKnownDatumsOfKnownStations)
     Harmonics h = test::harmonics();
     EXPECT_EQ(loadDatums(fixture, h), 3); // two for San Francisco, one for Alameda Creek
     const Station &s = *h.find(test::sanFrancisco);
-    EXPECT_EQ(datumAboveMllw(s, "MHHW"), 5.84);
-    EXPECT_EQ(datumAboveMllw(s, "MTL"), 3.10); // its line ends in CRLF
-    EXPECT_FALSE(datumAboveMllw(s, "LAT").has_value());
-    EXPECT_EQ(datumAboveMllw(s, "MLLW"), 0.0);
+    EXPECT_EQ(datumLevel(h, s, "MHHW"), 5.84);
+    EXPECT_EQ(datumLevel(h, s, "MTL"), 3.10); // its line ends in CRLF
+    EXPECT_FALSE(datumLevel(h, s, "LAT").has_value());
+    EXPECT_EQ(datumLevel(h, s, "MLLW"), 0.0);
 }
 
 TEST_F(DatumsFile, BadLinesAreNamed)

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <cmath>
 
+using QMapStringDouble = QMap<QString, double>;
+
 namespace {
 
 DatabaseStation dbStation(const QString &sourceId, const QString &name, const QString &context,
@@ -284,6 +286,111 @@ private slots:
         QCOMPARE(r.terms[0].amplitude, 2.0); // metres, unconverted
         QCOMPARE(r.datumOffset, 4.0);        // MSL above MLLW, metres
         QCOMPARE(m.datums[r.name][QStringLiteral("MSL")], 4.0);
+    }
+
+    // Heights abroad on the datum the source gives: MLLW where it has one, otherwise its chart
+    // datum; the datums file holds the offered datums above that one, and a chart datum other
+    // than the heights' is named with its distance. Levels in metres above the gauge's zero.
+    void abroadHeightsOnTheSourcesDatum_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("chartDatum");
+        QTest::addColumn<QMap<QString, double>>("levels");
+        QTest::addColumn<QString>("datum");
+        QTest::addColumn<double>("meanLevel"); // MSL above the heights' datum
+        QTest::addColumn<QMap<QString, double>>("written");
+        QTest::addColumn<QString>("extraFields");
+        // Brest as TICON-4 gives it.
+        QTest::newRow("TICON-4, charts on LAT")
+            << "TICON-4"
+            << "LAT"
+            << QMap<QString, double>{{"MLLW", 1.937},
+                                     {"MSL", 4.205},
+                                     {"MHHW", 6.439},
+                                     {"LAT", 0.424}}
+            << "Mean Lower Low Water" << 2.268
+            << QMap<QString, double>{{"MLLW", 0}, {"MSL", 2.268}, {"MHHW", 4.502}}
+            << "Chart datum:Lowest Astronomical Tide (LAT), 1.51 m below Mean Lower Low Water";
+        // Canada's charts: Lower Low Water, Large Tide.
+        QTest::newRow("TICON-4, charts on LLWLT")
+            << "TICON-4"
+            << "LLWLT" << QMap<QString, double>{{"MLLW", 1.0}, {"MSL", 2.5}, {"LLWLT", 0.25}}
+            << "Mean Lower Low Water" << 1.5 << QMap<QString, double>{{"MLLW", 0}, {"MSL", 1.5}}
+            << "Chart datum:Lower Low Water, Large Tide (LLWLT), 0.75 m below Mean Lower Low Water";
+        // Bergen as Kartverket gives it: no MLLW, heights on its chart datum.
+        QTest::newRow("Kartverket, on its chart datum")
+            << "Kartverket"
+            << "CD"
+            << QMap<QString, double>{{"CD", 0},
+                                     {"LAT", 0},
+                                     {"MSL", 0.952},
+                                     {"MHW", 1.406},
+                                     {"MLW", 0.498}}
+            << "Chart Datum" << 0.952
+            << QMap<QString, double>{{"MSL", 0.952}, {"MHW", 1.406}, {"MLW", 0.498}} << "";
+        // NOAA abroad charts on MLLW, as at home.
+        QTest::newRow("NOAA abroad")
+            << "US National Oceanic and Atmospheric Administration"
+            << "MLLW" << QMap<QString, double>{{"MLLW", 12.729}, {"MSL", 12.837}, {"LAT", 12.645}}
+            << "Mean Lower Low Water" << 0.108 << QMap<QString, double>{{"MLLW", 0}, {"MSL", 0.108}}
+            << "";
+    }
+
+    void abroadHeightsOnTheSourcesDatum()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, chartDatum);
+        QFETCH(QMapStringDouble, levels);
+        QFETCH(QString, datum);
+        QFETCH(double, meanLevel);
+        QFETCH(QMapStringDouble, written);
+        QFETCH(QString, extraFields);
+        DatabaseStation s = abroad(QStringLiteral("b"), QStringLiteral("Harbour"), QString(),
+                                   QStringLiteral("Norway"));
+        s.sourceName = source;
+        s.chartDatum = chartDatum;
+        s.datums = levels;
+        HarmonicsData old;
+        old.constituents = table();
+        const MergedHarmonics m = mergeStations(old, {s});
+        QCOMPARE(m.data.stations.size(), std::size_t(1));
+        const StationRecord &r = m.data.stations.front();
+        QCOMPARE(r.datum, datum);
+        QVERIFY2(qAbs(r.datumOffset - meanLevel) < 1e-9,
+                 qPrintable(QString::number(r.datumOffset)));
+        const QMap<QString, double> got = m.datums.value(r.name);
+        QCOMPARE(got.keys(), written.keys());
+        for (auto it = written.begin(); it != written.end(); ++it)
+            QVERIFY2(qAbs(got[it.key()] - it.value()) < 1e-9, qPrintable(it.key()));
+        QCOMPARE(r.extraFields, extraFields);
+    }
+
+    // TICON-4's facts say how the database made its datums: the extremes always from a long
+    // prediction, the means from the record where the record gave them.
+    void ticonDatumsSayHowTheyWereMade_data()
+    {
+        QTest::addColumn<QString>("datumsSource");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("observed") << "observed"
+                                  << "Datums computed by the Neaps tide database: the lowest and "
+                                     "highest astronomical tide and the chart datum from a "
+                                     "19-year prediction on these constants, the mean levels "
+                                     "from the observed record.";
+        QTest::newRow("harmonic") << "harmonic"
+                                  << "Datums computed by the Neaps tide database from a 19-year "
+                                     "prediction on these constants.";
+    }
+
+    void ticonDatumsSayHowTheyWereMade()
+    {
+        QFETCH(QString, datumsSource);
+        QFETCH(QString, remark);
+        DatabaseStation s = abroad(QStringLiteral("b"), QStringLiteral("Brest"),
+                                   QStringLiteral("Brittany"), QStringLiteral("France"));
+        s.datumsSource = datumsSource;
+        HarmonicsData old;
+        old.constituents = table();
+        QCOMPARE(mergeStations(old, {s}).data.stations.front().remarks, remark);
     }
 
     // A station the database files abroad that was shipped under a US name keeps its listing,
@@ -566,6 +673,8 @@ private slots:
         ref.licence = QStringLiteral("CC BY 4.0");
         ref.attribution = QStringLiteral("Source: somebody. Licensed CC BY 4.0");
         ref.remarks = QStringLiteral("First remark.\nSecond remark.");
+        ref.extraFields += QStringLiteral("\nChart datum:Lowest Astronomical Tide (LAT), 0.40 m "
+                                          "below Mean Lower Low Water");
         data.stations = {ref, sub};
 
         QTemporaryDir dir;
@@ -586,6 +695,8 @@ private slots:
         QCOMPARE(r->licence, std::string("CC BY 4.0"));
         QCOMPARE(r->attribution, std::string("Source: somebody. Licensed CC BY 4.0"));
         QCOMPARE(r->remarks, (std::vector<std::string>{"First remark.", "Second remark."}));
+        QCOMPARE(r->chartDatum,
+                 std::string("Lowest Astronomical Tide (LAT), 0.40 m below Mean Lower Low Water"));
         const auto *s = h.find("Sub, California Current");
         QVERIFY(s && s->type == marlune::tide::StationType::Subordinate);
         QCOMPARE(s->reference, 0);

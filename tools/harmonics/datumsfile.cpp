@@ -9,8 +9,9 @@ void writeDatumsFile(const QMap<QString, QMap<QString, double>> &datums, const Q
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
-    QByteArray out = "# Tidal datums: NAME<TAB>DATUM<TAB>height above the station's datum (MLLW\n"
-                     "# where the source gives it, else its chart datum), in the station's unit.\n"
+    QByteArray out = "# Tidal datums: NAME<TAB>DATUM<TAB>height above the datum the station's\n"
+                     "# heights are on (the harmonics file names it: MLLW where the source gives\n"
+                     "# it, else the source's chart datum), in the station's unit.\n"
                      "# From the Neaps tide database; each station's source and licence are in\n"
                      "# the harmonics file.\n";
     for (auto station = datums.begin(); station != datums.end(); ++station) {

@@ -3,5 +3,6 @@
 #include <QMap>
 #include <QString>
 
-// Writes `NAME<TAB>DATUM<TAB>VALUE` lines, values in feet above MLLW. Throws std::runtime_error.
+// Writes `NAME<TAB>DATUM<TAB>VALUE` lines, values above the datum the
+// station's heights are on, in its unit. Throws std::runtime_error.
 void writeDatumsFile(const QMap<QString, QMap<QString, double>> &datums, const QString &path);

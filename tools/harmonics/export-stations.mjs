@@ -8,8 +8,9 @@ import { allStations, stations } from "@neaps/tide-database";
 import { writeFileSync, renameSync } from "node:fs";
 import { selectStations } from "./station-selection.mjs";
 
-// The datums the app offers, and the chart datums a source may put its heights on instead.
+// The datums the app offers, and the chart datums a source may put its heights on or name.
 const keptDatums = ["MLLW", "MSL", "MHHW", "MHW", "MLW", "MTL", "LAT", "CD"];
+const chartDatums = ["MLWS", "LLWLT", "NLLW", "TLT"];
 
 // The database keeps 32-bit floats; seven significant digits give them back exactly.
 const num = (x) => (x === null || x === undefined ? x : Number(x.toPrecision(7)));
@@ -18,6 +19,8 @@ function datumsOf(station) {
   if (station.type !== "reference") return {}; // a subordinate reads its reference's datums
   const out = {};
   for (const key of keptDatums) if (key in station.datums) out[key] = num(station.datums[key]);
+  const chart = station.chart_datum;
+  if (chartDatums.includes(chart) && chart in station.datums) out[chart] = num(station.datums[chart]);
   return out;
 }
 

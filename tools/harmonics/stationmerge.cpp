@@ -91,13 +91,46 @@ QString baseDatum(const DatabaseStation &s)
     return {};
 }
 
-QString chartDatumName(const QString &datum)
+// The sources' short names of the datums their charts use, in full.
+QString datumName(const QString &datum)
 {
     static const QHash<QString, QString> names = {
+        {QStringLiteral("MLLW"), QStringLiteral("Mean Lower Low Water")},
+        {QStringLiteral("MSL"), QStringLiteral("Mean Sea Level")},
         {QStringLiteral("LAT"), QStringLiteral("Lowest Astronomical Tide")},
         {QStringLiteral("CD"), QStringLiteral("Chart Datum")},
+        {QStringLiteral("MLWS"), QStringLiteral("Mean Low Water Springs")},
+        {QStringLiteral("LLWLT"), QStringLiteral("Lower Low Water, Large Tide")},
+        {QStringLiteral("NLLW"), QStringLiteral("Nearly Lowest Low Water")},
+        {QStringLiteral("TLT"), QStringLiteral("Theoretical Lowest Tide")},
     };
     return names.value(datum, datum);
+}
+
+// A station on MLLW whose source charts to another datum says which and how far below: the
+// "Chart datum:" field that the station's facts show.
+QString chartDatumField(const DatabaseStation &s, const QString &base)
+{
+    if (s.chartDatum.isEmpty() || s.chartDatum == base || !s.datums.contains(s.chartDatum))
+        return {};
+    const double below = s.datums[base] - s.datums[s.chartDatum];
+    return QStringLiteral("Chart datum:%1 (%2), %3 m %4 %5")
+        .arg(datumName(s.chartDatum), s.chartDatum, QString::number(std::abs(below), 'f', 2),
+             below >= 0 ? QStringLiteral("below") : QStringLiteral("above"), datumName(base));
+}
+
+// How the database made a station's datums abroad, for its facts.
+QString datumsRemark(const DatabaseStation &s)
+{
+    if (s.datumsSource == QLatin1String("harmonic"))
+        return QStringLiteral("Datums computed by the Neaps tide database from a 19-year "
+                              "prediction on these constants.");
+    if (s.datumsSource == QLatin1String("observed"))
+        return QStringLiteral("Datums computed by the Neaps tide database: the lowest and "
+                              "highest astronomical tide and the chart datum from a 19-year "
+                              "prediction on these constants, the mean levels from the observed "
+                              "record.");
+    return {};
 }
 
 int minutes(double m)
@@ -269,15 +302,12 @@ private:
             r.datum = QStringLiteral("Mean Sea Level");
             return;
         }
-        r.datum = base == QLatin1String("MLLW") ? QStringLiteral("Mean Lower Low Water")
-                                                : chartDatumName(base);
+        r.datum = datumName(base);
         r.datumOffset = (s.datums[QStringLiteral("MSL")] - s.datums[base]) * scale;
-        if (abroad && !s.datumsSource.isEmpty())
-            r.remarks = s.datumsSource == QLatin1String("harmonic")
-                            ? QStringLiteral("Datums computed from a long prediction on these "
-                                             "constants by the Neaps tide database.")
-                            : QStringLiteral("Datums derived from the observed record by the "
-                                             "Neaps tide database.");
+        if (abroad) {
+            r.remarks = datumsRemark(s);
+            r.extraFields = joinFields(r.extraFields, chartDatumField(s, base));
+        }
     }
 
     static void fillOffsets(StationRecord &r, const DatabaseStation &s)

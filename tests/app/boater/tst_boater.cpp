@@ -13,9 +13,9 @@
 
 #include <QAccessible>
 #include <QDir>
-#include <QJSValue>
 #include <QFile>
 #include <QFileInfo>
+#include <QJSValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -175,17 +175,28 @@ private slots:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("countsTo"); // the kinds the line counts down to
+        QTest::addColumn<QString>("note");     // what the heights are, under the table
         QTest::addColumn<QString>("png");
         QTest::newRow("tide") << kSanFrancisco
                               << QDateTime::fromString("2026-12-23T12:00:00-08:00", Qt::ISODate)
                               << R"(^-?\d+\.\d ft and (rising|falling)$)"
                               << "High Tide|Low Tide"
+                              << "Heights in feet above Mean Lower Low Water"
                               << "detail-now-tide";
         QTest::newRow("current") << kHellGate
                                  << QDateTime::fromString("2026-06-01T10:45:20-04:00", Qt::ISODate)
                                  << R"(^(Flood|Ebb) \d+\.\d knots at (50|230)°$)"
                                  << "Slack"
+                                 << "Speeds in knots, flood positive"
                                  << "detail-now-current";
+        // Kartverket's heights are on its chart datum, which the default MLLW is not.
+        QTest::newRow("tide on a chart datum")
+            << QStringLiteral("Bergen, Vestland, Norway")
+            << QDateTime::fromString("2026-07-01T12:00:00+02:00", Qt::ISODate)
+            << R"(^-?\d+\.\d\d m and (rising|falling)$)"
+            << "High Tide|Low Tide"
+            << "Heights in metres above Chart Datum (MLLW is not known here)"
+            << "detail-now-chart-datum";
     }
 
     void nowLineAtAFixedClock()
@@ -194,6 +205,7 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QString, level);
         QFETCH(QString, countsTo);
+        QFETCH(QString, note);
         QFETCH(QString, png);
         StationNow::setClock([now] { return now; });
         DateChoice::setClock([now] { return now.toLocalTime().date(); });
@@ -237,6 +249,7 @@ private slots:
         ObservableList *rows = ctl->property("dataItems").value<ObservableList *>();
         QCOMPARE(rows->get(marked)->property("time").toString(), first->time);
         QCOMPARE(rows->get(marked)->property("highlow").toString(), first->highlow);
+        QTRY_COMPARE(detailText(t, "lblDatumNote"), note);
         QVERIFY(!t.grab(png).isEmpty());
 
         // The station's facts, a tap away.
@@ -532,21 +545,53 @@ private slots:
         QVERIFY(first.readAll().contains(",m,MLLW\r\n")); // the metric one replaced it
     }
 
+    void exportFallsBackToTheDatumTheStationHas_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("rowsEnd"); // how every tide row of the file ends
+        const QString mayport = QStringLiteral("Mayport, St. Johns River, Florida");
+        const QString bergen = QStringLiteral("Bergen, Vestland, Norway");
+        // Mayport lacks MHHW: its heights stay on MLLW, and the file says so.
+        QTest::newRow("US without MHHW")
+            << mayport << "MHHW"
+            << "Heights in feet above Mean Lower Low Water (MHHW is not known here)"
+            << ",ft,MLLW";
+        // Kartverket gives no MLLW or MHHW: its heights stay on its chart datum.
+        QTest::newRow("Kartverket, MLLW")
+            << bergen << "MLLW"
+            << "Heights in metres above Chart Datum (MLLW is not known here)"
+            << ",m,CD";
+        QTest::newRow("Kartverket, MHHW")
+            << bergen << "MHHW"
+            << "Heights in metres above Chart Datum (MHHW is not known here)"
+            << ",m,CD";
+        QTest::newRow("Kartverket, MSL") << bergen << "MSL"
+                                         << "Heights in metres above Mean Sea Level"
+                                         << ",m,MSL";
+        QTest::newRow("TICON-4, MLLW") << QStringLiteral("Brest, Brittany, France") << "MLLW"
+                                       << "Heights in metres above Mean Lower Low Water"
+                                       << ",m,MLLW";
+    }
+
     void exportFallsBackToTheDatumTheStationHas()
     {
+        QFETCH(QString, station);
+        QFETCH(QString, chosen);
+        QFETCH(QString, note);
+        QFETCH(QString, rowsEnd);
         TestApp t(localServer());
         QVERIFY(t.waitForDepth(1));
         QTRY_COMPARE_WITH_TIMEOUT(t.app().tideServer()->state(), TideServer::State::Ready, 30000);
-        t.app().displayPrefs()->setDatum(QStringLiteral("MHHW"));
-        // Mayport lacks MHHW: its heights stay on MLLW, and the file says so.
-        std::unique_ptr<TideStation> s(
-            makeStation(QStringLiteral("Mayport, St. Johns River, Florida")));
+        t.app().displayPrefs()->setDatum(chosen);
+        std::unique_ptr<TideStation> s(makeStation(station));
         QVERIFY(openDetail(t, s.get()));
         auto *now = t.controller()->property("now").value<StationNow *>();
-        QTRY_VERIFY_WITH_TIMEOUT(now->datumNote().contains("MHHW"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(now->datumNote(), note, 20000);
         QObject *exporter = t.controller()->property("exporter").value<QObject *>();
         QMetaObject::invokeMethod(exporter, "prepare");
-        const QString path = QDir(t.storageDir()).filePath(QStringLiteral("mayport.csv"));
+        const QString path = QDir(t.storageDir()).filePath(QStringLiteral("heights.csv"));
         exporter->setProperty("path", path);
         exporter->setProperty("days", 7);
         QMetaObject::invokeMethod(exporter, "save");
@@ -559,7 +604,7 @@ private slots:
         QVERIFY(lines.size() > 20);
         for (const QString &line : lines.mid(1)) {
             if (line.contains(" Tide,"))
-                QVERIFY2(line.endsWith(",ft,MLLW"), qPrintable(line));
+                QVERIFY2(line.endsWith(rowsEnd), qPrintable(line));
         }
     }
 
