@@ -5,6 +5,11 @@
 // water sets, its length and colour by speed band, slack water a small ring; a tide
 // station is a small gauge with its height and a rising or falling mark. The page keeps
 // the layer; the app says when it shows, the instant and where snapshots come from.
+//
+// The symbols stand for the stations, and never touch: where they would, the one of
+// greater interest is drawn (a current before a tide, the stronger current first) and the
+// others wait for a closer zoom, as labels do. None covers the user's marker or label, or
+// hides under the map's controls.
 
 // Speed bands in knots: the upper bound, the arrow's length in pixels and its colour.
 const ATLAS_BANDS = [
@@ -20,16 +25,90 @@ const SLACK_KNOTS = 0.1;
 // no new snapshot.
 const ATLAS_PAD = 0.2;
 
+const ATLAS_FONT = 'bold 12px "Arial", sans-serif';
+// How far an arrow's head and halo reach past its shaft, in pixels.
+const ARROW_REACH = 7;
+const SLACK_RADIUS = 6;
+
 function bandOf(knots) {
     return ATLAS_BANDS.find(b => knots < b.below);
 }
 
+// A station's symbol at layer point @p p: its box, what it is, how much it matters and how
+// it is drawn. Every current outranks every tide; among currents the faster.
+function symbolOf(ctx, p, s) {
+    const station = s.station || "";
+    if (s.kind === "current") {
+        const knots = Math.abs(s.value);
+        if (knots < SLACK_KNOTS || s.direction === undefined) {
+            const r = SLACK_RADIUS + 2;
+            return { station, s, kind: "slack", interest: 1,
+                     box: L.bounds(p.subtract([r, r]), p.add([r, r])),
+                     draw: c => drawSlack(c, p) };
+        }
+        const band = bandOf(knots);
+        const tip = arrowTip(p, s.direction, band.length);
+        const reach = L.point(ARROW_REACH, ARROW_REACH);
+        return { station, s, kind: "arrows", interest: 2 + knots,
+                 box: L.bounds(L.point(Math.min(p.x, tip.x), Math.min(p.y, tip.y)).subtract(reach),
+                               L.point(Math.max(p.x, tip.x), Math.max(p.y, tip.y)).add(reach)),
+                 draw: c => drawArrow(c, p, s.direction, band) };
+    }
+    const box = gaugeBox(ctx, p, s.value);
+    return { station, s, kind: "gauges", interest: 0, box,
+             draw: c => drawGauge(c, box, s.value, s.trend === "rising") };
+}
+
+// The map's own controls (zoom, legend, scale, attribution), in layer pixels: no symbol
+// hides under them.
+function controlBoxes(map) {
+    const container = map.getContainer();
+    const origin = container.getBoundingClientRect();
+    return [...container.querySelectorAll(".leaflet-control")].map(control => {
+        const r = control.getBoundingClientRect();
+        return L.bounds(map.containerPointToLayerPoint([r.left - origin.left, r.top - origin.top]),
+                        map.containerPointToLayerPoint([r.right - origin.left,
+                                                        r.bottom - origin.top]));
+    });
+}
+
+// Where an arrow of @p length from @p p the way @p degrees (true, clockwise from north) ends.
+function arrowTip(p, degrees, length) {
+    const a = degrees * Math.PI / 180;
+    return L.point(p.x + Math.sin(a) * length, p.y - Math.cos(a) * length);
+}
+
 const AtlasLayer = L.Layer.extend({
-    initialize(onDrawn) {
+    // onDrawn: what a snapshot drew; keptClear(): the boxes no symbol may touch;
+    // onLaidOut(): the symbols have moved (each drawing).
+    initialize(onDrawn, keptClear, onLaidOut) {
         this._onDrawn = onDrawn;
+        this._keptClear = keptClear;
+        this._onLaidOut = onLaidOut;
         this._stations = [];
+        this._symbols = [];
         this._source = null;
         this._seq = 0;
+    },
+
+    // The drawn symbols: {station, box, kind, s} each, the box in layer pixels and s the
+    // snapshot's station.
+    symbols() {
+        return this._symbols;
+    },
+
+    // The drawn symbol nearest under a finger at a layer point, or null.
+    symbolAt(point, reach) {
+        let best = null, bestDistance = Infinity;
+        for (const symbol of this._symbols) {
+            const centre = symbol.box.getCenter();
+            const distance = centre.distanceTo(point);
+            if (within(symbol.box, point, reach) && distance < bestDistance) {
+                best = symbol;
+                bestDistance = distance;
+            }
+        }
+        return best;
     },
 
     onAdd(map) {
@@ -42,10 +121,19 @@ const AtlasLayer = L.Layer.extend({
     onRemove(map) {
         L.DomUtil.remove(this._canvas);
         map.removeControl(this._legend);
+        this._symbols = [];
+        this._onLaidOut();
     },
 
     getEvents() {
-        return { moveend: this._fetch, resize: this._fetch, zoomanim: this._animateZoom };
+        return { moveend: this._move, resize: this._move, zoomanim: this._animateZoom };
+    },
+
+    // The stations known are drawn where they now are at once; a snapshot of the new
+    // view follows.
+    _move() {
+        this._draw();
+        this._fetch();
     },
 
     // Where snapshots come from now ({url, at, units}); the app may move the server.
@@ -114,35 +202,44 @@ const AtlasLayer = L.Layer.extend({
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.clearRect(0, 0, this._canvas.width, this._canvas.height);
         ctx.setTransform(ratio, 0, 0, ratio, -topLeft.x * ratio, -topLeft.y * ratio);
-        const drawn = { arrows: 0, slack: 0, gauges: 0 };
-        ctx.font = 'bold 12px "Arial", sans-serif';
+        ctx.font = ATLAS_FONT;
         ctx.textBaseline = "middle";
-        // Gauges that would touch one drawn before wait for a closer zoom, as labels do.
-        const gauges = new BoxGrid();
+        const view = L.bounds(topLeft, topLeft.add(size));
+        const candidates = [];
         for (const s of this._stations) {
             // A current's deeper bins are told in its card, not drawn over its shallowest.
             if (s.deeperBin)
                 continue;
-            const p = map.latLngToLayerPoint([s.lat, s.lon]);
-            if (s.kind === "current") {
-                const knots = Math.abs(s.value);
-                if (knots < SLACK_KNOTS || s.direction === undefined) {
-                    drawSlack(ctx, p);
-                    ++drawn.slack;
-                } else {
-                    drawArrow(ctx, p, s.direction, bandOf(knots));
-                    ++drawn.arrows;
-                }
-            } else {
-                const box = gaugeBox(ctx, p, s.value);
-                if (gauges.touches(box, null))
-                    continue;
-                gauges.add(box);
-                drawGauge(ctx, box, s.value, s.trend === "rising");
-                ++drawn.gauges;
-            }
+            const symbol = symbolOf(ctx, map.latLngToLayerPoint([s.lat, s.lon]), s);
+            if (view.intersects(symbol.box))
+                candidates.push(symbol);
         }
+        // Greater interest first; a tie goes by name, so that a crowd's choice holds still.
+        candidates.sort((a, b) => b.interest - a.interest ||
+                                  (a.station < b.station ? -1 : a.station > b.station ? 1 : 0));
+        const taken = new BoxGrid();
+        for (const box of [...this._keptClear(), ...controlBoxes(map)])
+            taken.add(box);
+        this._symbols = candidates.filter(symbol => {
+            if (taken.touches(symbol.box, null))
+                return false;
+            taken.add(symbol.box);
+            return true;
+        });
+        const drawn = { arrows: 0, slack: 0, gauges: 0 };
+        for (const symbol of this._symbols) {
+            symbol.draw(ctx);
+            ++drawn[symbol.kind];
+        }
+        drawn.symbols = this._symbols.map(symbol => {
+            const min = map.layerPointToContainerPoint(symbol.box.min);
+            const max = map.layerPointToContainerPoint(symbol.box.max);
+            return { station: symbol.station, kind: symbol.kind,
+                     box: [min.x, min.y, max.x, max.y] };
+        });
+        drawn.zoom = map.getZoom();
         drawn.ms = performance.now() - started;
+        this._onLaidOut();
         return drawn;
     },
 });
@@ -151,8 +248,8 @@ const AtlasLayer = L.Layer.extend({
 function drawArrow(ctx, p, degrees, band) {
     const a = degrees * Math.PI / 180;
     const dx = Math.sin(a), dy = -Math.cos(a);
-    const tip = L.point(p.x + dx * band.length, p.y + dy * band.length);
-    const head = 7;
+    const tip = arrowTip(p, degrees, band.length);
+    const head = ARROW_REACH;
     ctx.lineCap = "round";
     ctx.strokeStyle = palette.atlasHalo;
     ctx.lineWidth = 6;
@@ -176,7 +273,7 @@ function drawSlack(ctx, p) {
     ctx.lineWidth = 2.5;
     ctx.strokeStyle = palette.atlasHalo;
     ctx.beginPath();
-    ctx.arc(p.x, p.y, 6, 0, 2 * Math.PI);
+    ctx.arc(p.x, p.y, SLACK_RADIUS, 0, 2 * Math.PI);
     ctx.stroke();
     ctx.lineWidth = 1.5;
     ctx.strokeStyle = palette.atlas0;

@@ -79,6 +79,9 @@ const GraphicsCanvas = L.Layer.extend({
         this._boxes = [];
         this._clusters = [];
         this._index = null;
+        this._atlas = null;
+        this._free = [];
+        this._markerOf = new Map();
     },
 
     async setContent(snapshot) {
@@ -96,6 +99,10 @@ const GraphicsCanvas = L.Layer.extend({
             g.latlng = toLatLng(g.x, g.y);
         this._places = placesOf(this._graphics);
         this._index = clusterIndex(this._places, this._graphics);
+        // A description shared by several stations opens the first shown, as a tap does.
+        this._markerOf = new Map();
+        for (const { marker, station } of [...this._places].reverse())
+            this._markerOf.set(station, marker);
         this._measured = false;
         if (this._map)
             this._reset();
@@ -116,14 +123,38 @@ const GraphicsCanvas = L.Layer.extend({
                  zoomanim: this._animateZoom };
     },
 
-    // The indices of the drawn graphics within a finger's reach of a layer point, topmost first.
+    // The indices of the drawn graphics within a finger's reach of a layer point, topmost
+    // first; while the atlas stands for the stations, its symbols answer for their markers.
     hitAll(point, reach) {
         const hits = [];
         for (let i = this._boxes.length - 1; i >= 0; --i) {
             if (this._boxes[i] && within(this._boxes[i], point, reach))
                 hits.push(i);
         }
+        for (const symbol of this._atlas ? this._atlas.symbols() : []) {
+            const marker = this._markerOf.get(symbol.station);
+            if (marker !== undefined && within(symbol.box, point, reach))
+                hits.push(marker);
+        }
         return hits;
+    },
+
+    // The current atlas, or null: while shown, its arrows and gauges stand for the
+    // stations, whose markers, labels and clusters give way to them.
+    setAtlas(atlas) {
+        this._atlas = atlas;
+        this.refresh();
+    },
+
+    // Draws again where the graphics are now.
+    refresh() {
+        if (this._map)
+            this._reset();
+    },
+
+    // What no other graphic may cover or touch: the user's marker and label.
+    keptClear() {
+        return this._free.map(i => this._boxes[i]).filter(b => b);
     },
 
     // The drawn cluster nearest under a finger, or null.
@@ -208,12 +239,14 @@ const GraphicsCanvas = L.Layer.extend({
         };
         this._boxes = new Array(this._graphics.length).fill(null);
         this._clusters = [];
-        // Graphics of no station (the user's pair) are always drawn; labels give way to them.
-        const free = this._graphics.map((g, i) => i).filter(i => stationOf(this._graphics[i]) === null);
+        // Graphics of no station (the user's pair) are always drawn, over every other;
+        // labels give way to them.
+        const free = this._free =
+            this._graphics.map((g, i) => i).filter(i => stationOf(this._graphics[i]) === null);
 
         const sw = map.layerPointToLatLng(L.point(area.min.x, area.max.y));
         const ne = map.layerPointToLatLng(L.point(area.max.x, area.min.y));
-        const features = this._index ? this._index.getClusters(
+        const features = this._index && !this._atlas ? this._index.getClusters(
             [Math.max(sw.lng, -180), Math.max(sw.lat, -85), Math.min(ne.lng, 180),
              Math.min(ne.lat, 85)], Math.floor(map.getZoom())) : [];
         const singles = [];
@@ -261,9 +294,8 @@ const GraphicsCanvas = L.Layer.extend({
         for (const c of this._clusters)
             drawCluster(ctx, c);
         let font = null;
-        ctx.textAlign = "center";
-        ctx.textBaseline = "middle";
-        this._boxes.forEach((box, i) => {
+        const paint = i => {
+            const box = this._boxes[i];
             if (!box || !area.intersects(box))
                 return;
             const g = this._graphics[i];
@@ -274,8 +306,15 @@ const GraphicsCanvas = L.Layer.extend({
             const style = this._styles[g.style];
             if (font !== style.font)
                 ctx.font = font = style.font;
+            ctx.textAlign = "center";
+            ctx.textBaseline = "middle";
             this._drawLabel(ctx, g, style, box.min);
+        };
+        this._boxes.forEach((box, i) => {
+            if (stationOf(this._graphics[i]) !== null)
+                paint(i);
         });
+        free.forEach(paint);
         this._onDrawn(this._graphics.length, this);
     },
 
@@ -540,14 +579,19 @@ function openMap(host, layer, view) {
 
     host.viewChanged.connect(() => host.pageView(apply));
 
-    // The current atlas, above the stations while it is shown.
-    const atlas = new AtlasLayer(drawing => host.reportAtlas(drawing));
+    // The current atlas: while it is shown its symbols stand for the stations, and the
+    // station graphics follow where it drew them.
+    const atlas = new AtlasLayer(drawing => host.reportAtlas(drawing), () => graphics.keptClear(),
+                                 () => graphics.refresh());
     const showAtlas = v => {
         atlas.setSource(v.atlas || null);
-        if (v.atlas && !map.hasLayer(atlas))
+        if (v.atlas && !map.hasLayer(atlas)) {
+            graphics.setAtlas(atlas);
             atlas.addTo(map);
-        else if (!v.atlas && map.hasLayer(atlas))
+        } else if (!v.atlas && map.hasLayer(atlas)) {
+            graphics.setAtlas(null);
             map.removeLayer(atlas);
+        }
     };
     showAtlas(view);
     host.atlasChanged.connect(() => host.pageView(showAtlas));
@@ -571,13 +615,17 @@ function openMap(host, layer, view) {
         else
             map.setView(next.center, next.zoom);
     });
-    // A long press (or the mouse's right button) on a station shows its card; anywhere
-    // else it says "I am here".
+    // A long press (or the mouse's right button) on a station shows its card, on any
+    // station the atlas draws too; anywhere else it says "I am here".
     map.on("contextmenu", e => {
         const hits = graphics.hitAll(e.layerPoint, REACH)
                              .filter(i => stationOf(graphics._graphics[i]) !== null);
+        const symbol = map.hasLayer(atlas) ? atlas.symbolAt(e.layerPoint, REACH) : null;
         if (hits.length)
             layer.pressAll(hits);
+        else if (symbol)
+            host.pressAtlasStation(symbol.station, symbol.s.kind === "current", symbol.s.lat,
+                                   symbol.s.lon);
         else
             host.pickPosition(e.latlng.lat, e.latlng.lng);
     });

@@ -118,6 +118,11 @@ void WebMap::pickPosition(double lat, double lon)
     emit positionPicked(lat, lon);
 }
 
+void WebMap::pressAtlasStation(const QString &name, bool current, double lat, double lon)
+{
+    emit atlasStationPressed(name, current, lat, lon);
+}
+
 void WebMap::setAtlas(const QString &snapshotUrl, const QDateTime &instant, const QString &units)
 {
     const QDateTime utc = instant.toUTC();

@@ -130,9 +130,12 @@ public:
     Q_INVOKABLE void reportBundledDrawn(double x, double y, double zoom);
     /** The page: a long press on the map at a geographic position. */
     Q_INVOKABLE void pickPosition(double lat, double lon);
+    /** The page: a long press on the atlas's symbol of the station @p name, at its place. */
+    Q_INVOKABLE void pressAtlasStation(const QString &name, bool current, double lat, double lon);
     /**
-     * The page: the atlas is drawn for @p at: {at, arrows, slack, gauges, failed} (counts,
-     * and the error when the snapshot could not be had).
+     * The page: the atlas is drawn for @p at: {at, zoom, arrows, slack, gauges, failed,
+     * symbols} (counts, the error when the snapshot could not be had, and each drawn
+     * symbol as {station, kind, box: [x0, y0, x1, y1]} in the map's pixels).
      */
     Q_INVOKABLE void reportAtlas(const QVariantMap &drawing);
 
@@ -148,6 +151,8 @@ signals:
     void atlasDrawn();
     /** A long press on the map: the user points at where they are. */
     void positionPicked(double lat, double lon);
+    /** A long press on a station the atlas draws, listed or not. */
+    void atlasStationPressed(const QString &name, bool current, double lat, double lon);
 
 private:
     TiledLayer *m_basemap = nullptr;

@@ -25,6 +25,19 @@ QString box(double lat, double lon)
         .arg(lat + kAround, 0, 'f', 5);
 }
 
+/** Forgotten first: an aborted reply finishes at once and must not be heard. */
+void abandon(QPointer<QNetworkReply> &reply)
+{
+    if (QPointer<QNetworkReply> old = std::exchange(reply, nullptr))
+        old->abort();
+}
+
+/** A height or speed as the detail view writes it: centimetres, else tenths. */
+QString amount(double value, const QString &units)
+{
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', units == u"m" ? 2 : 1).arg(units);
+}
+
 } // namespace
 
 StationCard::StationCard(QObject *parent) : QObject(parent) {}
@@ -33,6 +46,18 @@ QString StationCard::withoutDepth(const QString &name)
 {
     static const QRegularExpression depth(QStringLiteral(R"(\s*\((bin \d+|depth [\d.]+ \w+)\)$)"));
     return QString(name).remove(depth);
+}
+
+QString StationCard::clockText(const QDateTime &at, const QTimeZone &zone, bool clock24,
+                               bool withDay)
+{
+    const QDateTime there = at.toTimeZone(zone);
+    QString text = there.toString(clock24 ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP"));
+    if (withDay)
+        text = there.toString(QStringLiteral("ddd ")) + text;
+    if (zone.offsetFromUtc(at) != QTimeZone::systemTimeZone().offsetFromUtc(at))
+        text += u' ' + zone.abbreviation(at);
+    return text;
 }
 
 void StationCard::show(const QString &name, bool current, double lat, double lon,
@@ -44,10 +69,13 @@ void StationCard::show(const QString &name, bool current, double lat, double lon
     m_lat = lat;
     m_lon = lon;
     m_distance = distance;
+    m_zone.reset();
+    m_when.clear();
     m_now = tr("Asking the tide server…");
     m_next.clear();
     m_bins.clear();
     emit changed();
+    askZone(source);
     ask(source, at);
 }
 
@@ -68,8 +96,10 @@ void StationCard::close()
 
 void StationCard::ask(const Source &source, const QDateTime &at)
 {
-    drop();
+    abandon(m_reply);
     m_clock24 = source.clock24;
+    m_at = at;
+    m_heard.reset();
     if (!source.network || source.snapshotUrl.isEmpty()) {
         m_now = tr("The tide server is not running.");
         emit changed();
@@ -90,31 +120,72 @@ void StationCard::ask(const Source &source, const QDateTime &at)
     });
 }
 
+void StationCard::askZone(const Source &source)
+{
+    abandon(m_zoneReply);
+    if (!source.network || source.stationUrl.isEmpty()) {
+        m_zone = QTimeZone::systemTimeZone();
+        return;
+    }
+    QUrl url = source.stationUrl;
+    url.setQuery(QUrlQuery{{QStringLiteral("st"), m_name}});
+    QNetworkReply *reply = source.network->get(QNetworkRequest(url));
+    m_zoneReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply == m_zoneReply)
+            heardZone(reply);
+    });
+}
+
 void StationCard::drop()
 {
-    // Forgotten first: an aborted reply finishes at once and must not be heard.
-    if (QPointer<QNetworkReply> old = std::exchange(m_reply, nullptr))
-        old->abort();
+    abandon(m_reply);
+    abandon(m_zoneReply);
 }
 
 void StationCard::heard(QNetworkReply *reply)
 {
     const QByteArray body = reply->readAll();
-    m_bins.clear();
-    m_next.clear();
     if (reply->error() != QNetworkReply::NoError) {
+        m_bins.clear();
+        m_next.clear();
         m_now = tr("The tide server did not answer: %1").arg(reply->errorString());
         emit changed();
         return;
     }
-    const QVariantList stations = QJsonDocument::fromJson(body)
-                                      .toVariant()
-                                      .toMap()
-                                      .value(QStringLiteral("stations"))
-                                      .toList();
+    m_heard = QJsonDocument::fromJson(body)
+                  .toVariant()
+                  .toMap()
+                  .value(QStringLiteral("stations"))
+                  .toList();
+    write();
+}
+
+void StationCard::heardZone(QNetworkReply *reply)
+{
+    const QByteArray id = QJsonDocument::fromJson(reply->readAll())
+                              .toVariant()
+                              .toMap()
+                              .value(QStringLiteral("timeZone"))
+                              .toString()
+                              .toUtf8();
+    // Without the station's own zone the device's is the best guess, and says so.
+    const QTimeZone zone(id);
+    m_zone = !id.isEmpty() && zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    write();
+}
+
+void StationCard::write()
+{
+    if (!m_heard || !m_zone)
+        return;
+    m_bins.clear();
+    m_next.clear();
+    m_when = clockText(m_at, *m_zone, m_clock24, true);
     m_now = tr("The tide server knows no prediction here.");
     const QString family = withoutDepth(m_name);
-    for (const QVariant &v : stations) {
+    for (const QVariant &v : std::as_const(*m_heard)) {
         const QVariantMap s = v.toMap();
         const QString name = s.value(QStringLiteral("station")).toString();
         if (name == m_name) {
@@ -135,12 +206,12 @@ QString StationCard::nowText(const QVariantMap &s) const
     const QString units = s.value(QStringLiteral("units")).toString();
     if (s.value(QStringLiteral("kind")).toString() != QLatin1String("current")) {
         return s.value(QStringLiteral("trend")).toString() == QLatin1String("rising")
-                   ? tr("%1 %2, rising").arg(value, 0, 'f', 1).arg(units)
-                   : tr("%1 %2, falling").arg(value, 0, 'f', 1).arg(units);
+                   ? tr("%1, rising").arg(amount(value, units))
+                   : tr("%1, falling").arg(amount(value, units));
     }
     if (std::abs(value) < kSlack)
         return tr("Slack water");
-    const QString speed = QStringLiteral("%1 %2").arg(std::abs(value), 0, 'f', 1).arg(units);
+    const QString speed = amount(std::abs(value), units);
     const QString set = value >= 0 ? tr("Flood %1").arg(speed) : tr("Ebb %1").arg(speed);
     const QVariant direction = s.value(QStringLiteral("direction"));
     return direction.isValid()
@@ -150,18 +221,23 @@ QString StationCard::nowText(const QVariantMap &s) const
 
 QString StationCard::nextText(const QVariantMap &s) const
 {
-    const QString event = s.value(QStringLiteral("next")).toString();
-    if (event.isEmpty())
-        return {};
+    QString event = s.value(QStringLiteral("next")).toString();
     const QDateTime when =
-        QDateTime::fromString(s.value(QStringLiteral("nextTime")).toString(), Qt::ISODate)
-            .toLocalTime();
-    const QString time =
-        when.toString(m_clock24 ? QStringLiteral("ddd HH:mm") : QStringLiteral("ddd h:mm AP"));
+        QDateTime::fromString(s.value(QStringLiteral("nextTime")).toString(), Qt::ISODate);
+    if (event.isEmpty() || !when.isValid())
+        return {};
+    event.remove(QStringLiteral(" Tide"));
+    // The day is named only when the event falls on another day than the card's instant.
+    const bool otherDay = when.toTimeZone(*m_zone).date() != m_at.toTimeZone(*m_zone).date();
+    const QString time = clockText(when, *m_zone, m_clock24, otherDay);
     // Slack water has no speed worth telling.
     if (event.startsWith(QLatin1String("Slack")))
         return tr("Next: %1 at %2").arg(event, time);
-    return tr("Next: %1 %2 %3 at %4")
-        .arg(event, s.value(QStringLiteral("nextValue")).toString(),
-             s.value(QStringLiteral("units")).toString(), time);
+    const double value = s.value(QStringLiteral("nextValue")).toDouble();
+    return tr("Next: %1 %2 at %3")
+        .arg(event,
+             amount(s.value(QStringLiteral("kind")).toString() == u"current" ? std::abs(value)
+                                                                             : value,
+                    s.value(QStringLiteral("units")).toString()),
+             time);
 }

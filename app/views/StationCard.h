@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimeZone>
 #include <QUrl>
 #include <QVariantList>
+#include <optional>
 
 class QNetworkReply;
 
@@ -14,6 +16,8 @@ class QNetworkReply;
  * A long press on a station of the map: its full name, kind, distance and bearing from the
  * user, and what the water does at an instant and next, as the tide server's snapshot of
  * the station's place says. The other depths of a current station are listed under it.
+ * Times are the station's own, as its detail view tells them, with the zone's abbreviation
+ * where the device's clock would read otherwise.
  */
 class StationCard : public QObject
 {
@@ -24,6 +28,8 @@ class StationCard : public QObject
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QString distance READ distance NOTIFY changed)
+    /** The instant the card tells of, at the station: "Fri 5:20 PM HST". */
+    Q_PROPERTY(QString when READ when NOTIFY changed)
     Q_PROPERTY(QString now READ now NOTIFY changed)
     Q_PROPERTY(QString next READ next NOTIFY changed)
     /** The other depths of a current station: {name, now, next} each. */
@@ -37,6 +43,8 @@ public:
     {
         QNetworkAccessManager *network = nullptr;
         QUrl snapshotUrl;
+        /** The server's answer about one station, which names the station's zone. */
+        QUrl stationUrl;
         QString units; // "english" or "metric"
         bool clock24 = false;
     };
@@ -55,20 +63,32 @@ public:
     [[nodiscard]] QString name() const { return m_name; }
     [[nodiscard]] QString kind() const { return m_current ? tr("Current") : tr("Tide"); }
     [[nodiscard]] QString distance() const { return m_distance; }
+    [[nodiscard]] QString when() const { return m_when; }
     [[nodiscard]] QString now() const { return m_now; }
     [[nodiscard]] QString next() const { return m_next; }
     [[nodiscard]] QVariantList bins() const { return m_bins; }
 
     /** The station's name without its depth: "(bin 6)" or "(depth 15 ft)" at its end. */
     [[nodiscard]] static QString withoutDepth(const QString &name);
+    /**
+     * @p at as a clock in @p zone reads it, "5:20 PM" or "17:20", with the day's name first
+     * when @p withDay, and the zone's abbreviation ("HST") where the device's clock would
+     * read another time.
+     */
+    [[nodiscard]] static QString clockText(const QDateTime &at, const QTimeZone &zone, bool clock24,
+                                           bool withDay);
 
 signals:
     void changed();
 
 private:
     void ask(const Source &source, const QDateTime &at);
+    void askZone(const Source &source);
     void drop();
     void heard(QNetworkReply *reply);
+    void heardZone(QNetworkReply *reply);
+    /** Writes the card from the last snapshot, once the station's zone is known. */
+    void write();
     [[nodiscard]] QString nowText(const QVariantMap &station) const;
     [[nodiscard]] QString nextText(const QVariantMap &station) const;
 
@@ -78,9 +98,16 @@ private:
     double m_lat = 0;
     double m_lon = 0;
     QString m_distance;
+    QDateTime m_at;
+    /** The station's zone; the device's when the server could not say; none while asked. */
+    std::optional<QTimeZone> m_zone;
+    /** The snapshot's stations at the card's place; none while asked. */
+    std::optional<QVariantList> m_heard;
+    QString m_when;
     QString m_now;
     QString m_next;
     QVariantList m_bins;
     bool m_clock24 = false;
     QPointer<QNetworkReply> m_reply;
+    QPointer<QNetworkReply> m_zoneReply;
 };

@@ -130,11 +130,18 @@ BaseView {
                 onMoved: ctl.atlas.offsetMinutes = value
             }
             Label {
+                id: instantLabel
                 objectName: "lblInstant"
-                text: ctl.atlas.instant.toLocaleString(Qt.locale(), "ddd HH:mm")
+                text: ctl.instantText
                 font.pixelSize: 18
                 color: Theme.ink
-                Layout.preferredWidth: 96
+                // As wide as the widest instant, so the slider holds still while it plays.
+                Layout.preferredWidth: Math.ceil(widestInstant.width) + 4
+                TextMetrics {
+                    id: widestInstant
+                    font: instantLabel.font
+                    text: "Wed 12:59 PM"
+                }
             }
             ComboBox {
                 objectName: "dsStep"
@@ -200,6 +207,14 @@ BaseView {
                 font.pixelSize: 16
                 color: Theme.muted
                 wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "lblCardWhen"
+                visible: text.length > 0
+                text: ctl.card.when
+                font.pixelSize: 16
+                color: Theme.muted
                 Layout.fillWidth: true
             }
             Label {

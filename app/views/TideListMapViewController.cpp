@@ -63,7 +63,14 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
         connect(app()->tideServer(), &TideServer::ready, this, showServer);
         connect(app()->displayPrefs(), &DisplayPrefs::changed, this,
                 &TideListMapViewController::updateAtlas);
+        // The card and the time bar write what they tell as the settings say.
+        connect(app()->displayPrefs(), &DisplayPrefs::changed, this,
+                &TideListMapViewController::followCard);
+        connect(app()->displayPrefs(), &DisplayPrefs::changed, this,
+                &TideListMapViewController::instantTextChanged);
     });
+    connect(m_atlas, &AtlasClock::instantChanged, this,
+            &TideListMapViewController::instantTextChanged);
     connect(m_atlas, &AtlasClock::instantChanged, this, &TideListMapViewController::updateAtlas);
     connect(m_map, &WebMap::loaded, this, &TideListMapViewController::onMapLoaded);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicTapped, this,
@@ -72,10 +79,10 @@ TideListMapViewController::TideListMapViewController(QObject *parent)
             &TideListMapViewController::pileTapped);
     connect(myGraphicsLayer(), &GraphicsLayer::graphicsPressed, this,
             &TideListMapViewController::stationPressed);
+    connect(m_map, &WebMap::atlasStationPressed, this, &TideListMapViewController::showCard);
     // The card follows the time bar, and goes back to now with the atlas.
-    const auto followCard = [this] { m_card->follow(cardSource(), cardInstant()); };
-    connect(m_atlas, &AtlasClock::instantChanged, m_card, followCard);
-    connect(m_map, &WebMap::atlasChanged, m_card, followCard);
+    connect(m_atlas, &AtlasClock::instantChanged, this, &TideListMapViewController::followCard);
+    connect(m_map, &WebMap::atlasChanged, this, &TideListMapViewController::followCard);
 }
 
 void TideListMapViewController::setArgument(const QVariant &argument)
@@ -189,29 +196,47 @@ void TideListMapViewController::stationPressed(const QList<int> &indices)
         const auto *station = qobject_cast<const TideStation *>(stationOf(index));
         if (!station)
             continue;
-        const bool known = !app()->locator()->isStandIn(app()->lat(), app()->lon());
-        const double lat = Util::parseDeg(station->Lat), lon = Util::parseDeg(station->Lon);
-        const double metres = Util::distVincenty(app()->lat(), app()->lon(), lat, lon);
-        const QString distance =
-            known ? Formatter::distance(int(std::lround(metres / 1609.344)), metres,
-                                        Util::initialBearing(app()->lat(), app()->lon(), lat, lon),
-                                        app()->displayPrefs()->distance())
-                  : tr("No position set: long-press the map where you are");
-        m_card->show(station->StationDescription,
-                     stationKind(station->StationType) == StationKind::Current, lat, lon, distance,
-                     cardSource(), cardInstant());
+        showCard(station->StationDescription,
+                 stationKind(station->StationType) == StationKind::Current,
+                 Util::parseDeg(station->Lat), Util::parseDeg(station->Lon));
         return;
     }
+}
+
+void TideListMapViewController::showCard(const QString &name, bool current, double lat, double lon)
+{
+    const bool known = !app()->locator()->isStandIn(app()->lat(), app()->lon());
+    const double metres = Util::distVincenty(app()->lat(), app()->lon(), lat, lon);
+    const QString distance =
+        known ? Formatter::distance(int(std::lround(metres / 1609.344)), metres,
+                                    Util::initialBearing(app()->lat(), app()->lon(), lat, lon),
+                                    app()->displayPrefs()->distance())
+              : tr("No position set: long-press the map where you are");
+    m_card->show(name, current, lat, lon, distance, cardSource(), cardInstant());
 }
 
 StationCard::Source TideListMapViewController::cardSource() const
 {
     if (!app())
         return {};
-    return {app()->network(),
-            m_server.isEmpty() ? QUrl()
-                               : TideServer::endpoint(m_server, QStringLiteral("/api/v1/snapshot")),
+    const auto at = [this](const char *path) {
+        return m_server.isEmpty() ? QUrl()
+                                  : TideServer::endpoint(m_server, QString::fromLatin1(path));
+    };
+    return {app()->network(), at("/api/v1/snapshot"), at("/api/v1/now"),
             app()->displayPrefs()->units(), app()->displayPrefs()->clock() == u"24"};
+}
+
+void TideListMapViewController::followCard()
+{
+    m_card->follow(cardSource(), cardInstant());
+}
+
+QString TideListMapViewController::instantText() const
+{
+    const bool clock24 = app() && app()->displayPrefs()->clock() == u"24";
+    return m_atlas->instant().toLocalTime().toString(clock24 ? QStringLiteral("ddd HH:mm")
+                                                             : QStringLiteral("ddd h:mm AP"));
 }
 
 QDateTime TideListMapViewController::cardInstant() const

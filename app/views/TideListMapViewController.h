@@ -27,6 +27,8 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(ObservableList *stationItems READ stationItems NOTIFY stationItemsChanged)
     Q_PROPERTY(QVariantList pile READ pile NOTIFY pileChanged)
     Q_PROPERTY(AtlasClock *atlas READ atlas CONSTANT)
+    /** The time bar's instant on the device's clock, as the Clock setting writes it. */
+    Q_PROPERTY(QString instantText READ instantText NOTIFY instantTextChanged)
     /** The card of the station last long-pressed. */
     Q_PROPERTY(StationCard *card READ card CONSTANT)
     /** NDBC's buoys as a layer of their own, off until switched on. */
@@ -69,6 +71,8 @@ public:
      * station, at the atlas's instant while it is shown, else now.
      */
     void stationPressed(const QList<int> &indices);
+    /** The card of the station @p name at its place, listed or not (the atlas draws every one). */
+    void showCard(const QString &name, bool current, double lat, double lon);
     [[nodiscard]] StationCard *card() const { return m_card; }
 
     /** The stations of the last tap that reached several: {name, icon} each, in list order. */
@@ -82,6 +86,7 @@ public:
 
     /** The current atlas's time bar; the map shows the water at its instant while shown. */
     [[nodiscard]] AtlasClock *atlas() const { return m_atlas; }
+    [[nodiscard]] QString instantText() const;
     /** Shows or hides the current atlas and its time bar. */
     Q_INVOKABLE void toggleAtlas();
 
@@ -99,6 +104,7 @@ signals:
     void argumentChanged();
     void stationItemsChanged();
     void pileChanged();
+    void instantTextChanged();
 
 private:
     void onMapLoaded();
@@ -108,6 +114,8 @@ private:
     /** Where the card asks and the instant it shows: the atlas's, or now. */
     [[nodiscard]] StationCard::Source cardSource() const;
     [[nodiscard]] QDateTime cardInstant() const;
+    /** The card shown follows the time bar, the atlas and the settings. */
+    void followCard();
     [[nodiscard]] QObject *stationOf(int index) const;
 
     QVariant m_argument;

@@ -55,8 +55,10 @@ const char *kRedrawScript = R"(
         zooms.push(time(() => map.setZoom(map.getZoom() + (i % 2 ? 1 : -1), { animate: false })));
     // 600 currents in view, each frame a new instant: other speeds and sets.
     const { atlas } = window.marlune;
-    if (!map.hasLayer(atlas))
+    if (!map.hasLayer(atlas)) {
+        graphics.setAtlas(atlas);
         atlas.addTo(map);
+    }
     const b = map.getBounds();
     const frame = k => Array.from({ length: 600 }, (_, i) => ({
         kind: "current",
@@ -73,6 +75,7 @@ const char *kRedrawScript = R"(
             draws.push(atlas.setStations(frame(k++)).ms);
             requestAnimationFrame(step);
         } else {
+            graphics.setAtlas(null);
             map.removeLayer(atlas);
             document.title = "bench " + JSON.stringify({ pans, zooms, resets, draws, frames });
         }

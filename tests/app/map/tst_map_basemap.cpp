@@ -86,6 +86,8 @@ class TestMapBasemap : public QObject
     std::unique_ptr<TidedProcess> m_tided;
     /** One map for the many views of the zoom sweep. */
     std::unique_ptr<TestApp> m_shared;
+    /** One map with the atlas shown, for its zoom sweep. */
+    std::unique_ptr<TestApp> m_atlasApp;
 
     std::unique_ptr<TestApp> offlineApp()
     {
@@ -128,6 +130,7 @@ private slots:
     void cleanupTestCase()
     {
         m_shared.reset();
+        m_atlasApp.reset();
         m_tided.reset();
     }
 
@@ -435,6 +438,13 @@ private slots:
             for (int j = i + 1; j < boxes.size(); ++j)
                 QVERIFY2(!boxes.at(i).intersects(boxes.at(j)), qPrintable(QString::number(i)));
         }
+        // Nor the user's marker, the first marker drawn.
+        const QVariantList user =
+            layer->layout().value("markers").toList().first().toMap().value("box").toList();
+        const QRectF userBox(QPointF(user.at(0).toDouble(), user.at(1).toDouble()),
+                             QPointF(user.at(2).toDouble(), user.at(3).toDouble()));
+        for (const QRectF &label : boxes)
+            QVERIFY(!label.intersects(userBox));
         if (zoom > 8)
             return;
         // All of them in view: every station is a marker of its own or counted in a cluster.
@@ -442,6 +452,127 @@ private slots:
         for (const QVariant &c : layer->layout().value("clusters").toList())
             stations += c.toMap().value("count").toInt();
         QCOMPARE(stations, int(newYorkStations().size()));
+    }
+
+    void theUsersPairIsNeverCovered_data()
+    {
+        QTest::addColumn<int>("zoom");
+        for (int zoom : {8, 12, 15})
+            QTest::addRow("z%d", zoom) << zoom;
+    }
+    void theUsersPairIsNeverCovered()
+    {
+        QFETCH(int, zoom);
+        // The user stands at The Battery, among New York's stations: the user's marker must
+        // look as it does on a map with no station at all.
+        const auto userPixels = [&](const QList<StationRow> &rows, const QString &name) {
+            auto t = offlineApp();
+            if (!t->waitForDepth(1))
+                return QImage();
+            t->app().locator()->setByHand(40.7006, -74.0142);
+            if (!openMap(*t, makeStations(rows, this)))
+                return QImage();
+            auto *ctl = mapController(*t);
+            WebMap *map = ctl->myMap();
+            if (!showAt(map, 40.7006, -74.0142, zoom))
+                return QImage();
+            settle();
+            // The opaque dot amid the user's marker, the first marker drawn.
+            const QVariantList b = ctl->myGraphicsLayer()
+                                       ->layout()
+                                       .value("markers")
+                                       .toList()
+                                       .first()
+                                       .toMap()
+                                       .value("box")
+                                       .toList();
+            const QPointF centre((b.at(0).toDouble() + b.at(2).toDouble()) / 2,
+                                 (b.at(1).toDouble() + b.at(3).toDouble()) / 2);
+            const QImage shot = mapPixels(*t, name);
+            const qreal ratio = t->window()->devicePixelRatio();
+            return shot.copy(
+                QRectF((centre - QPointF(5, 5)) * ratio, QSizeF(10, 10) * ratio).toRect());
+        };
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        const QImage alone = userPixels({}, QStringLiteral("map-user-alone-") + tag);
+        const QImage among =
+            userPixels(newYorkStations(), QStringLiteral("map-user-among-stations-") + tag);
+        QVERIFY(!alone.isNull() && !among.isNull());
+        QCOMPARE(among.size(), alone.size());
+        int differing = 0;
+        for (int y = 0; y < alone.height(); ++y) {
+            for (int x = 0; x < alone.width(); ++x)
+                differing += !near(among.pixel(x, y), QColor(alone.pixel(x, y)));
+        }
+        QVERIFY2(differing == 0, qPrintable(QString::number(differing)));
+    }
+
+    void atlasSymbolsNeverTouch_data()
+    {
+        QTest::addColumn<int>("zoom");
+        for (int zoom = 6; zoom <= 14; ++zoom)
+            QTest::addRow("z%d", zoom) << zoom;
+    }
+    void atlasSymbolsNeverTouch()
+    {
+        QFETCH(int, zoom);
+        // San Francisco Bay: its currents and tide stations crowd the Golden Gate, and the
+        // user is among them, between the Gate and Alcatraz.
+        if (!m_atlasApp) {
+            m_atlasApp = offlineApp();
+            QVERIFY(m_atlasApp->waitForDepth(1));
+            m_atlasApp->app().locator()->setByHand(37.815, -122.445);
+            QVERIFY(openMap(*m_atlasApp,
+                            makeStations({{"San Francisco, California", "37.8063", "-122.4659", 1},
+                                          {"Alameda, California", "37.7717", "-122.3000", 2}},
+                                         this)));
+            m_atlasApp->tap(m_atlasApp->find(QStringLiteral("btAtlas")));
+        }
+        auto *ctl = mapController(*m_atlasApp);
+        WebMap *map = ctl->myMap();
+        const int draws = map->atlasDraws();
+        QVERIFY(showAt(map, 37.815, -122.445, zoom));
+        QVERIFY(waitUntil(
+            [&] {
+                return map->atlasDraws() > draws &&
+                       map->atlasDrawing().value("zoom").toInt() == zoom;
+            },
+            10000));
+        const QVariantMap drawn = map->atlasDrawing();
+        QCOMPARE(drawn.value("failed").toString(), QString());
+        const auto rect = [](const QVariant &v) {
+            const QVariantList b = v.toMap().value("box").toList();
+            return QRectF(QPointF(b.at(0).toDouble(), b.at(1).toDouble()),
+                          QPointF(b.at(2).toDouble(), b.at(3).toDouble()));
+        };
+        QList<QRectF> symbols;
+        for (const QVariant &v : drawn.value("symbols").toList())
+            symbols.append(rect(v));
+        // A crowd keeps one of its own at least.
+        QVERIFY(!symbols.isEmpty());
+        for (int i = 0; i < symbols.size(); ++i) {
+            for (int j = i + 1; j < symbols.size(); ++j)
+                QVERIFY2(
+                    !symbols.at(i).intersects(symbols.at(j)),
+                    qPrintable(
+                        drawn.value("symbols").toList().at(i).toMap().value("station").toString()));
+        }
+        // The symbols stand for the stations: only the user's marker and label are left
+        // of the graphics, and no symbol covers them.
+        const QVariantMap layout = ctl->myGraphicsLayer()->layout();
+        QCOMPARE(layout.value("clusters").toList().size(), 0);
+        const QVariantList markers = layout.value("markers").toList();
+        const QVariantList labels = layout.value("labels").toList();
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(labels.size(), 1);
+        for (const QRectF &user : {rect(markers.first()), rect(labels.first())}) {
+            for (const QRectF &symbol : symbols)
+                QVERIFY(!symbol.intersects(user));
+        }
+        if (zoom == 9 || zoom == 12) {
+            settle();
+            m_atlasApp->grab(QStringLiteral("map-atlas-san-francisco-z%1").arg(zoom));
+        }
     }
 
     void atlasDrawsTheWaterAtTheTimeBarsInstant()
@@ -592,11 +723,10 @@ private slots:
         const int reach = ctl->atlas()->reachMinutes() / ctl->atlas()->stepMinutes();
         ctl->atlas()->step(reach);
         QVERIFY(waitUntil([&] { return answered() && card->next() != before; }, 10000));
-        const QString at = ctl->atlas()->instant().toLocalTime().toString(QStringLiteral("ddd"));
-        QVERIFY2(card->next().contains(at) ||
-                     card->next().contains(
-                         ctl->atlas()->instant().toLocalTime().addDays(1).toString("ddd")),
-                 qPrintable(card->next()));
+        // New York's station on the machine's New York clock: no zone named, 24 hours.
+        const QString at =
+            ctl->atlas()->instant().toLocalTime().toString(QStringLiteral("ddd HH:mm"));
+        QCOMPARE(card->when(), at);
         ctl->card()->close();
 
         // The tide station: its height and which way it goes, here at the atlas's instant.
@@ -607,12 +737,33 @@ private slots:
                      card->now().endsWith(QStringLiteral("falling")),
                  qPrintable(card->now()));
         QVERIFY(card->bins().isEmpty());
-        QVERIFY2(card->next().contains(at) ||
-                     card->next().contains(
-                         ctl->atlas()->instant().toLocalTime().addDays(1).toString("ddd")),
+        QCOMPARE(card->when(), at);
+        QVERIFY2(card->next().startsWith(QStringLiteral("Next: High ")) ||
+                     card->next().startsWith(QStringLiteral("Next: Low ")),
                  qPrintable(card->next()));
         t->tap(t->find(QStringLiteral("butCardClose")));
         QVERIFY(!card->isShown());
+
+        // Any station the atlas draws has its card, listed or not, and the press sets no
+        // position: here one of the harbour's that the list leaves out.
+        QVariantMap other;
+        for (const QVariant &v : map->atlasDrawing().value("symbols").toList()) {
+            const QString name = v.toMap().value("station").toString();
+            if (name != hellGate && !name.startsWith(QLatin1String("The Battery")))
+                other = v.toMap();
+        }
+        QVERIFY(!other.isEmpty());
+        const QVariantList b = other.value("box").toList();
+        const QPointF centre((b.at(0).toDouble() + b.at(2).toDouble()) / 2,
+                             (b.at(1).toDouble() + b.at(3).toDouble()) / 2);
+        longPress(t->find(QStringLiteral("myMap"))->mapToScene(centre).toPoint());
+        QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
+        QCOMPARE(card->name(), other.value("station").toString());
+        QCOMPARE(card->kind(), other.value("kind").toString() == u"gauges"
+                                   ? QStringLiteral("Tide")
+                                   : QStringLiteral("Current"));
+        QCOMPARE(picked.size(), 0);
+        t->tap(t->find(QStringLiteral("butCardClose")));
         // The map grows back over the time bar's place: positions are read afresh.
         const QRectF withBar = map->shownExtent();
         t->tap(t->find(QStringLiteral("btAtlas")));
