@@ -259,8 +259,20 @@ std::uint64_t zigzag(std::int64_t v)
     return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63);
 }
 
-/** Paths as geometry commands, rounded to whole units; rings of less than three corners and
- *  lines of less than two points are left out. Empty when none is left. */
+/** The surveyor's formula, doubled: a ring cut to a sliver has about none. */
+std::int64_t doubledArea(const std::vector<std::pair<std::int64_t, std::int64_t>> &ring)
+{
+    std::int64_t a = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const auto &p = ring[i];
+        const auto &q = ring[(i + 1) % ring.size()];
+        a += p.first * q.second - q.first * p.second;
+    }
+    return a;
+}
+
+/** Paths as geometry commands, rounded to whole units; rings of less than three corners or
+ *  about no area, and lines of less than two points, are left out. Empty when none is left. */
 std::string encode(const std::vector<Path> &list, bool rings)
 {
     std::string out;
@@ -274,7 +286,7 @@ std::string encode(const std::vector<Path> &list, bool rings)
         }
         if (rings && points.size() > 1 && points.front() == points.back())
             points.pop_back();
-        if (points.size() < (rings ? 3u : 2u))
+        if (points.size() < (rings ? 3u : 2u) || (rings && std::abs(doubledArea(points)) <= 2))
             continue;
         for (std::size_t i = 0; i < points.size(); ++i) {
             if (i == 0)
