@@ -704,6 +704,8 @@ private slots:
         QCOMPARE(pushes.size(), 0);
         QCOMPARE(card->name(), hellGate);
         QCOMPARE(card->kind(), QStringLiteral("Current"));
+        // Hell Gate is in the map's upper half: the card opens at its foot.
+        QVERIFY(ctl->cardBelow());
         // 3.30 km at 017° true by a flat-earth reckoning over these 3 km.
         QCOMPARE(card->distance(), QStringLiteral("3 km 017°"));
         QVERIFY2(card->now().contains(QStringLiteral("knots")) ||
@@ -733,6 +735,7 @@ private slots:
         longPress(onScreen(*t, map, 40.7005, -74.0142));
         QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
         QCOMPARE(card->kind(), QStringLiteral("Tide"));
+        QVERIFY(!ctl->cardBelow());
         QVERIFY2(card->now().endsWith(QStringLiteral("rising")) ||
                      card->now().endsWith(QStringLiteral("falling")),
                  qPrintable(card->now()));
