@@ -115,6 +115,7 @@ const AtlasLayer = L.Layer.extend({
         this._canvas = L.DomUtil.create("canvas", "marlune-graphics leaflet-zoom-animated");
         this.getPane().appendChild(this._canvas);
         this._legend = atlasLegend().addTo(map);
+        this._showUnits();
         this._fetch();
     },
 
@@ -139,8 +140,16 @@ const AtlasLayer = L.Layer.extend({
     // Where snapshots come from now ({url, at, units}); the app may move the server.
     setSource(source) {
         this._source = source;
-        if (this._map)
+        if (this._map) {
+            this._showUnits();
             this._fetch();
+        }
+    },
+
+    // The legend names the unit the gauges' heights are in.
+    _showUnits() {
+        const unit = this._legend.getContainer().querySelector(".unit");
+        unit.textContent = this._source && this._source.units === "metric" ? "m" : "ft";
     },
 
     // The stations to draw, as a snapshot lists them (the bench hands its own).
@@ -320,7 +329,7 @@ function atlasLegend() {
             `<div><span class="swatch" style="background:${palette[b.colour]}"></span>${b.label} kn</div>`);
         div.innerHTML = `<strong>Current</strong>${rows.join("")}` +
             `<div><span class="ring"></span>slack</div>` +
-            `<div><span class="gauge">1.2 ▲</span>tide height, rising</div>`;
+            `<div><span class="gauge">1.2 ▲</span>tide height in <span class="unit"></span>, rising</div>`;
         return div;
     };
     return legend;

@@ -413,8 +413,11 @@ function placesOf(graphics) {
 }
 
 function clusterIndex(places, graphics) {
-    const index = new Supercluster({ radius: CLUSTER_RADIUS, maxZoom: CLUSTER_MAX_ZOOM,
-                                     minPoints: 2 });
+    // The radius is in units of a tile's extent: Leaflet's tiles are 256 pixels, so that
+    // it counts in pixels of the screen (at the default of 512 markers half as far apart
+    // would merge, and neighbouring clusters' discs would overlap).
+    const index = new Supercluster({ radius: CLUSTER_RADIUS, extent: 256,
+                                     maxZoom: CLUSTER_MAX_ZOOM, minPoints: 2 });
     index.load(places.map((p, place) => {
         const { lat, lng } = graphics[p.marker].latlng;
         return { type: "Feature", properties: { place },

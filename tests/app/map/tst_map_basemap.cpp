@@ -372,6 +372,40 @@ private slots:
         QVERIFY(ctl->pile().isEmpty());
     }
 
+    void markersThatWouldOverlapMakeACluster_data()
+    {
+        QTest::addColumn<double>("pixels");
+        QTest::addColumn<bool>("clustered");
+        // Markers are 34 pixels across; stations closer than 36 pixels share a cluster.
+        QTest::newRow("30 px apart") << 30.0 << true;
+        QTest::newRow("40 px apart") << 40.0 << false;
+    }
+    void markersThatWouldOverlapMakeACluster()
+    {
+        QFETCH(double, pixels);
+        QFETCH(bool, clustered);
+        // At zoom 12 a pixel is 2 pi 6378137 m / 2^20 = 38.219 m of Web Mercator; along a
+        // parallel that is 38.219 / 6378137 rad = 0.00034332 degrees of longitude.
+        const double apart = pixels * 0.00034332;
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        QVERIFY(
+            openMap(*t, makeStations({{"East", "40.0", QString::number(-73.0 + apart, 'f', 6), 1},
+                                      {"West", "40.0", "-73.0", 2}},
+                                     this)));
+        auto *ctl = mapController(*t);
+        GraphicsLayer *layer = ctl->myGraphicsLayer();
+        QVERIFY(showAt(ctl->myMap(), 40.0, -73.0 + apart / 2, 12));
+        QVERIFY(waitUntil([&] { return layer->layout().value("zoom").toInt() == 12; }, 5000));
+        const QVariantList clusters = layer->layout().value("clusters").toList();
+        QCOMPARE(clusters.size(), clustered ? 1 : 0);
+        if (clustered)
+            QCOMPARE(clusters.first().toMap().value("count").toInt(), 2);
+        // Besides the user's own marker.
+        QCOMPARE(layer->layout().value("markers").toList().size(), clustered ? 1 : 3);
+    }
+
     void tapOnStationsThatNeverSplitOffersThemAndOpensTheChosenOne()
     {
         auto t = offlineApp();
