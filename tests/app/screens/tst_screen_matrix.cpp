@@ -11,6 +11,7 @@
 #include "stations/FixtureCatalogue.h"
 #include "support/TestApp.h"
 #include "support/TestMain.h"
+#include "views/StationNow.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -19,6 +20,7 @@ namespace {
 
 const QString kTideStation = QStringLiteral("San Francisco, San Francisco Bay, California");
 const QString kCurrentStation = QStringLiteral("Hell Gate (off Mill Rock), New York Current");
+const QString kChartDatumStation = QStringLiteral("Bergen, Vestland, Norway");
 // Names that may elide: the full name stays in the accessible name and the detail title.
 const QStringList kElidingNames{"title", "subtitle", "lblDescription", "lblSetting", "lblState"};
 const double kBannerHeight = 60;
@@ -188,8 +190,8 @@ private slots:
         QVERIFY(first);
         // Five rows at least, or, on a screen too short for that, down to the view's end.
         const double listEnd = list->mapToScene(QPointF(0, list->height())).y();
-        const double viewEnd = t().currentView()->mapToScene(
-                                   QPointF(0, t().currentView()->height())).y();
+        const double viewEnd =
+            t().currentView()->mapToScene(QPointF(0, t().currentView()->height())).y();
         QVERIFY2(list->height() >= 5 * first->height() || listEnd >= viewEnd - first->height(),
                  qPrintable(QStringLiteral("%1 rows of results")
                                 .arg(list->height() / first->height(), 0, 'f', 1)));
@@ -295,6 +297,34 @@ private slots:
         press("btSaveLocationCancel");
         QTRY_VERIFY(!t().find("grpSaveLocation") || !t().find("grpSaveLocation")->isVisible());
         press("btExportClose");
+    }
+
+    /** A station abroad on its source's chart datum, which the default MLLW is not: the note
+     *  under the now line, the facts and the week's table say so. */
+    void chartDatumDetail()
+    {
+        std::unique_ptr<TideStation> station(makeStation(kChartDatumStation));
+        open("MarluneDetailView1", QVariant::fromValue<QObject *>(station.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            t().controller()->property("dataItems").value<QObject *>()->property("count").toInt() >
+                0,
+            20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            t().controller()->property("now").value<StationNow *>()->datumNote(),
+            QStringLiteral("Heights in metres above Chart Datum (MLLW is not known here)"), 20000);
+        check("chart-datum-detail");
+        press("butInfo");
+        QTRY_VERIFY(t().find("grpFacts") && t().find("grpFacts")->isVisible());
+        check("chart-datum-facts", {t().find("grpFacts")});
+        press("btFactsClose");
+        QTRY_VERIFY(!t().find("grpFacts") || !t().find("grpFacts")->isVisible());
+        press("butWeek");
+        QVERIFY(t().waitForDepth(3));
+        QTRY_VERIFY_WITH_TIMEOUT(!t().controller()->property("loading").toBool(), 20000);
+        QTest::qWait(800);
+        check("chart-datum-week-table");
+        QMetaObject::invokeMethod(t().currentView(), "hideWebView");
+        home();
     }
 
     void currentDetail()
