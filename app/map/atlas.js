@@ -59,19 +59,6 @@ function symbolOf(ctx, p, s) {
              draw: c => drawGauge(c, box, s.value, s.trend === "rising") };
 }
 
-// The map's own controls (zoom, legend, scale, attribution), in layer pixels: no symbol
-// hides under them.
-function controlBoxes(map) {
-    const container = map.getContainer();
-    const origin = container.getBoundingClientRect();
-    return [...container.querySelectorAll(".leaflet-control")].map(control => {
-        const r = control.getBoundingClientRect();
-        return L.bounds(map.containerPointToLayerPoint([r.left - origin.left, r.top - origin.top]),
-                        map.containerPointToLayerPoint([r.right - origin.left,
-                                                        r.bottom - origin.top]));
-    });
-}
-
 // Where an arrow of @p length from @p p the way @p degrees (true, clockwise from north) ends.
 function arrowTip(p, degrees, length) {
     const a = degrees * Math.PI / 180;
@@ -240,12 +227,8 @@ const AtlasLayer = L.Layer.extend({
             symbol.draw(ctx);
             ++drawn[symbol.kind];
         }
-        drawn.symbols = this._symbols.map(symbol => {
-            const min = map.layerPointToContainerPoint(symbol.box.min);
-            const max = map.layerPointToContainerPoint(symbol.box.max);
-            return { station: symbol.station, kind: symbol.kind,
-                     box: [min.x, min.y, max.x, max.y] };
-        });
+        drawn.symbols = this._symbols.map(symbol => (
+            { station: symbol.station, kind: symbol.kind, box: containerBox(map, symbol.box) }));
         drawn.zoom = map.getZoom();
         drawn.ms = performance.now() - started;
         this._onLaidOut();

@@ -64,6 +64,18 @@ QImage mapPixels(const TestApp &t, const QString &name)
     return shot.copy(QRectF(r.topLeft() * ratio, r.size() * ratio).toRect());
 }
 
+/** The boxes of the map's own controls, as the page's layout reports them. */
+QList<QRectF> controlBoxes(const QVariantMap &layout)
+{
+    QList<QRectF> boxes;
+    for (const QVariant &v : layout.value("controls").toList()) {
+        const QVariantList b = v.toList();
+        boxes.append(QRectF(QPointF(b.at(0).toDouble(), b.at(1).toDouble()),
+                            QPointF(b.at(2).toDouble(), b.at(3).toDouble())));
+    }
+    return boxes;
+}
+
 /** Stations of New York Harbor and the East River; two of them a few hundred metres apart. */
 QList<StationRow> newYorkStations()
 {
@@ -479,6 +491,13 @@ private slots:
                              QPointF(user.at(2).toDouble(), user.at(3).toDouble()));
         for (const QRectF &label : boxes)
             QVERIFY(!label.intersects(userBox));
+        // Nor does any hide under the map's controls.
+        const QList<QRectF> controls = controlBoxes(layer->layout());
+        QVERIFY(controls.size() >= 3); // zoom, scale, attribution
+        for (const QRectF &label : boxes) {
+            for (const QRectF &control : controls)
+                QVERIFY(!label.intersects(control));
+        }
         if (zoom > 8)
             return;
         // All of them in view: every station is a marker of its own or counted in a cluster.
@@ -539,6 +558,32 @@ private slots:
                 differing += !near(among.pixel(x, y), QColor(alone.pixel(x, y)));
         }
         QVERIFY2(differing == 0, qPrintable(QString::number(differing)));
+    }
+
+    void aLabelGivesWayToTheScaleBar()
+    {
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        QVERIFY(openMap(*t, makeStations({{"Under the scale", "40.0", "-73.0", 1}}, this)));
+        auto *ctl = mapController(*t);
+        GraphicsLayer *layer = ctl->myGraphicsLayer();
+        WebMap *map = ctl->myMap();
+        QQuickItem *view = t->find(QStringLiteral("myMap"));
+        // The station 60 pixels from the left and the foot: its label, 37 pixels below
+        // the marker, would lie on the scale bar. A pixel at zoom 12 is 38.219 m.
+        const double metres = 38.219;
+        const QPointF station = WebMercator::fromGeographic(40.0, -73.0);
+        map->centerAt(station + QPointF((view->width() / 2 - 60) * metres,
+                                        (view->height() / 2 - 60) * metres));
+        map->setLevel(12);
+        QVERIFY(waitUntil([&] { return layer->layout().value("zoom").toInt() == 12; }, 5000));
+        QVERIFY(
+            waitUntil([&] { return layer->layout().value("markers").toList().size() == 2; }, 5000));
+        // The user's label only; the station's marker stays.
+        QCOMPARE(layer->layout().value("labels").toList().size(), 1);
+        QCOMPARE(layer->layout().value("labels").toList().first().toMap().value("index").toInt(),
+                 1);
     }
 
     void atlasSymbolsNeverTouch_data()
@@ -602,6 +647,13 @@ private slots:
         for (const QRectF &user : {rect(markers.first()), rect(labels.first())}) {
             for (const QRectF &symbol : symbols)
                 QVERIFY(!symbol.intersects(user));
+        }
+        // Nor under the map's controls: the legend among them.
+        const QList<QRectF> controls = controlBoxes(layout);
+        QVERIFY(controls.size() >= 4);
+        for (const QRectF &control : controls) {
+            for (const QRectF &symbol : symbols)
+                QVERIFY(!symbol.intersects(control));
         }
         if (zoom == 9 || zoom == 12) {
             settle();
