@@ -1,10 +1,14 @@
-// Start-up cost of the server: time to load every station, and the memory it then holds.
+// Start-up cost of the server: time to load every station, and the memory it then holds; then
+// what the map's snapshots keep: every station's tides for each day asked for, the last few
+// days at most.
 #include "harmonics/Harmonics.h"
+#include "http/Service.h"
 #include "time/StationClock.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -37,4 +41,22 @@ int main(int argc, char **argv)
     std::printf("harmonics load         %.1f ms\n", ms(t2 - t1));
     std::printf("RSS before / after     %ld KiB / %ld KiB (peak %ld KiB)\n", before,
                 statusKiB("VmRSS"), statusKiB("VmHWM"));
+
+    const auto heapKiB = [] { return static_cast<long>(mallinfo2().uordblks / 1024); };
+    const long loaded = heapKiB();
+    const auto t3 = clock::now();
+    const marlune::tide::Service service(h);
+    const auto t4 = clock::now();
+    std::printf("service made           %.1f ms, heap +%ld KiB\n", ms(t4 - t3), heapKiB() - loaded);
+    const long made = heapKiB();
+    for (int day = 1; day <= 5; ++day) {
+        char target[96];
+        std::snprintf(target, sizeof target,
+                      "/api/v1/snapshot?bbox=-180,-90,180,90&at=2026-12-%02dT12:00:00Z", day);
+        const auto t5 = clock::now();
+        const auto status = service.handle({"GET", target, {}}).status;
+        const auto t6 = clock::now();
+        std::printf("every station, day %d   %d in %.1f ms, heap +%ld KiB\n", day, status,
+                    ms(t6 - t5), heapKiB() - made);
+    }
 }

@@ -293,15 +293,23 @@ std::vector<CurvePoint> curveThroughEvents(const std::vector<TideEvent> &events,
     const auto [t0, dt, count] = gridOf(from, to, step);
     std::vector<CurvePoint> out;
     out.reserve(static_cast<std::size_t>(count));
-    std::size_t i = 0;
     for (int k = 0; k < count; ++k) {
-        const double t = t0 + k * dt;
-        while (i + 2 < events.size() && toSeconds(events[i + 1].time) <= t)
-            ++i;
-        const double v = events.size() < 2 ? 0 : cosineBetween(events[i], events[i + 1], t);
-        out.push_back({toTime(t), v});
+        const sys_seconds t = toTime(t0 + k * dt);
+        out.push_back({t, curveThroughEventsAt(events, t)});
     }
     return out;
+}
+
+double curveThroughEventsAt(const std::vector<TideEvent> &events, sys_seconds t)
+{
+    if (events.size() < 2)
+        return 0;
+    // The pair of events around t; before the first or past the last, the pair at that end.
+    const auto after =
+        std::upper_bound(events.begin() + 1, events.end() - 1, t,
+                         [](sys_seconds at, const TideEvent &e) { return at < e.time; });
+    const auto i = static_cast<std::size_t>(after - events.begin()) - 1;
+    return cosineBetween(events[i], events[i + 1], toSeconds(t));
 }
 
 double convertHeight(double value, Units from, Units to)

@@ -71,6 +71,9 @@ inline constexpr std::chrono::seconds subordinateCurveMargin{86400};
                                                          std::chrono::sys_seconds from,
                                                          std::chrono::sys_seconds to,
                                                          std::chrono::seconds step);
+/** The same curve at one instant. */
+[[nodiscard]] double curveThroughEventsAt(const std::vector<TideEvent> &events,
+                                          std::chrono::sys_seconds t);
 
 /** A height from feet to meters or back; anything else unchanged. */
 [[nodiscard]] double convertHeight(double value, Units from, Units to);

@@ -39,8 +39,7 @@ const TideEvent *StationDay::nextAfter(sys_seconds at) const
 
 double StationDay::valueAt(const DayInstant &at) const
 {
-    return sum_ ? sum_->display(sum_->at(phasors_, at.turns))
-                : curveThroughEvents(events_, at.t, at.t, seconds{1}).front().value;
+    return sum_ ? sum_->display(sum_->at(phasors_, at.turns)) : curveThroughEventsAt(events_, at.t);
 }
 
 struct StationDays::Sheet

@@ -7,8 +7,8 @@
 #include "http/StationFacts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
@@ -35,11 +35,12 @@ bool inBox(const SnapshotQuery &q, const Station &s)
                             : s.longitude >= q.west || s.longitude <= q.east;
 }
 
-std::string degrees(double d)
+/** Degrees to five decimals, as printf's "%.5f" writes them. */
+void appendDegrees(std::string &out, double d)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "%.5f", d);
-    return text;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, 5);
+    out.append(text, written.ptr);
 }
 
 /** `width` digits of `n`, zeros first. */
@@ -111,9 +112,15 @@ Snapshots::Snapshots(const Harmonics &h) : h_(h), days_(h)
 {
     ends_.reserve(h.stations.size());
     for (const Station &s : h.stations) {
-        text_ += R"({"station":")" + escapeJson(s.name) + R"(","id":")" + escapeJson(s.stationId) +
-                 R"(","kind":")" + (s.isCurrent() ? "current" : "tide") + R"(","lat":)" +
-                 degrees(s.latitude) + R"(,"lon":)" + degrees(s.longitude) + ",";
+        text_ += R"({"station":")";
+        text_ += escapeJson(s.name);
+        text_ += R"(","id":")";
+        text_ += escapeJson(s.stationId);
+        text_ += s.isCurrent() ? R"(","kind":"current","lat":)" : R"(","kind":"tide","lat":)";
+        appendDegrees(text_, s.latitude);
+        text_ += R"(,"lon":)";
+        appendDegrees(text_, s.longitude);
+        text_ += ',';
         Ends e{};
         e.head = static_cast<std::uint32_t>(text_.size());
         if (s.isCurrent())
@@ -208,16 +215,21 @@ std::string Snapshots::json(const SnapshotQuery &q, sys_seconds at) const
             fixedBytes += ends_[i].ebb - (i == 0 ? 0 : ends_[i - 1].ebb);
         }
     }
-    // A box of a coast or more is written in parts side by side, the helpers taking the later ones.
+    // A box of a coast or more is written in parts side by side, the helpers taking the later
+    // ones; the first is written after the answer's head, and the others are appended to it.
     const std::size_t parts = inside.size() >= sideWorkFrom ? 1 + sideWorkParts : 1;
     std::vector<std::string> written(parts);
+    written[0] = R"({"at":")";
+    appendUtc(written[0], at);
+    written[0] += R"(","stations":[)";
     // What changes with the instant takes about a hundred bytes a station.
     constexpr std::size_t changingBytes = 128;
+    const std::size_t bytes = fixedBytes + changingBytes * inside.size();
     const auto write = [&](std::size_t part) {
         const std::size_t first = inside.size() * part / parts;
         const std::size_t last = inside.size() * (part + 1) / parts;
         std::string &out = written[part];
-        out.reserve((fixedBytes + changingBytes * inside.size()) / parts + 64);
+        out.reserve(out.size() + (part == 0 ? bytes : bytes / parts));
         for (std::size_t k = first; k < last; ++k) {
             if (k > first)
                 out += ',';
@@ -231,15 +243,9 @@ std::string Snapshots::json(const SnapshotQuery &q, sys_seconds at) const
     for (auto &part : helped)
         part.wait();
 
-    std::string text = R"({"at":")";
-    appendUtc(text, at);
-    text += R"(","stations":[)";
-    std::size_t size = text.size() + 3;
-    for (const std::string &part : written)
-        size += part.size() + 1;
-    text.reserve(size);
-    for (std::size_t part = 0; part < parts; ++part) {
-        if (part > 0 && !written[part].empty())
+    std::string text = std::move(written[0]);
+    for (std::size_t part = 1; part < parts; ++part) {
+        if (!written[part].empty())
             text += ',';
         text += written[part];
     }

@@ -384,6 +384,22 @@ TEST(HarmonicCurve, ScanLeapsMatchDirectEvaluation)
     }
 }
 
+// Phasors standing at one instant, turned to others by the constituents' shared turns: the
+// direct sum, across a year hand-over window too, and from turns that start elsewhere.
+TEST(HarmonicCurve, TurnedPhasorsMatchDirectEvaluation)
+{
+    for (const char *name : {test::sanFrancisco, "Hell Gate (off Mill Rock), New York Current"}) {
+        const HarmonicCurve c(harmonics(), station(name), 2026, 2027);
+        const double from = static_cast<double>(at(2026, 12, 30).time_since_epoch().count());
+        const HarmonicCurve::Phasors p = c.phasorsAt(from);
+        for (double t = from - 3600; t < from + 4 * 86400.0; t += 3607) {
+            SCOPED_TRACE(testing::Message() << name << ", " << t - from << " s on");
+            EXPECT_NEAR(c.at(p, ConstituentTurns(harmonics(), from, t)), c.at(t).v, 1e-9);
+            EXPECT_NEAR(c.at(p, ConstituentTurns(harmonics(), from + 60, t)), c.at(t).v, 1e-9);
+        }
+    }
+}
+
 struct WigglyCase
 {
     const char *overtide;

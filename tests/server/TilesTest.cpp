@@ -5,10 +5,12 @@
 #include "http/Service.h"
 #include "tiles/MbTiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -152,6 +154,88 @@ INSTANTIATE_TEST_SUITE_P(Tiles, LandOrWater, ::testing::Values(
     Place{"Guam", 12, 13.45, 144.78, true},
     Place{"Philippine Sea off Guam", 12, 13.45, 144.55, false}));
 // clang-format on
+
+/** Twice the surveyor's area of a closed ring, in tile units with y down. */
+double doubledArea(const std::vector<TilePoint> &ring)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+        sum += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
+    return sum;
+}
+
+/** Whether most of a ring's points lie inside another (a shared edge point may fall either way). */
+bool ringWithin(const std::vector<TilePoint> &ring, const std::vector<TilePoint> &outer)
+{
+    const test::TileLayer one{"", 4096, {{3, {outer}}}};
+    int in = 0, tried = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); i += std::max<std::size_t>(1, ring.size() / 7)) {
+        in += test::insidePolygons(one, ring[i]);
+        ++tried;
+    }
+    return 2 * in > tried;
+}
+
+/** Why a polygon breaks the format's rule (an exterior ring of positive area, then its holes,
+ *  of negative area, and no ring of about no area), or empty. */
+std::string breaksWindingRule(const test::TileFeature &f)
+{
+    const std::vector<TilePoint> *exterior = nullptr;
+    for (const auto &ring : f.parts) {
+        const double a = doubledArea(ring);
+        if (ring.size() < 4 || std::abs(a) <= 2)
+            return "a ring of " + std::to_string(ring.size()) + " points and area " +
+                   std::to_string(a / 2);
+        if (a > 0)
+            exterior = &ring;
+        else if (!exterior)
+            return "a first ring of area " + std::to_string(a / 2);
+        else if (!ringWithin(ring, *exterior))
+            return "a hole outside its exterior";
+    }
+    return {};
+}
+
+// Every tile of every zoom: renderers that keep the winding rule read land as land.
+TEST(Tiles, EveryPolygonKeepsTheWindingRule)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(MARLUNE_BASEMAP_FILE, &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles",
+                                 -1, &rows, nullptr),
+              SQLITE_OK);
+    std::map<int, int> tilesAtZoom;
+    int polygons = 0, broken = 0;
+    std::string examples;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        const int z = sqlite3_column_int(rows, 0);
+        const std::string_view gz(static_cast<const char *>(sqlite3_column_blob(rows, 3)),
+                                  std::size_t(sqlite3_column_bytes(rows, 3)));
+        ++tilesAtZoom[z];
+        for (const auto &layer : test::decodeTile(test::gunzip(gz))) {
+            for (const auto &f : layer.features) {
+                if (f.type != 3)
+                    continue;
+                ++polygons;
+                const std::string why = breaksWindingRule(f);
+                if (why.empty())
+                    continue;
+                if (++broken <= 5)
+                    examples += " " + std::to_string(z) + "/" +
+                                std::to_string(sqlite3_column_int(rows, 1)) + "/" +
+                                std::to_string(sqlite3_column_int(rows, 2)) + " " + layer.name +
+                                ": " + why + ";";
+            }
+        }
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    EXPECT_EQ(tilesAtZoom.size(), 13u); // zooms 0 to 12
+    EXPECT_GT(polygons, 100000);
+    EXPECT_EQ(broken, 0) << "of " << polygons << " polygons, e.g. (z/column/row)" << examples;
+}
 
 TEST(Tiles, HeadersAllowLongCachingAndAnEtagPerTile)
 {

@@ -18,6 +18,7 @@ work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${MARLUNE_BASEMAP_JOBS:-2}
 export GMT_USERDIR="$work/gmt" GMT_TMPDIR="$work/gmt" # GMT writes its settings here
+export PYTHONDONTWRITEBYTECODE=1 # the post-passes leave nothing in the source tree
 
 rm -rf "$work"
 mkdir -p "$work/gmt" "$(dirname "$out")"
@@ -136,6 +137,8 @@ GDAL_NUM_THREADS=$jobs ogr2ogr -f MVT "$tiles" "$vrt" -dsco CONF="$conf" -dsco M
     -dsco DESCRIPTION="Land and shoreline from GSHHG"
 sqlite3 "$tiles" "INSERT OR REPLACE INTO metadata (name, value) VALUES
     ('attribution', 'Shoreline: GSHHG (Wessel and Smith), LGPL')"
+# Quantizing turns some rings over; renderers that keep the format's winding rule need it kept.
+python3 "$here/winding.py" "$tiles" "$jobs"
 
 # Most deep tiles lie wholly inland, and a tile wholly land can be the same bytes anywhere
 # (its coordinates are the tile's own): the commonest tile of the deepest zoom, which

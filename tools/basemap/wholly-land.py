@@ -13,69 +13,7 @@ import sqlite3
 import sys
 import zlib
 
-
-def varints(data):
-    """The protobuf varints of a packed field."""
-    value = shift = 0
-    for byte in data:
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            yield value
-            value = shift = 0
-
-
-def fields(data):
-    """(field number, wire type, value) of a protobuf message; values of type 2 are bytes."""
-    i = 0
-    while i < len(data):
-        key, i = read_varint(data, i)
-        number, wire = key >> 3, key & 7
-        if wire == 0:
-            value, i = read_varint(data, i)
-        elif wire == 2:
-            length, i = read_varint(data, i)
-            value, i = data[i:i + length], i + length
-        elif wire == 5:
-            value, i = data[i:i + 4], i + 4
-        elif wire == 1:
-            value, i = data[i:i + 8], i + 8
-        else:
-            raise ValueError("unknown wire type")
-        yield number, wire, value
-
-
-def read_varint(data, i):
-    value = shift = 0
-    while True:
-        byte = data[i]
-        i += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            return value, i
-
-
-def rings(geometry):
-    """The rings of a polygon's geometry commands (MoveTo, LineTo, ClosePath)."""
-    commands = list(varints(geometry))
-    x = y = 0
-    out = []
-    i = 0
-    while i < len(commands):
-        command, count = commands[i] & 7, commands[i] >> 3
-        i += 1
-        if command == 7:
-            continue
-        for _ in range(count):
-            dx, dy = commands[i], commands[i + 1]
-            i += 2
-            x += (dx >> 1) ^ -(dx & 1)
-            y += (dy >> 1) ^ -(dy & 1)
-            if command == 1:
-                out.append([])
-            out[-1].append((x, y))
-    return out
+from mvt import fields, rings
 
 
 def covered_area(ring, extent):
@@ -91,11 +29,11 @@ def covered_area(ring, extent):
 
 def wholly_land(tile):
     area, extent = 0, 4096
-    for number, _, layer in fields(tile):
+    for number, _, layer, _ in fields(tile):
         if number != 3:
             continue
         name, features = None, []
-        for n, _, value in fields(layer):
+        for n, _, value, _ in fields(layer):
             if n == 1:
                 name = value.decode()
             elif n == 2:
@@ -107,7 +45,7 @@ def wholly_land(tile):
                 return False  # a shoreline runs through it
             continue
         for feature in features:
-            for n, _, value in fields(feature):
+            for n, _, value, _ in fields(feature):
                 if n == 3 and value != 3:
                     return False
                 if n == 4:
