@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -817,8 +819,40 @@ private slots:
         QCOMPARE(card->when(), at);
         ctl->card()->close();
 
+        // Where a symbol of the atlas stands in the window, if it is drawn.
+        const auto symbolAt = [&](const std::function<bool(const QString &)> &wanted,
+                                  QString *name = nullptr) -> std::optional<QPoint> {
+            for (const QVariant &v : map->atlasDrawing().value("symbols").toList()) {
+                const QVariantMap m = v.toMap();
+                if (!wanted(m.value("station").toString()))
+                    continue;
+                if (name)
+                    *name = m.value("station").toString();
+                const QVariantList b = m.value("box").toList();
+                const QPointF centre((b.at(0).toDouble() + b.at(2).toDouble()) / 2,
+                                     (b.at(1).toDouble() + b.at(3).toDouble()) / 2);
+                return t->find(QStringLiteral("myMap"))->mapToScene(centre).toPoint();
+            }
+            return std::nullopt;
+        };
+        const auto atlasAt = [&](double lat, double lon, int zoom) {
+            const int draws = map->atlasDraws();
+            return showAt(map, lat, lon, zoom) &&
+                   waitUntil(
+                       [&] {
+                           return map->atlasDraws() > draws &&
+                                  map->atlasDrawing().value("zoom").toInt() == zoom;
+                       },
+                       10000);
+        };
+
         // The tide station: its height and which way it goes, here at the atlas's instant.
-        longPress(onScreen(*t, map, 40.7005, -74.0142));
+        // Close in, where no stronger current nearby stands for the harbour.
+        QVERIFY(atlasAt(40.7015, -74.0142, 16));
+        const auto battery = symbolAt(
+            [](const QString &n) { return n == u"The Battery, New York Harbor, New York"; });
+        QVERIFY(battery);
+        longPress(*battery);
         QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
         QCOMPARE(card->kind(), QStringLiteral("Tide"));
         QVERIFY(!ctl->cardBelow());
@@ -834,23 +868,20 @@ private slots:
         QVERIFY(!card->isShown());
 
         // Any station the atlas draws has its card, listed or not, and the press sets no
-        // position: here one of the harbour's that the list leaves out.
-        QVariantMap other;
-        for (const QVariant &v : map->atlasDrawing().value("symbols").toList()) {
-            const QString name = v.toMap().value("station").toString();
-            if (name != hellGate && !name.startsWith(QLatin1String("The Battery")))
-                other = v.toMap();
-        }
-        QVERIFY(!other.isEmpty());
-        const QVariantList b = other.value("box").toList();
-        const QPointF centre((b.at(0).toDouble() + b.at(2).toDouble()) / 2,
-                             (b.at(1).toDouble() + b.at(3).toDouble()) / 2);
-        longPress(t->find(QStringLiteral("myMap"))->mapToScene(centre).toPoint());
+        // position: here one of the harbour's currents that the list leaves out.
+        QVERIFY(atlasAt(40.74, -73.97, 12));
+        QString other;
+        const auto unlisted = symbolAt(
+            [&](const QString &n) {
+                return n != hellGate && n.endsWith(QLatin1String("Current")) &&
+                       !n.startsWith(QLatin1String("The Battery, New York Harbor"));
+            },
+            &other);
+        QVERIFY(unlisted);
+        longPress(*unlisted);
         QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
-        QCOMPARE(card->name(), other.value("station").toString());
-        QCOMPARE(card->kind(), other.value("kind").toString() == u"gauges"
-                                   ? QStringLiteral("Tide")
-                                   : QStringLiteral("Current"));
+        QCOMPARE(card->name(), other);
+        QCOMPARE(card->kind(), QStringLiteral("Current"));
         QCOMPARE(picked.size(), 0);
         t->tap(t->find(QStringLiteral("butCardClose")));
         // The map grows back over the time bar's place: positions are read afresh.
