@@ -89,10 +89,19 @@ DayInstant StationDays::Day::instant(sys_seconds t) const
     return {t, ConstituentTurns(sheet_->h, toSeconds(sheet_->day), toSeconds(t))};
 }
 
+std::atomic<const StationDay *> &StationDays::Day::slotOf(const Station &s) const
+{
+    return sheet_->slots[static_cast<std::size_t>(&s - sheet_->h.stations.data())];
+}
+
+bool StationDays::Day::knows(const Station &s) const
+{
+    return slotOf(s).load(std::memory_order_acquire) != nullptr;
+}
+
 const StationDay &StationDays::Day::of(const Station &s) const
 {
-    const auto index = static_cast<std::size_t>(&s - sheet_->h.stations.data());
-    auto &slot = sheet_->slots[index];
+    auto &slot = slotOf(s);
     if (const StationDay *known = slot.load(std::memory_order_acquire))
         return *known;
     auto made = std::make_unique<StationDay>(sheet_->h, s, sheet_->day);

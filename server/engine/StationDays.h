@@ -70,12 +70,15 @@ public:
     {
     public:
         [[nodiscard]] const StationDay &of(const Station &s) const;
+        /** Whether s's tides for this day are already found. */
+        [[nodiscard]] bool knows(const Station &s) const;
         /** `t`, turned to from the start of this day (t may lie a little past its end). */
         [[nodiscard]] DayInstant instant(std::chrono::sys_seconds t) const;
 
     private:
         friend class StationDays;
         explicit Day(std::shared_ptr<Sheet> sheet) : sheet_(std::move(sheet)) {}
+        [[nodiscard]] std::atomic<const StationDay *> &slotOf(const Station &s) const;
         std::shared_ptr<Sheet> sheet_;
     };
 

@@ -23,8 +23,10 @@ using namespace std::chrono;
 // The trend compares the value now with the value this much later.
 constexpr minutes trendStep{5};
 // Boxes of this many stations are split between this thread and the shared helpers: handing
-// over costs microseconds, a thousand stations about two milliseconds.
+// over costs microseconds, a thousand stations about a quarter of a millisecond. A station
+// whose day is not known yet counts as many: its events are found first.
 constexpr std::size_t sideWorkFrom = 1000;
+constexpr std::size_t unknownWeight = 50;
 constexpr std::size_t sideWorkParts = 2;
 
 bool inBox(const SnapshotQuery &q, const Station &s)
@@ -208,16 +210,18 @@ std::string Snapshots::json(const SnapshotQuery &q, sys_seconds at) const
     const StationDays::Day day = days_.around(at);
     const DayInstant now = day.instant(at), later = day.instant(at + trendStep);
     std::vector<std::uint32_t> inside;
-    std::size_t fixedBytes = 0;
+    std::size_t fixedBytes = 0, work = 0;
     for (std::size_t i = 0; i < h_.stations.size(); ++i) {
         if (inBox(q, h_.stations[i])) {
             inside.push_back(static_cast<std::uint32_t>(i));
             fixedBytes += ends_[i].ebb - (i == 0 ? 0 : ends_[i - 1].ebb);
+            work += day.knows(h_.stations[i]) ? 1 : unknownWeight;
         }
     }
-    // A box of a coast or more is written in parts side by side, the helpers taking the later
-    // ones; the first is written after the answer's head, and the others are appended to it.
-    const std::size_t parts = inside.size() >= sideWorkFrom ? 1 + sideWorkParts : 1;
+    // A box of a coast or more, or the first of a day for a bay or more, is written in parts
+    // side by side, the helpers taking the later ones; the first is written after the answer's
+    // head, and the others are appended to it.
+    const std::size_t parts = work >= sideWorkFrom ? 1 + sideWorkParts : 1;
     std::vector<std::string> written(parts);
     written[0] = R"({"at":")";
     appendUtc(written[0], at);
