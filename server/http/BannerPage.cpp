@@ -17,8 +17,8 @@ body{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif;color:#f4ecd8;
  border-top:3px solid #836208}
 .mark{flex:none}
 .name{font-size:22px;font-weight:bold;letter-spacing:.5px;color:#fff}
-.line{flex:1;min-width:0;font-size:13px;line-height:1.3;color:#d9ccab;white-space:nowrap;
- overflow:hidden;text-overflow:ellipsis}
+.line{flex:1;min-width:0;font-size:13px;line-height:1.3;color:#d9ccab}
+.line span{display:block;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
 a{flex:none;font-size:13px;font-weight:bold;color:#3b2c05;background:#e3d3a6;text-decoration:none;
  padding:7px 14px;border-radius:16px;border:1px solid #c3b590}
 </style></head>
@@ -30,8 +30,8 @@ a{flex:none;font-size:13px;font-weight:bold;color:#3b2c05;background:#e3d3a6;tex
 <path d="M5 26c3-3 6-3 9 0s6 3 9 0 5-2 6-1" fill="none" stroke="#e3d3a6" stroke-width="1.5"/>
 </svg>
 <span class="name">Marlune</span>
-<span class="line">Tide and current predictions computed from NOAA harmonic constants.
-Not for navigation: check official tables.</span>
+<span class="line"><span>Not for navigation: check official tables.</span>
+<span>Predictions from public harmonic constants: NOAA, TICON-4, Kartverket.</span></span>
 <a href="https://tidesandcurrents.noaa.gov/">NOAA Tides &amp; Currents &#8250;</a>
 </div></body></html>
 )";
