@@ -24,6 +24,9 @@ function applyPalette(colours) {
 applyPalette(Object.fromEntries(new URLSearchParams(location.search)));
 // The deepest zoom the basemap holds; deeper views scale its tiles up.
 const BASEMAP_MAX_ZOOM = 12;
+// The basemap's rivers and channels are drawn from this zoom; rivers widen up to this, in pixels.
+const WATER_MIN_ZOOM = 8;
+const RIVER_MAX_WIDTH = 24;
 // How far from a graphic a finger still reaches it, in pixels.
 const REACH = 22;
 const METRES_PER_NAUTICAL_MILE = 1852;
@@ -528,6 +531,17 @@ function basemapLayer(view) {
         color: palette.shore,
         width: z => (z < 7 ? 0.6 : z < 11 ? 0.9 : 1.3),
     });
+    // Water the shoreline lacks, over the land. Ship channels are polygons of their true
+    // width, edged so that even a narrow one shows at zoom 8. Rivers are lines: a pixel
+    // and a half at zoom 8, widening with the zoom but never beyond a broad stream's width.
+    const channel = new protomapsL.PolygonSymbolizer({ fill: palette.sea, stroke: palette.sea,
+                                                       width: 1 });
+    const river = new protomapsL.LineSymbolizer({
+        color: palette.river,
+        width: z => Math.min(RIVER_MAX_WIDTH, 1.5 * Math.pow(1.6, z - WATER_MIN_ZOOM)),
+        lineCap: "round",
+        lineJoin: "round",
+    });
     return protomapsL.leafletLayer({
         url: view.bundled,
         attribution: view.bundledAttribution,
@@ -540,6 +554,8 @@ function basemapLayer(view) {
         paintRules: [
             { dataLayer: "land", symbolizer: land },
             { dataLayer: "land", symbolizer: seam },
+            { dataLayer: "channel", symbolizer: channel, minzoom: WATER_MIN_ZOOM },
+            { dataLayer: "river", symbolizer: river, minzoom: WATER_MIN_ZOOM },
             { dataLayer: "coastline", symbolizer: shore },
         ],
         labelRules: [],

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the offline basemap: GSHHG shorelines (Debian's gmt-gshhg-full, read through GMT)
-# cut into Mapbox vector tiles in one MBTiles file, with a layer "land" (polygons) and a
-# layer "coastline" (lines).
+# cut into Mapbox vector tiles in one MBTiles file, with layers "land" (polygons),
+# "coastline" (lines), and from zoom 7 "river" (lines) and "channel" (polygons), water that
+# the shorelines lack.
 #
 #   build-basemap.sh OUTPUT.mbtiles WORKDIR
 #
@@ -102,6 +103,54 @@ export here work
 
 grep -v '^#' "$here/bands.tsv" | xargs -P "$jobs" -L 1 bash -c 'band "$@"' _
 
+# Water the shoreline data lacks, inside the detailed boxes: GSHHG's major rivers (levels 1
+# and 2) as lines, and the navigable reaches neither holds (channels.tsv) as polygons of
+# their width. The page draws them from display zoom 8, which is tile zoom 7 at its
+# levelDiff of 1. Writes $work/water.sqlite: each of water_layers, "layer target minzoom
+# maxzoom".
+water_layers=("river_h river 7 9" "river_f river 10 12" "channel channel 7 12")
+water() {
+    local db="$work/water.sqlite" res
+    local csv=(-oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -oo AUTODETECT_TYPE=YES
+        -a_srs EPSG:4326)
+    echo "res,west,south,east,north,WKT" >"$work/rivers.csv"
+    while read -r _ west east south north; do
+        for res in h f; do
+            gmt coast -R"$west/$east/$south/$north" -D"$res" -I1 -I2 -M |
+                awk -v OFS=, -v box="$res,$west,$south,$east,$north" '
+                    function flush() { if (n >= 2) print box, "\"LINESTRING(" pts ")\""; n = 0; pts = "" }
+                    /^>/ { flush(); next }
+                    { pts = pts (n++ ? "," : "") $1 " " $2 }
+                    END { flush() }' >>"$work/rivers.csv"
+        done
+    done < <(boxes regions)
+    ogr2ogr -f SQLite -dsco SPATIALITE=YES "$db" "$work/rivers.csv" -nln rivers "${csv[@]}"
+    for res in h f; do
+        ogr2ogr -update "$db" "$db" -nln "river_$res" -nlt LINESTRING -explodecollections -sql "
+            SELECT geom FROM (
+                SELECT CollectionExtract(ST_Intersection(GEOMETRY,
+                           BuildMbr(west, south, east, north, 4326)), 2) AS geom
+                FROM rivers WHERE res = '$res')
+            WHERE geom IS NOT NULL"
+    done
+    # One line a reach through its waypoints, buffered in Web Mercator metres (scaled by
+    # the secant of the reach's latitude) to its width.
+    awk -F '\t' -v OFS=, '
+        function flush() { if (n >= 2) print "\"" reach "\"", width, "\"LINESTRING(" pts ")\""
+                           n = 0; pts = "" }
+        BEGIN { print "reach,width,WKT" }
+        /^#/ { next }
+        $1 != reach { flush(); reach = $1; width = $2 }
+        { pts = pts (n++ ? "," : "") $3 " " $4 }
+        END { flush() }' "$here/channels.tsv" >"$work/channels.csv"
+    ogr2ogr -update "$db" "$work/channels.csv" -nln reaches "${csv[@]}"
+    ogr2ogr -update "$db" "$db" -nln channel -nlt POLYGON -sql "
+        SELECT ST_Transform(ST_Buffer(ST_Transform(GEOMETRY, 3857),
+                   width / 2 / cos(radians(ST_Y(ST_Centroid(GEOMETRY))))), 4326) AS geom
+        FROM reaches"
+}
+water
+
 # Every band's two layers go into the tile set's two layers, each at its own zooms.
 conf="$work/conf.json"
 {
@@ -114,6 +163,11 @@ conf="$work/conf.json"
                 "$sep" "$layer" "$res" "$layer" "$minzoom" "$maxzoom"
             sep=","
         done
+    done
+    for w in "${water_layers[@]}"; do
+        read -r layer target minzoom maxzoom <<<"$w"
+        printf ', "%s": {"target_name": "%s", "minzoom": %s, "maxzoom": %s}\n' \
+            "$layer" "$target" "$minzoom" "$maxzoom"
     done
     echo "}"
 } >"$conf"
@@ -129,12 +183,16 @@ vrt="$work/bands.vrt"
             echo "  <OGRVRTLayer name=\"${layer}_$res\"><SrcDataSource>$work/band-$res.sqlite</SrcDataSource><SrcLayer>${layer}_$res</SrcLayer></OGRVRTLayer>"
         done
     done
+    for w in "${water_layers[@]}"; do
+        read -r layer _ <<<"$w"
+        echo "  <OGRVRTLayer name=\"$layer\"><SrcDataSource>$work/water.sqlite</SrcDataSource><SrcLayer>$layer</SrcLayer></OGRVRTLayer>"
+    done
     echo "</OGRVRTDataSource>"
 } >"$vrt"
 
 GDAL_NUM_THREADS=$jobs ogr2ogr -f MVT "$tiles" "$vrt" -dsco CONF="$conf" -dsco MINZOOM=0 -dsco MAXZOOM=12 \
     -dsco NAME="Marlune basemap" -dsco TYPE=baselayer \
-    -dsco DESCRIPTION="Land and shoreline from GSHHG"
+    -dsco DESCRIPTION="Land, shoreline and major rivers from GSHHG; channels through the catalogue's stations"
 sqlite3 "$tiles" "INSERT OR REPLACE INTO metadata (name, value) VALUES
     ('attribution', 'Shoreline: GSHHG (Wessel and Smith), LGPL')"
 # Quantizing turns some rings over; renderers that keep the format's winding rule need it kept.

@@ -178,6 +178,13 @@ private slots:
         QTest::newRow("Guam z11") << "map-basemap-guam-z11" << 13.45 << 144.75 << 11
                                   << QPointF(13.45, 144.78)  // inland
                                   << QPointF(13.45, 144.60); // Philippine Sea
+        QTest::newRow("Suisun Bay z10") << "map-basemap-suisun-bay-z10" << 38.06 << -122.05 << 10
+                                        << QPointF(38.00, -122.13)      // Martinez
+                                        << QPointF(38.0651, -122.0345); // Roe Island Channel
+        QTest::newRow("Columbia River z10")
+            << "map-basemap-columbia-river-z10" << 46.17 << -123.30 << 10
+            << QPointF(46.05, -123.70)     // Clatsop County
+            << QPointF(46.1562, -123.315); // Cathlamet Channel by Puget Island
         QTest::newRow("Hawaii z7")
             << "map-basemap-hawaii-z7" << 20.6 << -157.4 << 7 << QPointF(19.6, -155.5) // Mauna Loa
             << QPointF(22.5, -158.5); // north of Oahu
@@ -254,6 +261,13 @@ private slots:
             {"Delmarva", 38.50, -75.50, false, 4},
             {"Long Island", 40.85, -73.00, false, 5},
             {"Oahu", 21.45, -157.95, false, 7},
+            // Reaches with water in neither GSHHG's shoreline nor its rivers: current
+            // stations of the catalogue in mid-channel, and the land beside them.
+            {"Carquinez Strait", 38.0614, -122.2182, true, 8},
+            {"Suisun Bay", 38.0651, -122.0345, true, 8},
+            {"Columbia River by Puget Island", 46.1562, -123.3150, true, 8},
+            {"Martinez", 38.00, -122.13, false, 8},
+            {"Clatsop County", 46.05, -123.70, false, 8},
         };
         for (const auto &p : places) {
             for (int zoom = p.from; zoom <= 16; ++zoom)
