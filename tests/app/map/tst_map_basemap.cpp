@@ -265,6 +265,7 @@ private slots:
             // stations of the catalogue in mid-channel, and the land beside them.
             {"Carquinez Strait", 38.0614, -122.2182, true, 8},
             {"Suisun Bay", 38.0651, -122.0345, true, 8},
+            {"San Joaquin River at Antioch", 38.0270, -121.7531, true, 10},
             {"Columbia River by Puget Island", 46.1562, -123.3150, true, 8},
             {"Martinez", 38.00, -122.13, false, 8},
             {"Clatsop County", 46.05, -123.70, false, 8},
