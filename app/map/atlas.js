@@ -59,19 +59,6 @@ function symbolOf(ctx, p, s) {
              draw: c => drawGauge(c, box, s.value, s.trend === "rising") };
 }
 
-// The map's own controls (zoom, legend, scale, attribution), in layer pixels: no symbol
-// hides under them.
-function controlBoxes(map) {
-    const container = map.getContainer();
-    const origin = container.getBoundingClientRect();
-    return [...container.querySelectorAll(".leaflet-control")].map(control => {
-        const r = control.getBoundingClientRect();
-        return L.bounds(map.containerPointToLayerPoint([r.left - origin.left, r.top - origin.top]),
-                        map.containerPointToLayerPoint([r.right - origin.left,
-                                                        r.bottom - origin.top]));
-    });
-}
-
 // Where an arrow of @p length from @p p the way @p degrees (true, clockwise from north) ends.
 function arrowTip(p, degrees, length) {
     const a = degrees * Math.PI / 180;
@@ -115,6 +102,7 @@ const AtlasLayer = L.Layer.extend({
         this._canvas = L.DomUtil.create("canvas", "marlune-graphics leaflet-zoom-animated");
         this.getPane().appendChild(this._canvas);
         this._legend = atlasLegend().addTo(map);
+        this._showUnits();
         this._fetch();
     },
 
@@ -139,8 +127,16 @@ const AtlasLayer = L.Layer.extend({
     // Where snapshots come from now ({url, at, units}); the app may move the server.
     setSource(source) {
         this._source = source;
-        if (this._map)
+        if (this._map) {
+            this._showUnits();
             this._fetch();
+        }
+    },
+
+    // The legend names the unit the gauges' heights are in.
+    _showUnits() {
+        const unit = this._legend.getContainer().querySelector(".unit");
+        unit.textContent = this._source && this._source.units === "metric" ? "m" : "ft";
     },
 
     // The stations to draw, as a snapshot lists them (the bench hands its own).
@@ -231,12 +227,8 @@ const AtlasLayer = L.Layer.extend({
             symbol.draw(ctx);
             ++drawn[symbol.kind];
         }
-        drawn.symbols = this._symbols.map(symbol => {
-            const min = map.layerPointToContainerPoint(symbol.box.min);
-            const max = map.layerPointToContainerPoint(symbol.box.max);
-            return { station: symbol.station, kind: symbol.kind,
-                     box: [min.x, min.y, max.x, max.y] };
-        });
+        drawn.symbols = this._symbols.map(symbol => (
+            { station: symbol.station, kind: symbol.kind, box: containerBox(map, symbol.box) }));
         drawn.zoom = map.getZoom();
         drawn.ms = performance.now() - started;
         this._onLaidOut();
@@ -320,7 +312,7 @@ function atlasLegend() {
             `<div><span class="swatch" style="background:${palette[b.colour]}"></span>${b.label} kn</div>`);
         div.innerHTML = `<strong>Current</strong>${rows.join("")}` +
             `<div><span class="ring"></span>slack</div>` +
-            `<div><span class="gauge">1.2 ▲</span>tide height, rising</div>`;
+            `<div><span class="gauge">1.2 ▲</span>tide height in <span class="unit"></span>, rising</div>`;
         return div;
     };
     return legend;

@@ -175,18 +175,16 @@ const GraphicsCanvas = L.Layer.extend({
         return { markers: leaves.map(f => this._places[f.properties.place].marker) };
     },
 
-    // What is drawn, for the host: clusters (count and place in metres) and the
-    // indices of the drawn markers and labels, each with its box in container pixels.
+    // What is drawn, for the host: clusters (count and place in metres), the indices of
+    // the drawn markers and labels, each with its box in container pixels, and the boxes
+    // of the map's controls.
     layout() {
         const map = this._map;
-        const shown = i => {
-            const b = this._boxes[i];
-            const min = map.layerPointToContainerPoint(b.min);
-            return { index: i, box: [min.x, min.y, min.x + b.getSize().x, min.y + b.getSize().y] };
-        };
+        const shown = i => ({ index: i, box: containerBox(map, this._boxes[i]) });
         const drawn = this._boxes.map((b, i) => i).filter(i => this._boxes[i]);
         return {
             zoom: map.getZoom(),
+            controls: controlBoxes(map).map(b => containerBox(map, b)),
             clusters: this._clusters.map(c => {
                 const m = mercator.project(c.latlng);
                 return { count: c.count, x: m.x, y: m.y };
@@ -265,12 +263,14 @@ const GraphicsCanvas = L.Layer.extend({
                 singles.push(f.properties.place);
             }
         }
-        // Markers first: a label gives way to every marker and cluster, and to the
-        // labels of stations before it in the list.
+        // Markers first: a label gives way to every marker and cluster, to the map's
+        // controls, and to the labels of stations before it in the list.
         singles.sort((a, b) => a - b);
         const taken = new BoxGrid();
         for (const c of this._clusters)
             taken.add(c.box);
+        for (const box of controlBoxes(map))
+            taken.add(box);
         for (const i of free) {
             const g = this._graphics[i];
             this._boxes[i] = boxOf(g, map.latLngToLayerPoint(g.latlng));
@@ -388,6 +388,26 @@ const GraphicsCanvas = L.Layer.extend({
     },
 });
 
+// The map's own controls (zoom, legend, scale, attribution), in layer pixels: no label
+// or atlas symbol hides under them.
+function controlBoxes(map) {
+    const container = map.getContainer();
+    const origin = container.getBoundingClientRect();
+    return [...container.querySelectorAll(".leaflet-control")].map(control => {
+        const r = control.getBoundingClientRect();
+        return L.bounds(map.containerPointToLayerPoint([r.left - origin.left, r.top - origin.top]),
+                        map.containerPointToLayerPoint([r.right - origin.left,
+                                                        r.bottom - origin.top]));
+    });
+}
+
+// A box in layer pixels as [x0, y0, x1, y1] in the map's container.
+function containerBox(map, box) {
+    const min = map.layerPointToContainerPoint(box.min);
+    const max = map.layerPointToContainerPoint(box.max);
+    return [min.x, min.y, max.x, max.y];
+}
+
 function within(box, point, reach) {
     const dx = Math.max(box.min.x - point.x, 0, point.x - box.max.x);
     const dy = Math.max(box.min.y - point.y, 0, point.y - box.max.y);
@@ -416,8 +436,11 @@ function placesOf(graphics) {
 }
 
 function clusterIndex(places, graphics) {
-    const index = new Supercluster({ radius: CLUSTER_RADIUS, maxZoom: CLUSTER_MAX_ZOOM,
-                                     minPoints: 2 });
+    // The radius is in units of a tile's extent: Leaflet's tiles are 256 pixels, so that
+    // it counts in pixels of the screen (at the default of 512 markers half as far apart
+    // would merge, and neighbouring clusters' discs would overlap).
+    const index = new Supercluster({ radius: CLUSTER_RADIUS, extent: 256,
+                                     maxZoom: CLUSTER_MAX_ZOOM, minPoints: 2 });
     index.load(places.map((p, place) => {
         const { lat, lng } = graphics[p.marker].latlng;
         return { type: "Feature", properties: { place },

@@ -81,9 +81,10 @@ public:
 
     /**
      * What the page last drew: {zoom, clusters: [{count, x, y}] (metres), markers and
-     * labels: [{index, box: [left, top, right, bottom]}] (window pixels)}. The page
-     * draws a cluster where stations would overlap and leaves out labels that would
-     * touch; every graphic stays in the layer.
+     * labels: [{index, box: [left, top, right, bottom]}] (window pixels), controls: the
+     * map's own controls' boxes [[left, top, right, bottom]]}. The page draws a cluster
+     * where stations would overlap and leaves out labels that would touch another or a
+     * control; every graphic stays in the layer.
      */
     [[nodiscard]] QVariantMap layout() const { return m_layout; }
 

@@ -166,7 +166,8 @@ BaseView {
         objectName: "stationCard"
         visible: ctl.card.shown
         x: (parent.width - width) / 2
-        y: 12
+        // Away from the station it tells of: at the map's foot for one in its upper half.
+        y: ctl.cardBelow ? myMap.height - height - 12 : 12
         // Clear of the zoom buttons and the buoys' switch in the map's top corners.
         width: Math.min(parent.width - 280, 560)
         padding: 12
@@ -211,8 +212,8 @@ BaseView {
             }
             Label {
                 objectName: "lblCardWhen"
-                visible: text.length > 0
-                text: ctl.card.when
+                visible: ctl.card.when.length > 0
+                text: qsTr("At %1").arg(ctl.card.when)
                 font.pixelSize: 16
                 color: Theme.muted
                 Layout.fillWidth: true

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -212,6 +213,11 @@ void TideListMapViewController::showCard(const QString &name, bool current, doub
                                     Util::initialBearing(app()->lat(), app()->lon(), lat, lon),
                                     app()->displayPrefs()->distance())
               : tr("No position set: long-press the map where you are");
+    // Mercator's y grows northwards: above the middle is the screen's upper half.
+    const QRectF shown = m_map->shownExtent();
+    const bool below = WebMercator::fromGeographic(lat, lon).y() > shown.center().y();
+    if (below != std::exchange(m_cardBelow, below))
+        emit cardPlaced();
     m_card->show(name, current, lat, lon, distance, cardSource(), cardInstant());
 }
 

@@ -31,6 +31,8 @@ class TideListMapViewController : public ViewController
     Q_PROPERTY(QString instantText READ instantText NOTIFY instantTextChanged)
     /** The card of the station last long-pressed. */
     Q_PROPERTY(StationCard *card READ card CONSTANT)
+    /** The card opens at the map's foot, away from a station in the upper half it tells of. */
+    Q_PROPERTY(bool cardBelow READ cardBelow NOTIFY cardPlaced)
     /** NDBC's buoys as a layer of their own, off until switched on. */
     Q_PROPERTY(BuoyLayer *buoys READ buoys CONSTANT)
 
@@ -74,6 +76,7 @@ public:
     /** The card of the station @p name at its place, listed or not (the atlas draws every one). */
     void showCard(const QString &name, bool current, double lat, double lon);
     [[nodiscard]] StationCard *card() const { return m_card; }
+    [[nodiscard]] bool cardBelow() const { return m_cardBelow; }
 
     /** The stations of the last tap that reached several: {name, icon} each, in list order. */
     [[nodiscard]] QVariantList pile() const;
@@ -105,6 +108,7 @@ signals:
     void stationItemsChanged();
     void pileChanged();
     void instantTextChanged();
+    void cardPlaced();
 
 private:
     void onMapLoaded();
@@ -126,4 +130,5 @@ private:
     BuoyLayer *m_buoys;
     QPointer<ObservableList> m_stationItems;
     QList<QPointer<QObject>> m_pile;
+    bool m_cardBelow = false;
 };

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -62,6 +64,18 @@ QImage mapPixels(const TestApp &t, const QString &name)
     const qreal ratio = t.window()->devicePixelRatio();
     const QRectF r(view->mapToScene(QPointF(0, 0)), view->size());
     return shot.copy(QRectF(r.topLeft() * ratio, r.size() * ratio).toRect());
+}
+
+/** The boxes of the map's own controls, as the page's layout reports them. */
+QList<QRectF> controlBoxes(const QVariantMap &layout)
+{
+    QList<QRectF> boxes;
+    for (const QVariant &v : layout.value("controls").toList()) {
+        const QVariantList b = v.toList();
+        boxes.append(QRectF(QPointF(b.at(0).toDouble(), b.at(1).toDouble()),
+                            QPointF(b.at(2).toDouble(), b.at(3).toDouble())));
+    }
+    return boxes;
 }
 
 /** Stations of New York Harbor and the East River; two of them a few hundred metres apart. */
@@ -274,6 +288,7 @@ private slots:
             // stations of the catalogue in mid-channel, and the land beside them.
             {"Carquinez Strait", 38.0614, -122.2182, true, 8},
             {"Suisun Bay", 38.0651, -122.0345, true, 8},
+            {"San Joaquin River at Antioch", 38.0270, -121.7531, true, 10},
             {"Columbia River by Puget Island", 46.1562, -123.3150, true, 8},
             {"Martinez", 38.00, -122.13, false, 8},
             {"Clatsop County", 46.05, -123.70, false, 8},
@@ -409,6 +424,40 @@ private slots:
         QVERIFY(ctl->pile().isEmpty());
     }
 
+    void markersThatWouldOverlapMakeACluster_data()
+    {
+        QTest::addColumn<double>("pixels");
+        QTest::addColumn<bool>("clustered");
+        // Markers are 34 pixels across; stations closer than 36 pixels share a cluster.
+        QTest::newRow("30 px apart") << 30.0 << true;
+        QTest::newRow("40 px apart") << 40.0 << false;
+    }
+    void markersThatWouldOverlapMakeACluster()
+    {
+        QFETCH(double, pixels);
+        QFETCH(bool, clustered);
+        // At zoom 12 a pixel is 2 pi 6378137 m / 2^20 = 38.219 m of Web Mercator; along a
+        // parallel that is 38.219 / 6378137 rad = 0.00034332 degrees of longitude.
+        const double apart = pixels * 0.00034332;
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        QVERIFY(
+            openMap(*t, makeStations({{"East", "40.0", QString::number(-73.0 + apart, 'f', 6), 1},
+                                      {"West", "40.0", "-73.0", 2}},
+                                     this)));
+        auto *ctl = mapController(*t);
+        GraphicsLayer *layer = ctl->myGraphicsLayer();
+        QVERIFY(showAt(ctl->myMap(), 40.0, -73.0 + apart / 2, 12));
+        QVERIFY(waitUntil([&] { return layer->layout().value("zoom").toInt() == 12; }, 5000));
+        const QVariantList clusters = layer->layout().value("clusters").toList();
+        QCOMPARE(clusters.size(), clustered ? 1 : 0);
+        if (clustered)
+            QCOMPARE(clusters.first().toMap().value("count").toInt(), 2);
+        // Besides the user's own marker.
+        QCOMPARE(layer->layout().value("markers").toList().size(), clustered ? 1 : 3);
+    }
+
     void tapOnStationsThatNeverSplitOffersThemAndOpensTheChosenOne()
     {
         auto t = offlineApp();
@@ -482,6 +531,13 @@ private slots:
                              QPointF(user.at(2).toDouble(), user.at(3).toDouble()));
         for (const QRectF &label : boxes)
             QVERIFY(!label.intersects(userBox));
+        // Nor does any hide under the map's controls.
+        const QList<QRectF> controls = controlBoxes(layer->layout());
+        QVERIFY(controls.size() >= 3); // zoom, scale, attribution
+        for (const QRectF &label : boxes) {
+            for (const QRectF &control : controls)
+                QVERIFY(!label.intersects(control));
+        }
         if (zoom > 8)
             return;
         // All of them in view: every station is a marker of its own or counted in a cluster.
@@ -542,6 +598,32 @@ private slots:
                 differing += !near(among.pixel(x, y), QColor(alone.pixel(x, y)));
         }
         QVERIFY2(differing == 0, qPrintable(QString::number(differing)));
+    }
+
+    void aLabelGivesWayToTheScaleBar()
+    {
+        auto t = offlineApp();
+        QVERIFY(t->waitForDepth(1));
+        t->app().locator()->setByHand(40.75, -73.95);
+        QVERIFY(openMap(*t, makeStations({{"Under the scale", "40.0", "-73.0", 1}}, this)));
+        auto *ctl = mapController(*t);
+        GraphicsLayer *layer = ctl->myGraphicsLayer();
+        WebMap *map = ctl->myMap();
+        QQuickItem *view = t->find(QStringLiteral("myMap"));
+        // The station 60 pixels from the left and the foot: its label, 37 pixels below
+        // the marker, would lie on the scale bar. A pixel at zoom 12 is 38.219 m.
+        const double metres = 38.219;
+        const QPointF station = WebMercator::fromGeographic(40.0, -73.0);
+        map->centerAt(station + QPointF((view->width() / 2 - 60) * metres,
+                                        (view->height() / 2 - 60) * metres));
+        map->setLevel(12);
+        QVERIFY(waitUntil([&] { return layer->layout().value("zoom").toInt() == 12; }, 5000));
+        QVERIFY(
+            waitUntil([&] { return layer->layout().value("markers").toList().size() == 2; }, 5000));
+        // The user's label only; the station's marker stays.
+        QCOMPARE(layer->layout().value("labels").toList().size(), 1);
+        QCOMPARE(layer->layout().value("labels").toList().first().toMap().value("index").toInt(),
+                 1);
     }
 
     void atlasSymbolsNeverTouch_data()
@@ -605,6 +687,13 @@ private slots:
         for (const QRectF &user : {rect(markers.first()), rect(labels.first())}) {
             for (const QRectF &symbol : symbols)
                 QVERIFY(!symbol.intersects(user));
+        }
+        // Nor under the map's controls: the legend among them.
+        const QList<QRectF> controls = controlBoxes(layout);
+        QVERIFY(controls.size() >= 4);
+        for (const QRectF &control : controls) {
+            for (const QRectF &symbol : symbols)
+                QVERIFY(!symbol.intersects(control));
         }
         if (zoom == 9 || zoom == 12) {
             settle();
@@ -741,6 +830,8 @@ private slots:
         QCOMPARE(pushes.size(), 0);
         QCOMPARE(card->name(), hellGate);
         QCOMPARE(card->kind(), QStringLiteral("Current"));
+        // Hell Gate is in the map's upper half: the card opens at its foot.
+        QVERIFY(ctl->cardBelow());
         // 3.30 km at 017° true by a flat-earth reckoning over these 3 km.
         QCOMPARE(card->distance(), QStringLiteral("3 km 017°"));
         QVERIFY2(card->now().contains(QStringLiteral("knots")) ||
@@ -766,10 +857,43 @@ private slots:
         QCOMPARE(card->when(), at);
         ctl->card()->close();
 
+        // Where a symbol of the atlas stands in the window, if it is drawn.
+        const auto symbolAt = [&](const std::function<bool(const QString &)> &wanted,
+                                  QString *name = nullptr) -> std::optional<QPoint> {
+            for (const QVariant &v : map->atlasDrawing().value("symbols").toList()) {
+                const QVariantMap m = v.toMap();
+                if (!wanted(m.value("station").toString()))
+                    continue;
+                if (name)
+                    *name = m.value("station").toString();
+                const QVariantList b = m.value("box").toList();
+                const QPointF centre((b.at(0).toDouble() + b.at(2).toDouble()) / 2,
+                                     (b.at(1).toDouble() + b.at(3).toDouble()) / 2);
+                return t->find(QStringLiteral("myMap"))->mapToScene(centre).toPoint();
+            }
+            return std::nullopt;
+        };
+        const auto atlasAt = [&](double lat, double lon, int zoom) {
+            const int draws = map->atlasDraws();
+            return showAt(map, lat, lon, zoom) &&
+                   waitUntil(
+                       [&] {
+                           return map->atlasDraws() > draws &&
+                                  map->atlasDrawing().value("zoom").toInt() == zoom;
+                       },
+                       10000);
+        };
+
         // The tide station: its height and which way it goes, here at the atlas's instant.
-        longPress(onScreen(*t, map, 40.7005, -74.0142));
+        // Close in, where no stronger current nearby stands for the harbour.
+        QVERIFY(atlasAt(40.7015, -74.0142, 16));
+        const auto battery = symbolAt(
+            [](const QString &n) { return n == u"The Battery, New York Harbor, New York"; });
+        QVERIFY(battery);
+        longPress(*battery);
         QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
         QCOMPARE(card->kind(), QStringLiteral("Tide"));
+        QVERIFY(!ctl->cardBelow());
         QVERIFY2(card->now().endsWith(QStringLiteral("rising")) ||
                      card->now().endsWith(QStringLiteral("falling")),
                  qPrintable(card->now()));
@@ -782,23 +906,20 @@ private slots:
         QVERIFY(!card->isShown());
 
         // Any station the atlas draws has its card, listed or not, and the press sets no
-        // position: here one of the harbour's that the list leaves out.
-        QVariantMap other;
-        for (const QVariant &v : map->atlasDrawing().value("symbols").toList()) {
-            const QString name = v.toMap().value("station").toString();
-            if (name != hellGate && !name.startsWith(QLatin1String("The Battery")))
-                other = v.toMap();
-        }
-        QVERIFY(!other.isEmpty());
-        const QVariantList b = other.value("box").toList();
-        const QPointF centre((b.at(0).toDouble() + b.at(2).toDouble()) / 2,
-                             (b.at(1).toDouble() + b.at(3).toDouble()) / 2);
-        longPress(t->find(QStringLiteral("myMap"))->mapToScene(centre).toPoint());
+        // position: here one of the harbour's currents that the list leaves out.
+        QVERIFY(atlasAt(40.74, -73.97, 12));
+        QString other;
+        const auto unlisted = symbolAt(
+            [&](const QString &n) {
+                return n != hellGate && n.endsWith(QLatin1String("Current")) &&
+                       !n.startsWith(QLatin1String("The Battery, New York Harbor"));
+            },
+            &other);
+        QVERIFY(unlisted);
+        longPress(*unlisted);
         QVERIFY(waitUntil([&] { return card->isShown() && answered(); }, 10000));
-        QCOMPARE(card->name(), other.value("station").toString());
-        QCOMPARE(card->kind(), other.value("kind").toString() == u"gauges"
-                                   ? QStringLiteral("Tide")
-                                   : QStringLiteral("Current"));
+        QCOMPARE(card->name(), other);
+        QCOMPARE(card->kind(), QStringLiteral("Current"));
         QCOMPARE(picked.size(), 0);
         t->tap(t->find(QStringLiteral("butCardClose")));
         // The map grows back over the time bar's place: positions are read afresh.
