@@ -117,8 +117,10 @@ water() {
     echo "res,west,south,east,north,WKT" >"$work/rivers.csv"
     while read -r _ west east south north; do
         for res in h f; do
+            # Edges as decimals in every row: the column types are guessed from the
+            # first rows, where whole degrees would make half degrees integers.
             gmt coast -R"$west/$east/$south/$north" -D"$res" -I1 -I2 -M |
-                awk -v OFS=, -v box="$res,$west,$south,$east,$north" '
+                awk -v OFS=, -v box="$(printf '%s,%.2f,%.2f,%.2f,%.2f' "$res" "$west" "$south" "$east" "$north")" '
                     function flush() { if (n >= 2) print box, "\"LINESTRING(" pts ")\""; n = 0; pts = "" }
                     /^>/ { flush(); next }
                     { pts = pts (n++ ? "," : "") $1 " " $2 }
