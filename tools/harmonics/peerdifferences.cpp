@@ -1,8 +1,6 @@
 #include "peerdifferences.h"
 
-#include <QFile>
-#include <QStringList>
-#include <stdexcept>
+#include "tablefile.h"
 
 namespace {
 
@@ -17,25 +15,16 @@ void addRemark(StationRecord &s, const QString &remark)
 
 PeerDifferences readPeerDifferences(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error("cannot read " + path.toStdString());
     PeerDifferences out;
-    int lineNumber = 0;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList f = line.split(QLatin1Char('\t'));
+    readTable(path, "source|station<TAB>NAME<TAB>MINUTES", [&](const QStringList &f) {
         bool ok = false;
         const int minutes = f.size() == 3 ? f[2].toInt(&ok) : 0;
         const bool source = f.value(0) == QLatin1String("source");
         if (!ok || minutes < 0 || f[1].isEmpty() || (!source && f[0] != QLatin1String("station")))
-            throw std::runtime_error(path.toStdString() + ":" + std::to_string(lineNumber) +
-                                     ": expected source|station<TAB>NAME<TAB>MINUTES");
+            return false;
         (source ? out.bySource : out.byStation).insert(f[1], minutes);
-    }
+        return true;
+    });
     return out;
 }
 

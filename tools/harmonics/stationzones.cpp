@@ -1,7 +1,8 @@
 #include "stationzones.h"
 
+#include "tablefile.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QProcess>
 #include <QTimeZone>
 #include <stdexcept>
@@ -59,22 +60,13 @@ ZoneCheck chooseZone(const QString &name, const QString &listed, const QString &
 
 QHash<QString, QString> readZoneDecisions(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error("cannot read " + path.toStdString());
     QHash<QString, QString> out;
-    int lineNumber = 0;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
+    readTable(path, "NAME<TAB>ZONE<TAB>why with a known zone", [&](const QStringList &fields) {
         if (fields.size() < 2 || fields[0].isEmpty() || !QTimeZone(fields[1].toUtf8()).isValid())
-            throw std::runtime_error(path.toStdString() + ":" + std::to_string(lineNumber) +
-                                     ": expected NAME<TAB>ZONE<TAB>why with a known zone");
+            return false;
         out.insert(fields[0], fields[1]);
-    }
+        return true;
+    });
     return out;
 }
 
